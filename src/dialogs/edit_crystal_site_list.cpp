@@ -12,11 +12,6 @@ CEditCrystal::CSiteList::CSiteList(CEditCrystalModel& sites, QWidget* parent)
 
 CEditCrystal::CSiteList::~CSiteList() = default;
 
-bool CEditCrystal::CSiteList::IsCellEditable(int row, int column)
-{
-    return column == kTypeColumn && HasRow(row);
-}
-
 bool CEditCrystal::CSiteList::GetColumnInfo(const ColumnDescRec** table, bool* stretch, int* stretchColumn)
 {
     // Label, site occupancy, x, y, z, U11, U22, U33, U23, U13, U12, Uiso and Type, in percent of the client width.

@@ -9,6 +9,7 @@
 #include "document_icon_check.h"
 #include "modal_dialog_runner.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "spacegroup/spacegroup_parse.h"
 #include "spacegroup/spacegroup_table.h"
@@ -552,9 +553,10 @@ TEST_F(EditStructureWindowTest, AnAddedRowIsChosenAndShownAndTheListLeavesEnterA
     }
 }
 
-// The crystal's Type cell is a button: its menu checks the site's ADP type, and the item chosen becomes the site's,
-// which the displacement columns then follow.
-TEST_F(EditStructureWindowTest, TheTypeCellsMenuChoosesTheSitesAdpType)
+// No cell of the crystal's list takes input, the Type button included: it is drawn disabled and a press on it opens
+// no menu. Asked for directly, the button's menu still checks the site's ADP type, and an item chosen there becomes
+// the site's, which the displacement columns then follow.
+TEST_F(EditStructureWindowTest, TheTypeCellIsADisabledButtonWhoseMenuNamesTheSitesAdpType)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     CEditCrystal dialog(frame_);
@@ -566,47 +568,55 @@ TEST_F(EditStructureWindowTest, TheTypeCellsMenuChoosesTheSitesAdpType)
     EXPECT_EQ(Headings(list),
         QStringList(
             {"Label", "Site Occupancy", "x", "y", "z", "U11", "U22", "U33", "U23", "U13", "U12", "Uiso", "Type"}));
-    EXPECT_FALSE(list->IsCellEditable(0, SiteList::kLabelColumn));
+    ASSERT_GT(list->GetItemCount(), 0);
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        for (int column = 1; column < list->GetColumnCount(); ++column)
+            EXPECT_FALSE(list->IsCellEditable(row, column)) << row << " " << column;
 
-    // Presses the first row's Type button and, in its menu, notes the checked items and chooses `item`.
-    const auto choose = [&](const QString& item) {
-        QRect button;
-        list->GetCellControlRect(kType, list->CellRect(0, kType), &button);
+    // A click on the first row's Type button: any menu that opened is noted and closed.
+    const int typeBefore = dialog.CrystalModel().Row(0).adpType;
+    QRect button;
+    list->GetCellControlRect(kType, list->CellRect(0, kType), &button);
+    bool menuOpened = false;
+    QTimer::singleShot(0, list, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuOpened = true;
+            popup->close();
+        }
+    });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+    QApplication::processEvents();
+    EXPECT_FALSE(menuOpened);
+    EXPECT_EQ(dialog.CrystalModel().Row(0).adpType, typeBefore);
+
+    // The menu as the button hands it out: the current type checked alone; storing an item's command sets the type.
+    const auto checkedItems = [&] {
+        QMenu* menu = nullptr;
+        int command = 0;
+        bool disabled = true;
+        list->CellButton(0, kType, false, &menu, &command, &disabled);
         QStringList checked;
-        bool found = false;
-        QTimer::singleShot(0, list, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction* action : menu->actions()) {
+        if (menu)
+            for (QAction* action : menu->actions())
                 if (action->isChecked())
                     checked << action->text();
-                if (action->text() == item) {
-                    menu->setActiveAction(action);
-                    found = true;
-                }
-            }
-            if (found)
-                QTest::keyClick(menu, Qt::Key_Return);
-            else
-                menu->close();
-        });
-        list->OnLButtonDown(button.center(), Qt::NoModifier);
-        EXPECT_TRUE(found) << qPrintable(item);
         return checked;
     };
-
     struct Case {
+        uint32_t command;
         const char* item;
         int type;
         bool u11Shown, uisoShown;
     };
     const Case cases[]
-        = {{"Uij", 2, true, false}, {"Uiso", 1, false, true}, {"Bij", 3, true, false}, {"None", 0, false, false}};
+        = {{CommandIds::kAdpTypeUij, "Uij", 2, true, false}, {CommandIds::kAdpTypeUiso, "Uiso", 1, false, true},
+            {CommandIds::kAdpTypeBij, "Bij", 3, true, false}, {CommandIds::kAdpTypeNone, "None", 0, false, false}};
     const QString bullet = QStringLiteral("\u2022");
     QString current = Cell(list, 0, CEditCrystalModel::kAdpType);
     for (const Case& c : cases) {
-        EXPECT_EQ(choose(QString::fromLatin1(c.item)), QStringList{current}) << c.item;
+        EXPECT_EQ(checkedItems(), QStringList{current}) << c.item;
+        int command = int(c.command);
+        list->CellButton(0, kType, true, nullptr, &command, nullptr);
         EXPECT_EQ(dialog.CrystalModel().Row(0).adpType, c.type) << c.item;
         EXPECT_EQ(Cell(list, 0, CEditCrystalModel::kU11) != bullet, c.u11Shown) << c.item;
         EXPECT_EQ(Cell(list, 0, CEditCrystalModel::kUiso) != bullet, c.uisoShown) << c.item;
