@@ -103,10 +103,9 @@ SpaceGroupChoiceRec CEditCrystalModel::GetSpaceGroupChoice() const
 void CEditCrystalModel::FindSGSymbol(const SpaceGroupChoiceRec& choice)
 {
     symbol_ = choice.symbol;
-    CSpacegroup parsed;
-    if (ParseSpaceGroupSymbol(symbol_.trimmed(), choice.settingCode, structureAngles_[0], structureAngles_[1],
-            structureAngles_[2], choice.originChoice, parsed))
-        group_ = parsed;
+    // The group becomes what the parser leaves, P 1 for a text that names no group.
+    ParseSpaceGroupSymbol(symbol_.trimmed(), choice.settingCode, structureAngles_[0], structureAngles_[1],
+        structureAngles_[2], choice.originChoice, group_);
     SpaceGroupChosen();
 }
 

@@ -60,7 +60,7 @@ public:
     // table group (0 for one built from operators).
     SpaceGroupChoiceRec GetSpaceGroupChoice() const;
     // "FindSGSymbol": the symbol is shown and parsed with the choice's origin and setting and the structure's
-    // angles (a text that names no group keeps the group); then the group counts as newly chosen.
+    // angles into the dialog's group (P 1 for a text that names no group); then the group counts as newly chosen.
     void FindSGSymbol(const SpaceGroupChoiceRec& choice);
     bool WarningShown() const { return warning_; }
     // "Spacegroup:" for a table group, "Symmetry:" for one built from operators.

@@ -273,11 +273,13 @@ TEST(EditCrystalModel, AGroupFoundBySymbolDropsTheOffsetAndTakesItsSystemsAngles
             EXPECT_EQ(model.Lattice(3 + i), c.angles[size_t(i)]) << c.symbol << " " << i;
     }
 
-    // A text that names no group keeps the group and still counts as chosen.
+    // A text that names no group leaves the group the parser starts from, P 1, and still counts as chosen.
     CEditCrystalModel model;
     LoadCrystal(model, "P 21/c", 0, {0.25f, 0, 0});
     model.FindSGSymbol({QStringLiteral("Q 7"), 0, 0});
-    EXPECT_EQ(model.Spacegroup().GetNumber(), 14);
+    EXPECT_TRUE(model.Spacegroup().IsFromTable());
+    EXPECT_EQ(model.Spacegroup().GetNumber(), 1);
+    EXPECT_EQ(model.SymbolText(), "P 1");
     EXPECT_TRUE(model.OriginText().isEmpty());
 }
 
@@ -779,6 +781,12 @@ TEST_F(EditStructureWindowTest, FindSymbolReachesTheEditorInEitherForm)
     QApplication::processEvents();
     EXPECT_EQ(dialog.CrystalModel().Spacegroup().GetNumber(), 225);
     EXPECT_EQ(dialog.SymbolField()->text(), "F m -3 m");
+
+    // A symbol that names no group leaves P 1, which the field then shows.
+    SpaceGroupChoiceRec unknown{QStringLiteral("Q 7"), 0, 0};
+    EXPECT_EQ(dialog.MessageWindow()->SendMessage(QNMsgFindSGSymbol, 0, reinterpret_cast<LPARAM>(&unknown)), 1);
+    EXPECT_EQ(dialog.CrystalModel().Spacegroup().GetNumber(), 1);
+    EXPECT_EQ(dialog.SymbolField()->text(), "P 1");
 }
 
 TEST_F(EditStructureWindowTest, TheMoleculeEditorsListChoosesOneSiteAtATime)
