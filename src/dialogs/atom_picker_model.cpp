@@ -22,12 +22,22 @@ CQNElement El(const char* symbol)
 // A blank entry of a set: two spaces, an empty button.
 constexpr CQNElement kBlank = CQNElement::FromRawCode(0x2020);
 
-// The symbol a button shows for a stored code: none for the unrecognised element or a blank.
+// The text an empty button shows, and what it stands for when it is pressed: the unrecognised element.
+const QString kBlankText = QStringLiteral(" ");
+
+// The text a button takes for a stored code: " " for the unrecognised element, else the symbol's letters, which
+// for a blank entry (two spaces) is the first space alone.
 QString ButtonSymbol(CQNElement element)
 {
     if (element.Code() == CAtomPicker::kNoElementCode)
-        return QString();
-    return ElementSymbolText(element).trimmed();
+        return kBlankText;
+    return ElementSymbolText(element);
+}
+
+// A button without an element: no text, or the text of a blank.
+bool IsEmptyButtonText(const QString& symbol)
+{
+    return symbol.isEmpty() || symbol == kBlankText;
 }
 
 } // namespace
@@ -130,14 +140,14 @@ void CAtomPicker::OnButtonMenu(int button, uint32_t command, const QString& capt
 
 void CAtomPicker::SetElement(int button, const QString& symbol)
 {
-    symbols_[static_cast<size_t>(button)] = symbol.trimmed();
+    symbols_[static_cast<size_t>(button)] = symbol;
     TakeColour(button);
 }
 
 void CAtomPicker::TakeColour(int button)
 {
     const QString& symbol = symbols_[static_cast<size_t>(button)];
-    if (symbol.isEmpty())
+    if (IsEmptyButtonText(symbol))
         return;
     const CQNElement element(symbol);
     const CDialogHost* host = findHost_ ? findHost_() : nullptr;

@@ -36,8 +36,8 @@ public:
     CAtomPicker(const CAtomPicker&) = delete;
     CAtomPicker& operator=(const CAtomPicker&) = delete;
 
-    // The element of the first pressed button of the picker; C when there is no picker, no pressed button or its
-    // button is empty.
+    // The element of the first pressed button of the picker, its text parsed: " " gives the unrecognised element.
+    // C when there is no picker, no pressed button or the button's text is empty.
     static QNTypes::CQNElement GetSelectedElement();
     // The picker while there is one, else null.
     static CAtomPicker* Instance();
@@ -49,7 +49,8 @@ public:
     // Stores the ten elements in the preferences.
     void SavePrefs() const;
 
-    // Button i's symbol ("" for an empty button), colour and pressed state.
+    // Button i's symbol (" " for a blank or unrecognised stored element, "" for a button its menu emptied), colour
+    // and pressed state.
     const QString& Symbol(int button) const { return symbols_[static_cast<size_t>(button)]; }
     uint32_t Colour(int button) const { return colours_[static_cast<size_t>(button)]; }
     bool IsPressed(int button) const { return pressed_ == button; }

@@ -25,6 +25,9 @@ namespace {
 
 using QNTypes::CQNElement;
 
+// What a pressed empty button gives the add-atom tool: the unrecognised element "??".
+constexpr CQNElement kUnrecognised = CQNElement::FromRawCode(CAtomPicker::kNoElementCode);
+
 QStringList Symbols(const CAtomPicker& picker)
 {
     QStringList out;
@@ -44,15 +47,15 @@ TEST_F(AtomPickerTest, FirstUseShowsTheDefaultSetWithCarbonPressed)
     EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("C"))); // no palette yet
     CAtomPicker picker;
     picker.RefreshButtons();
-    EXPECT_EQ(Symbols(picker), QStringList({"C", "H", "O", "P", "S", "N", "", "", "", ""}));
+    EXPECT_EQ(Symbols(picker), QStringList({"C", "H", "O", "P", "S", "N", " ", " ", " ", " "}));
     EXPECT_TRUE(picker.IsPressed(0));
     EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("C")));
     EXPECT_EQ(g_pPreferences->AtomPickerElements.GetCount(), CAtomPicker::kButtonCount);
 
     picker.SelectButton(2);
     EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("O")));
-    picker.SelectButton(7); // an empty button falls back to carbon
-    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("C")));
+    picker.SelectButton(7); // a blank entry of the set: its " " reads as the unrecognised element
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), kUnrecognised);
 }
 
 TEST_F(AtomPickerTest, ASetPressesItsFirstElementAndIsStored)
@@ -61,7 +64,7 @@ TEST_F(AtomPickerTest, ASetPressesItsFirstElementAndIsStored)
     picker.RefreshButtons();
     picker.SelectButton(4);
     picker.OnSetCommand(CommandIds::kElementSet5);
-    EXPECT_EQ(Symbols(picker), QStringList({"Al", "Si", "O", "Na", "K", "Ca", "Fe", "Mg", "", ""}));
+    EXPECT_EQ(Symbols(picker), QStringList({"Al", "Si", "O", "Na", "K", "Ca", "Fe", "Mg", " ", " "}));
     EXPECT_TRUE(picker.IsPressed(0));
     EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("Al")));
     const std::vector<CQNElement> stored = g_pPreferences->AtomPickerElements.Get();
@@ -83,6 +86,7 @@ TEST_F(AtomPickerTest, ButtonMenusPutAnElementOrEmptyTheButton)
     EXPECT_EQ(picker.Symbol(2), "");
     picker.OnButtonMenu(0, CAtomPicker::kEmptyButtonCommand, QString());
     EXPECT_EQ(picker.Symbol(0), "");
+    // A button emptied by its menu has no text at all, which falls back to carbon.
     EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("C")));
 }
 
@@ -98,9 +102,12 @@ TEST_F(AtomPickerTest, TheTenElementsSurviveSavingAndReopening)
     const std::vector<CQNElement> stored = g_pPreferences->AtomPickerElements.Get();
     ASSERT_EQ(stored.size(), 10u);
     EXPECT_EQ(stored[0].Code(), CAtomPicker::kNoElementCode);
+    EXPECT_EQ(stored[6].Code(), CAtomPicker::kNoElementCode);
+    // The unrecognised element comes back as " ", which a pressed button hands on as itself.
     CAtomPicker reopened;
     reopened.RefreshButtons();
-    EXPECT_EQ(Symbols(reopened), QStringList({"", "H", "O", "Zn", "S", "N", "", "", "", ""}));
+    EXPECT_EQ(Symbols(reopened), QStringList({" ", "H", "O", "Zn", "S", "N", " ", " ", " ", " "}));
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), kUnrecognised);
 }
 
 class AtomPickerWindowTest : public StructureWindowFixture {
@@ -121,6 +128,11 @@ TEST_F(AtomPickerWindowTest, ChoosingTheAddAtomToolShowsThePaletteWhoseButtonsPi
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->ElementButton(1)->Symbol(), "H");
     EXPECT_TRUE(view->ElementButton(0)->IsChecked());
+    // A click on a blank button of the set gives the tool the unrecognised element.
+    EXPECT_EQ(view->ElementButton(8)->Symbol(), " ");
+    QTest::mouseClick(view->ElementButton(8), Qt::LeftButton);
+    EXPECT_TRUE(view->ElementButton(8)->IsChecked());
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), kUnrecognised);
     QTest::mouseClick(view->ElementButton(2), Qt::LeftButton);
     EXPECT_TRUE(view->ElementButton(2)->IsChecked());
     EXPECT_FALSE(view->ElementButton(0)->IsChecked());
