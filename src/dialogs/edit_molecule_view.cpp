@@ -5,6 +5,7 @@
 #include "core/core_exceptions.h"
 #include "dialogs/edit_molecule_site_list.h"
 #include "dialogs/layout_texts.h"
+#include "dialogs/list_owner_window.h"
 #include "dialogs/picture_button.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
@@ -30,25 +31,6 @@ constexpr int kDeleteSitesLine = 2601;
 
 } // namespace
 
-// The editor's own window: its site list tells it here when the choice of rows changes, and a derived editor
-// hears its messages here.
-class CEditMolecule::CMessageWindow : public CWnd {
-public:
-    explicit CMessageWindow(CEditMolecule& editor)
-        : editor_(editor)
-    {
-        CreateWindowHandle(nullptr);
-    }
-
-    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
-    {
-        return editor_.OnMessage(message, wParam, lParam);
-    }
-
-private:
-    CEditMolecule& editor_;
-};
-
 CEditMolecule::CEditMolecule(CGraphicsWnd* window)
     : CEditMolecule(window, std::make_unique<CEditMoleculeModel>(), CEditMoleculeModel::kTemplateId)
 {
@@ -58,7 +40,11 @@ CEditMolecule::CEditMolecule(CGraphicsWnd* window)
 CEditMolecule::CEditMolecule(CGraphicsWnd* window, std::unique_ptr<CEditMoleculeModel> model, uint32_t templateId)
     : CModelHolder(std::move(model))
     , CToolTipDialog(window)
-    , messages_(std::make_unique<CMessageWindow>(*this))
+    // The editor's own window: its site list tells it here when the choice of rows changes, and a derived editor
+    // hears its messages here, those sent to every top-level window among them.
+    , messages_(std::make_unique<CListOwnerWnd>(
+          this, [this](uint32_t message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); },
+          CListOwnerWnd::Placement::kTopLevel))
 {
     Build(window, templateId);
 }

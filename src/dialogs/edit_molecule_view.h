@@ -13,6 +13,7 @@
 #include <memory>
 
 class CGraphicsWnd;
+class CListOwnerWnd;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -67,8 +68,6 @@ protected:
     void UpdateOKButton();
 
 private:
-    class CMessageWindow;
-
     void Build(CGraphicsWnd* window, uint32_t templateId);
     // The list takes the working copy's row count; a list that cannot hold them raises CQNXOutOfMemory with `line`.
     void TakeRowCount(int line);
@@ -78,7 +77,7 @@ private:
     // The list's choice of rows changed.
     void OnSelectionChanged();
 
-    std::unique_ptr<CMessageWindow> messages_;
+    std::unique_ptr<CListOwnerWnd> messages_;
     CSiteList* list_ = nullptr;
     QLabel* listLabel_ = nullptr;
     QPushButton* add_ = nullptr;

@@ -4,11 +4,11 @@
 
 #include <QWidget>
 
-CListOwnerWnd::CListOwnerWnd(QWidget* dialog, Handler handler)
+CListOwnerWnd::CListOwnerWnd(QWidget* dialog, Handler handler, Placement placement)
     : handler_(std::move(handler))
 {
     CWnd* parent = nullptr;
-    for (QWidget* up = dialog; up && !parent; up = up->parentWidget())
+    for (QWidget* up = placement == Placement::kTopLevel ? nullptr : dialog; up && !parent; up = up->parentWidget())
         if (auto* wnd = dynamic_cast<CWnd*>(up); wnd && wnd->GetSafeHwnd())
             parent = wnd;
     CreateWindowHandle(parent, parent ? uint32_t(kWindowChild) : 0u);
