@@ -12,6 +12,8 @@
 #include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 #include "platform/registry/registry.h"
+#include "prefs/preference_store.h"
+#include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "ui/context_help.h"
 
@@ -265,6 +267,44 @@ TEST_F(AppTest, EveryStartRunsTheWatchdog)
         app->ExitInstance();
         EXPECT_EQ(RunningWatchdog(), nullptr);
     }
+}
+
+// The preferences are rebuilt with the watchdog parked, so that a rebuild that holds the UI thread brings no wait
+// cursor; the program's own link to the preferences keeps the watchdog's handshake.
+TEST(PreferencesRebuild, ParksTheWatchdogWhileItRuns)
+{
+    // Sees, from inside the rebuild (the new set asks for its default structure), whether the watchdog is parked.
+    struct ParkedWatcher : CPreferencesModelLink {
+        std::vector<bool> parked;
+        StructureRec* NewStructure() override
+        {
+            parked.push_back(RunningWatchdog() && RunningWatchdog()->IsParked());
+            return nullptr;
+        }
+        void DeleteStructure(StructureRec*) override { }
+        void ResetStructure(StructureRec&) override { }
+        void ApplyToModel(const CPreferences&, StructureRec&) override { }
+        void TakeFromModel(CPreferences&, const StructureRec&) override { }
+        StructureRec* GetCurrentStructure() override { return nullptr; }
+    };
+    const bool hadPreferences = g_pPreferences != nullptr;
+    CPreferencesModelLink* const linkBefore = GetPreferencesModelLink();
+    ASSERT_TRUE(StartWatchdog());
+    CSystemStartupServices services(&CWinQNApp::Instance()->SingleInstance());
+    services.InstallPreferenceLink();
+    ParkedWatcher watcher;
+    SetPreferencesModelLink(&watcher);
+    CPreferences::CreatePreferences(true);
+    const bool parkedAfter = RunningWatchdog()->IsParked();
+    // No set may keep the watcher, which goes with this test; the tests after this one find what they found.
+    SetPreferencesModelLink(linkBefore);
+    if (hadPreferences)
+        CPreferences::CreatePreferences(true);
+    else
+        ReplacePreferenceStore(nullptr);
+    StopWatchdog();
+    EXPECT_EQ(watcher.parked, std::vector<bool>{true});
+    EXPECT_FALSE(parkedAfter);
 }
 
 TEST_F(AppTest, TheStartUpNamesItsStepWhileItInitialisesTheGlobals)
