@@ -35,6 +35,7 @@
 #include <cerrno>
 #include <list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -350,21 +351,22 @@ TEST_F(AppTest, RegistrationRunsRegisterAndUnregisterForTheUserOrSayWhyNot)
     EXPECT_TRUE(registered.IsTypeRegistered(2, &isDefault));
     app->ExitInstance();
 
-    // With -SavePrefs the user's settings stay; without it they go with the registration.
+    // The user's settings are no part of the registration: they stay whether -SavePrefs is given or not.
     ASSERT_TRUE(OpenAppRegKey(QStringLiteral("Preferences"), false, false).SetDword(QStringLiteral("Kept"), 7));
-    const auto settingsThere
-        = [] { return RegistryKey::Root(RegistryHive::CurrentUser).Open(AppRegKeyPath(), false).IsValid(); };
-    EXPECT_FALSE(Start({"-Unregister", "-HKCU", "-SavePrefs"}));
-    EXPECT_EQ(app->StartExitCode(), 0);
-    EXPECT_FALSE(registered.IsTypeRegistered(2, &isDefault));
-    EXPECT_TRUE(settingsThere());
-    app->ExitInstance();
-
-    EXPECT_FALSE(Start({"-Unregister", "-HKCU"}));
-    EXPECT_EQ(app->StartExitCode(), 0);
-    EXPECT_FALSE(settingsThere());
-    EXPECT_TRUE(RegistryKey::Root(RegistryHive::CurrentUser).Open(QStringLiteral("Software"), false).IsValid())
-        << "only the program's own key goes";
+    const auto settingKept = [] {
+        return OpenAppRegKey(QStringLiteral("Preferences"), false, true).QueryDword(QStringLiteral("Kept"))
+            == std::optional<uint32_t>(7);
+    };
+    for (const QStringList& arguments :
+        {QStringList{"-Unregister", "-HKCU", "-SavePrefs"}, QStringList{"-Unregister", "-HKCU"}}) {
+        ASSERT_FALSE(Start({"-Register", "-HKCU"}));
+        app->ExitInstance();
+        EXPECT_FALSE(Start(arguments));
+        EXPECT_EQ(app->StartExitCode(), 0) << arguments.join(u' ').toStdString();
+        EXPECT_FALSE(registered.IsTypeRegistered(2, &isDefault)) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(settingKept()) << arguments.join(u' ').toStdString();
+        app->ExitInstance();
+    }
 }
 
 TEST_F(AppTest, AFailingServiceEndsTheStartWithOneReport)
