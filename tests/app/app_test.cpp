@@ -155,15 +155,22 @@ TEST_F(AppTest, StartWithoutFilesMakesANewDocument)
     EXPECT_EQ(opened, (QStringList{"<new>"}));
 }
 
-TEST_F(AppTest, AStartWhoseDocumentsAllFailShowsWhatAStartWithoutThemShows)
+// A start none of whose documents opens has reported each of them and ends there, with no new document made in
+// their place.
+TEST_F(AppTest, AStartNoneOfWhoseDocumentsOpensEnds)
 {
-    // Each failure has been reported by the open; the window left must not be one that holds nothing.
     app->SetDocumentOpener([this](int, const QString& path) {
         opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
-        return path.isEmpty();
+        return false;
     });
-    ASSERT_TRUE(Start({"/data/truncated.qndf"}));
-    EXPECT_EQ(opened, (QStringList{"/data/truncated.qndf", "<new>"}));
+    for (const QStringList& arguments :
+        {QStringList{"/data/truncated.qndf"}, QStringList{"/data/a.qndf", "/data/b.qndf"}}) {
+        opened.clear();
+        EXPECT_FALSE(Start(arguments)) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(app->StartExitCode(), 1);
+        EXPECT_EQ(opened, arguments);
+        app->ExitInstance();
+    }
 }
 
 TEST_F(AppTest, NoEmptyWindowShowsWhileTheCommandLinesDocumentsOpen)
@@ -180,11 +187,11 @@ TEST_F(AppTest, NoEmptyWindowShowsWhileTheCommandLinesDocumentsOpen)
         shownAtOpen.push_back(mainShown());
         return path.isEmpty();
     });
-    ASSERT_TRUE(Start({"/data/unreadable.qndf"}));
-    EXPECT_EQ(opened, (QStringList{"/data/unreadable.qndf", "<new>"}));
-    // Off the screen while the document failed and while the New that follows fills it.
-    EXPECT_EQ(shownAtOpen, (std::vector<bool>{false, false}));
-    EXPECT_TRUE(mainShown());
+    EXPECT_FALSE(Start({"/data/unreadable.qndf"}));
+    EXPECT_EQ(opened, (QStringList{"/data/unreadable.qndf"}));
+    // Off the screen while the document failed, and never shown by the start that then ended.
+    EXPECT_EQ(shownAtOpen, (std::vector<bool>{false}));
+    EXPECT_FALSE(mainShown());
     app->ExitInstance();
 
     // A start without documents shows its window at once.
@@ -227,9 +234,9 @@ TEST_F(AppTest, EveryDocumentThatCanBeOpenedIsOpenedPastOneThatCannot)
         opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
         return path != QStringLiteral("/data/missing.qndf");
     });
-    ASSERT_TRUE(Start({"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
-    // (The opener here puts nothing into a window, so the start then adds the New of an empty start.)
-    EXPECT_EQ(opened.mid(0, 3), (QStringList{"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
+    // (The opener here puts nothing into a window, so the start then ends as one whose documents all failed.)
+    Start({"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"});
+    EXPECT_EQ(opened, (QStringList{"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
 }
 
 // A print run prints each of its documents and ends: here the opener makes no window that could print them, so
