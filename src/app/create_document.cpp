@@ -55,7 +55,9 @@ bool OpenPicture(const QString& path)
     CWinQNDoc* document = frame ? frame->GetActiveDocument() : nullptr;
     StructureRec* structure = document ? document->GetStructure() : nullptr;
     if (!structure || !frame->HasStructure()) {
-        // Nothing could take the picture: the user hears why nothing happened.
+        // Nothing could take the picture. Said, because a silent refusal left the user who opened a picture with no
+        // model shown (no window, or an empty one) with nothing opened and no word why: an open that did nothing
+        // looked like one that worked.
         CQNXNoWindowForPicture(kExceptionMessage, 0, 48, qUtf16Printable(path)).ReportException();
         return false;
     }
@@ -92,6 +94,8 @@ namespace {
 // Detects the type and counts the datasets; failures are thrown.
 int CountDatasets(const QString& path, int& type)
 {
+    // An empty file is told as one with no data, before its type is asked: detection would call it a file of an
+    // unknown type, which sends the user looking for a format problem in a file that simply holds nothing.
     if (IsEmptyFile(path))
         throw CQNXFileNoDatasets(kExceptionMessage, 0, 64);
     if (type == 0 || type == 57)
@@ -126,6 +130,8 @@ bool OpenDatasetAt(int index)
         return false;
     if (!gOpen.firstDocument)
         gOpen.firstDocument = document;
+    // Only now is the document its window's active one: what hears of the change finds the new structure there.
+    document->SendDocWndModified();
     document->SetModifiedFlag(false);
     return true;
 }

@@ -8,24 +8,17 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Numbers for objects known by address: 0 for none, else in order of first mention.
-class CObjectNumbers {
-public:
-    uint32_t Of(const void* object)
-    {
-        if (!object)
-            return 0;
-        return numbers_.try_emplace(object, static_cast<uint32_t>(numbers_.size() + 1)).first->second;
-    }
-
-private:
-    std::unordered_map<const void*, uint32_t> numbers_;
-};
+// An object known by address, for the report's hexadecimal columns (0 for none). The columns print eight digits at
+// least and every digit the address has: cut to the 32 bits the columns were laid out for, a 64-bit address would
+// print a value that is not the object's address, and two objects could show the same one.
+unsigned long long Address(const void* object)
+{
+    return static_cast<unsigned long long>(reinterpret_cast<quintptr>(object));
+}
 
 class CReportWriter {
 public:
@@ -43,11 +36,9 @@ public:
         if (auto* file = qobject_cast<QFileDevice*>(&out_))
             file->flush();
     }
-    CObjectNumbers& Numbers() { return numbers_; }
 
 private:
     QIODevice& out_;
-    CObjectNumbers numbers_;
 };
 
 // A stored element code as its one or two letters.
@@ -163,7 +154,7 @@ void WriteRenderingSettings(CReportWriter& w, const DiagnosticsFacts& facts, con
     w.Line(QStringLiteral("z (plateau):  %5.3f    %5.3f\n"), F(cue.depthPlateauUpper), F(cue.depthPlateauLower));
     w.Rule(29);
     w.Text(QStringLiteral("\n"));
-    w.Line(QStringLiteral("Offscreen          = 0x%08.8x\n"), w.Numbers().Of(facts.imageBuffer));
+    w.Line(QStringLiteral("Offscreen          = 0x%p\n"), facts.imageBuffer);
     const auto& b = facts.offBounds;
     w.Line(QStringLiteral("OffBounds          = {%d, %d, %d, %d}\n"), b[0], b[1], b[2], b[3]);
     const auto& r = facts.imageRect;
@@ -278,15 +269,14 @@ void WriteSpheres(CReportWriter& w, const StructureRec& s)
         QStringLiteral("    #  | el |  rad | style |    ARGB colour    |     rect (LTRB)     |  atomRgn   |   offAtom  "
                        "|     Cloud LTRB      |  cloudRgn  |  offCloud  \n"));
     w.Rule(143);
-    CObjectNumbers& numbers = w.Numbers();
     for (int i = 0; i < count; ++i) {
         const AtomSphereRec& sphere = s.spheres[i];
-        w.Line(
-            QStringLiteral(" %5ld | %.2s | %4.2f | %5d | %s | %s | 0x%08.8x | 0x%08.8x | %s | 0x%08.8x | 0x%08.8x\n"),
+        w.Line(QStringLiteral(
+                   " %5ld | %.2s | %4.2f | %5d | %s | %s | 0x%08.8llx | 0x%08.8llx | %s | 0x%08.8llx | 0x%08.8llx\n"),
             i, qUtf16Printable(ElementText(sphere.element)), F(sphere.radius), sphere.style,
-            qUtf16Printable(Colour(sphere.color)), qUtf16Printable(Box(sphere.atomRect)),
-            numbers.Of(sphere.atomRgn.get()), numbers.Of(sphere.offAtom.get()), qUtf16Printable(Box(sphere.cloudRect)),
-            numbers.Of(sphere.cloudRgn.get()), numbers.Of(sphere.offCloud.get()));
+            qUtf16Printable(Colour(sphere.color)), qUtf16Printable(Box(sphere.atomRect)), Address(sphere.atomRgn.get()),
+            Address(sphere.offAtom.get()), qUtf16Printable(Box(sphere.cloudRect)), Address(sphere.cloudRgn.get()),
+            Address(sphere.offCloud.get()));
         w.EndRow();
     }
     w.Rule(149);
@@ -352,15 +342,14 @@ void WriteAtoms(CReportWriter& w, const StructureRec& s)
     w.Rule(159);
     if (!s.atoms)
         return;
-    CObjectNumbers& numbers = w.Numbers();
     for (int i = 0; i < count; ++i) {
         const AtomRec& atom = s.atoms[i];
         const SiteRec* site = SiteOf(s, atom);
-        QString row = FormatString(QStringLiteral(" %5ld | %.2s | %3ld | %-6s | %2d |  %1d |   %1d | 0x%08.8x | "
+        QString row = FormatString(QStringLiteral(" %5ld | %.2s | %3ld | %-6s | %2d |  %1d |   %1d | 0x%08.8llx | "
                                                   "%8.4f%8.4f%8.4f | %9.4f %9.4f %9.4f | %8d%8d |  %8ld | "),
             i, qUtf16Printable(site ? ElementText(site->elements[0]) : QString()), atom.sphere,
             qUtf16Printable(SiteLabelOf(s, atom)), int(atom.visible), int(atom.selected), int(atom.labelShown),
-            numbers.Of(atom.polyPtr), F(atom.fract[0]), F(atom.fract[1]), F(atom.fract[2]), F(atom.view[0]),
+            Address(atom.polyPtr), F(atom.fract[0]), F(atom.fract[1]), F(atom.fract[2]), F(atom.view[0]),
             F(atom.view[1]), F(atom.view[2]), atom.pixelX, atom.pixelY, atom.numBonds);
         for (int b = 0; atom.bonds && b < atom.numBonds; ++b)
             row += FormatString(QStringLiteral("%8ld"), atom.bonds[b]);

@@ -25,7 +25,7 @@ struct DiagnosticsFacts {
     bool fastRotationInUse = false;
     int plotResolution = 0;
     int screenResolution = 0;
-    // The window's main image buffer, when it exists; the report numbers it as it numbers the structure's objects.
+    // The window's main image buffer, when it exists.
     const void* imageBuffer = nullptr;
     std::array<int, 4> offBounds = {};
     std::array<int, 4> imageRect = {};
@@ -41,9 +41,7 @@ protected:
     ~IDiagnosticsWindow() = default;
 };
 
-// Writes the report as UTF-8 lines, flushing after each table row.
-//
-// Objects the structure refers to by address (sprite images and regions, polyhedra, the image buffer) appear as
-// numbers: 0 for none, else 1, 2, 3 ... in the order in which the report first meets each object, so that the
-// report says which entries share an object without printing addresses.
+// Writes the report as UTF-8 lines, flushing after each table row. Objects the structure refers to by address
+// (sprite images and regions, polyhedra, the image buffer) appear as their addresses in hexadecimal, 0 for none, so
+// entries that share an object show the same value.
 void WriteDiagnosticsReport(QIODevice& out, const DiagnosticsFacts& facts, const StructureRec& structure);

@@ -162,8 +162,9 @@ int CQNApp::Run()
         HandleEscapedException(std::current_exception());
         started = false;
     }
-    // A signal answered inside an alert of the start-up ended only the alert's loop: the program still ends.
-    const int code = started ? (termination.Requested() ? 0 : exec()) : startExitCode_;
+    // A signal answered inside an alert of the start-up ended only the alert's loop: the program still ends, as
+    // asked, whatever became of the start.
+    const int code = termination.Requested() ? 0 : (started ? exec() : startExitCode_);
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
 }

@@ -31,11 +31,14 @@ void ReportAboutDocument(CQNException& e, const QString& path)
     QString parts[CQNException::kPartCount];
     for (int i = 0; i < CQNException::kPartCount; ++i)
         parts[i] = e.GetPart(CQNException::Part(i));
+    // The reader's own messages ("File Map Error" and the like) do not say which file they are about: among several
+    // files opened at once the user could not tell which one failed. The file is named unless the message names it.
     const QString name = QFileInfo(path).fileName();
     if (!name.isEmpty() && !parts[CQNException::kBody].contains(name) && !parts[CQNException::kHeadline].contains(name))
         parts[CQNException::kBody].prepend(
             FormatString(LoadResString(kDocumentNamedText), qUtf16Printable(path)) + u' ');
-    // A document that could not be read is a failure: the alert shows the error icon, while the severity (and so
+    // A document that could not be read is a failure: shown with the information icon of a message, a file that did
+    // not open read as a notice the user might pass over. The alert shows the error icon, while the severity (and so
     // what the report answers) stays that of a message.
     IDesktopServices* services = gConsoleMode ? nullptr : DesktopServices();
     if (e.Type() != kExceptionMessage || e.Reported() || !services

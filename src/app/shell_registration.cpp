@@ -8,7 +8,6 @@
 #include "app/xdg_shell_registrar.h"
 #include "core/console_mode.h"
 #include "core/core_exceptions.h"
-#include "prefs/shell_services.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -113,12 +112,8 @@ int RunShellRegistration(const CQNCommandLineInfo& info)
         result = registrar->RegisterFileTypes(
             GetTypesToRegister(*registrar, info, info.defTypesAsk, DialogAsker(*registrar)));
     } else {
+        // The user's settings are no part of the registration: an unregistration run leaves them.
         result = registrar->UnregisterFileTypes(false);
-        // Unless asked to keep them, the user's settings go with the registration.
-        if (!info.savePrefs) {
-            const QString settings = QStringLiteral("the user's settings (") + AppRegKeyPath() + u')';
-            (DeleteAppRegKey() ? result.done : result.failed) << settings;
-        }
     }
     const QString verb = registering ? QStringLiteral("registered") : QStringLiteral("removed");
     for (const QString& item : result.done)

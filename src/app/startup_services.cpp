@@ -110,9 +110,9 @@ void CSystemStartupServices::InstallPreferenceLink()
 {
     CreatePreferenceLocks();
     InstallPreferencesModelLink();
-    // No background thread needs holding while the preferences are rebuilt yet. Commands the preferences
-    // send go to the main window.
-    PrefsShellServices shell;
+    // Commands the preferences send go to the main window. The handshake with the background threads that the
+    // watchdog installed when it started stays: it parks the watchdog while the preferences are rebuilt.
+    PrefsShellServices shell = GetPrefsShellServices();
     shell.activeFrame = [] { return GetThreadMainWindow(); };
     SetPrefsShellServices(std::move(shell));
     // The text-box style of the current settings comes from the main window.

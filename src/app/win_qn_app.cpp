@@ -429,10 +429,10 @@ bool CWinQNApp::RunStartup()
             startExitCode_ = ShellPrinted() ? 0 : 1;
             return false;
         }
-        // A document that fails to open has been reported; the program stays, so the user can open another. When
-        // none of the documents opened, the user finds what a start without documents shows.
-        if (!processed && CommandLineInfo().IsFileCommand() && NoDocumentShown())
-            NewDocumentFromShell();
+        // Each document that failed to open has been reported by its open. When none of them opened, the start
+        // ends there: there is nothing the user asked for to show.
+        if (!processed && NoDocumentShown())
+            return false;
         // Whatever became of the documents, the program keeps a window the user can work from.
         if (CWinQNMainFrame* main = GetMainFrame(); main && !main->IsShownOnScreen())
             main->ShowOnScreen();

@@ -72,12 +72,21 @@ bool CWinQNDoc::OnNewDocument()
     structure_->isMolecule = template_ && template_->Kind() == QNFileType::kMolecule ? 1 : 0;
     path_.clear();
     modified_ = false;
+    SendDocWndModified();
     return true;
+}
+
+void CWinQNDoc::SendDocWndModified() const
+{
+    if (frame_)
+        CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()), 0, true)
+            .Send(CQNMessage::kSync);
 }
 
 bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
 {
     CScopedFlag loading(loading_);
+    // Told as holding no data rather than as of an unknown type, as CreateNewDocument tells it (see there).
     if (IsEmptyFile(path)) {
         ReportDocumentError(std::make_exception_ptr(CQNXFileNoDatasets(kExceptionMessage, 0, 64)), path);
         return false;
@@ -195,9 +204,7 @@ void CWinQNDoc::FinishLoad(const QString& path)
     // Windows linked to this one showed the structure it had before: their sessions end.
     if (frame_)
         CQNMsgTarget(frame_, QNMsgCrystalSyncAction, CrystalSyncData::kTerm, 0).Send(CQNMessage::kSync);
-    if (frame_)
-        CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()), 0, true)
-            .Send(CQNMessage::kSync);
+    SendDocWndModified();
 }
 
 bool CWinQNDoc::OnSaveDocument(const QString& path)

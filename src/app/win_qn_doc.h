@@ -69,6 +69,9 @@ public:
     void ChangeDocType(int type, bool notify);
     // Starts closing: accessors return null from here on.
     void OnCloseDocument();
+    // Tells every window of the program that the structure of the document's window changed ("DocWndModified");
+    // nothing without a window.
+    void SendDocWndModified() const;
 
 private:
     void FinishLoad(const QString& path);

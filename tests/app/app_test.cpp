@@ -12,6 +12,8 @@
 #include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 #include "platform/registry/registry.h"
+#include "prefs/preference_store.h"
+#include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "ui/context_help.h"
 
@@ -33,6 +35,7 @@
 #include <cerrno>
 #include <list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -152,15 +155,22 @@ TEST_F(AppTest, StartWithoutFilesMakesANewDocument)
     EXPECT_EQ(opened, (QStringList{"<new>"}));
 }
 
-TEST_F(AppTest, AStartWhoseDocumentsAllFailShowsWhatAStartWithoutThemShows)
+// A start none of whose documents opens has reported each of them and ends there, with no new document made in
+// their place.
+TEST_F(AppTest, AStartNoneOfWhoseDocumentsOpensEnds)
 {
-    // Each failure has been reported by the open; the window left must not be one that holds nothing.
     app->SetDocumentOpener([this](int, const QString& path) {
         opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
-        return path.isEmpty();
+        return false;
     });
-    ASSERT_TRUE(Start({"/data/truncated.qndf"}));
-    EXPECT_EQ(opened, (QStringList{"/data/truncated.qndf", "<new>"}));
+    for (const QStringList& arguments :
+        {QStringList{"/data/truncated.qndf"}, QStringList{"/data/a.qndf", "/data/b.qndf"}}) {
+        opened.clear();
+        EXPECT_FALSE(Start(arguments)) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(app->StartExitCode(), 1);
+        EXPECT_EQ(opened, arguments);
+        app->ExitInstance();
+    }
 }
 
 TEST_F(AppTest, NoEmptyWindowShowsWhileTheCommandLinesDocumentsOpen)
@@ -177,11 +187,11 @@ TEST_F(AppTest, NoEmptyWindowShowsWhileTheCommandLinesDocumentsOpen)
         shownAtOpen.push_back(mainShown());
         return path.isEmpty();
     });
-    ASSERT_TRUE(Start({"/data/unreadable.qndf"}));
-    EXPECT_EQ(opened, (QStringList{"/data/unreadable.qndf", "<new>"}));
-    // Off the screen while the document failed and while the New that follows fills it.
-    EXPECT_EQ(shownAtOpen, (std::vector<bool>{false, false}));
-    EXPECT_TRUE(mainShown());
+    EXPECT_FALSE(Start({"/data/unreadable.qndf"}));
+    EXPECT_EQ(opened, (QStringList{"/data/unreadable.qndf"}));
+    // Off the screen while the document failed, and never shown by the start that then ended.
+    EXPECT_EQ(shownAtOpen, (std::vector<bool>{false}));
+    EXPECT_FALSE(mainShown());
     app->ExitInstance();
 
     // A start without documents shows its window at once.
@@ -224,9 +234,9 @@ TEST_F(AppTest, EveryDocumentThatCanBeOpenedIsOpenedPastOneThatCannot)
         opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
         return path != QStringLiteral("/data/missing.qndf");
     });
-    ASSERT_TRUE(Start({"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
-    // (The opener here puts nothing into a window, so the start then adds the New of an empty start.)
-    EXPECT_EQ(opened.mid(0, 3), (QStringList{"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
+    // (The opener here puts nothing into a window, so the start then ends as one whose documents all failed.)
+    Start({"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"});
+    EXPECT_EQ(opened, (QStringList{"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
 }
 
 // A print run prints each of its documents and ends: here the opener makes no window that could print them, so
@@ -265,6 +275,44 @@ TEST_F(AppTest, EveryStartRunsTheWatchdog)
         app->ExitInstance();
         EXPECT_EQ(RunningWatchdog(), nullptr);
     }
+}
+
+// The preferences are rebuilt with the watchdog parked, so that a rebuild that holds the UI thread brings no wait
+// cursor; the program's own link to the preferences keeps the watchdog's handshake.
+TEST(PreferencesRebuild, ParksTheWatchdogWhileItRuns)
+{
+    // Sees, from inside the rebuild (the new set asks for its default structure), whether the watchdog is parked.
+    struct ParkedWatcher : CPreferencesModelLink {
+        std::vector<bool> parked;
+        StructureRec* NewStructure() override
+        {
+            parked.push_back(RunningWatchdog() && RunningWatchdog()->IsParked());
+            return nullptr;
+        }
+        void DeleteStructure(StructureRec*) override { }
+        void ResetStructure(StructureRec&) override { }
+        void ApplyToModel(const CPreferences&, StructureRec&) override { }
+        void TakeFromModel(CPreferences&, const StructureRec&) override { }
+        StructureRec* GetCurrentStructure() override { return nullptr; }
+    };
+    const bool hadPreferences = g_pPreferences != nullptr;
+    CPreferencesModelLink* const linkBefore = GetPreferencesModelLink();
+    ASSERT_TRUE(StartWatchdog());
+    CSystemStartupServices services(&CWinQNApp::Instance()->SingleInstance());
+    services.InstallPreferenceLink();
+    ParkedWatcher watcher;
+    SetPreferencesModelLink(&watcher);
+    CPreferences::CreatePreferences(true);
+    const bool parkedAfter = RunningWatchdog()->IsParked();
+    // No set may keep the watcher, which goes with this test; the tests after this one find what they found.
+    SetPreferencesModelLink(linkBefore);
+    if (hadPreferences)
+        CPreferences::CreatePreferences(true);
+    else
+        ReplacePreferenceStore(nullptr);
+    StopWatchdog();
+    EXPECT_EQ(watcher.parked, std::vector<bool>{true});
+    EXPECT_FALSE(parkedAfter);
 }
 
 TEST_F(AppTest, TheStartUpNamesItsStepWhileItInitialisesTheGlobals)
@@ -310,21 +358,22 @@ TEST_F(AppTest, RegistrationRunsRegisterAndUnregisterForTheUserOrSayWhyNot)
     EXPECT_TRUE(registered.IsTypeRegistered(2, &isDefault));
     app->ExitInstance();
 
-    // With -SavePrefs the user's settings stay; without it they go with the registration.
+    // The user's settings are no part of the registration: they stay whether -SavePrefs is given or not.
     ASSERT_TRUE(OpenAppRegKey(QStringLiteral("Preferences"), false, false).SetDword(QStringLiteral("Kept"), 7));
-    const auto settingsThere
-        = [] { return RegistryKey::Root(RegistryHive::CurrentUser).Open(AppRegKeyPath(), false).IsValid(); };
-    EXPECT_FALSE(Start({"-Unregister", "-HKCU", "-SavePrefs"}));
-    EXPECT_EQ(app->StartExitCode(), 0);
-    EXPECT_FALSE(registered.IsTypeRegistered(2, &isDefault));
-    EXPECT_TRUE(settingsThere());
-    app->ExitInstance();
-
-    EXPECT_FALSE(Start({"-Unregister", "-HKCU"}));
-    EXPECT_EQ(app->StartExitCode(), 0);
-    EXPECT_FALSE(settingsThere());
-    EXPECT_TRUE(RegistryKey::Root(RegistryHive::CurrentUser).Open(QStringLiteral("Software"), false).IsValid())
-        << "only the program's own key goes";
+    const auto settingKept = [] {
+        return OpenAppRegKey(QStringLiteral("Preferences"), false, true).QueryDword(QStringLiteral("Kept"))
+            == std::optional<uint32_t>(7);
+    };
+    for (const QStringList& arguments :
+        {QStringList{"-Unregister", "-HKCU", "-SavePrefs"}, QStringList{"-Unregister", "-HKCU"}}) {
+        ASSERT_FALSE(Start({"-Register", "-HKCU"}));
+        app->ExitInstance();
+        EXPECT_FALSE(Start(arguments));
+        EXPECT_EQ(app->StartExitCode(), 0) << arguments.join(u' ').toStdString();
+        EXPECT_FALSE(registered.IsTypeRegistered(2, &isDefault)) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(settingKept()) << arguments.join(u' ').toStdString();
+        app->ExitInstance();
+    }
 }
 
 TEST_F(AppTest, AFailingServiceEndsTheStartWithOneReport)
@@ -637,18 +686,17 @@ TEST_F(AppTest, EscapeOutsideOurWindowsAndRemovedWatchesCancelNothing)
     EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
 }
 
-TEST_F(AppTest, EscapeInAPaletteCancelsWhileAModalDialogOrAMenuKeepsItsEscape)
+TEST_F(AppTest, EscapeCancelsTheNewestWatchWhicheverOfTheProgramsWindowsHasTheKeys)
 {
-    // A palette or another modeless window that has the keys: Escape cancels the newest watch.
-    // A modal dialog or an open menu: Escape closes it, and the watch stays.
+    // A palette or another modeless window, a modal dialog or an open menu: Escape cancels the newest watch and is
+    // taken, so the dialog or the menu stays open.
     struct Case {
         const char* name;
         bool modal;
         bool menu;
-        bool cancels;
     };
-    for (const Case& c : {Case{"palette", false, false, true}, Case{"modal dialog", true, false, false},
-             Case{"open menu", false, true, false}}) {
+    for (const Case& c :
+        {Case{"palette", false, false}, Case{"modal dialog", true, false}, Case{"open menu", false, true}}) {
         SCOPED_TRACE(c.name);
         QDialog window;
         window.setModal(c.modal);
@@ -662,25 +710,25 @@ TEST_F(AppTest, EscapeInAPaletteCancelsWhileAModalDialogOrAMenuKeepsItsEscape)
             menu.popup(QPoint(10, 10));
             ASSERT_EQ(QApplication::activePopupWidget(), &menu);
         }
+        CancelWnd older;
+        bool olderCancelled = false;
+        const int olderId = app->AddCancelWatch(older.GetSafeHwnd(), &olderCancelled);
         CancelWnd watcher;
         bool cancelled = false;
         const int id = app->AddCancelWatch(watcher.GetSafeHwnd(), &cancelled);
         QWidget* receiver = c.menu ? static_cast<QWidget*>(&menu) : &window;
         PressEscape(receiver);
         QCoreApplication::processEvents();
-        EXPECT_EQ(cancelled, c.cancels);
-        EXPECT_EQ(watcher.cancels, c.cancels ? 1 : 0);
-        EXPECT_EQ(app->CancelWatches().size(), c.cancels ? 0u : 1u);
-        // What had the keys and was not cancelling: it got its Escape and closed.
-        if (c.menu || c.modal) {
-            EXPECT_FALSE((c.menu ? static_cast<QWidget*>(&menu) : &window)->isVisible());
-        }
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(watcher.cancels, 1);
+        EXPECT_FALSE(olderCancelled) << "only the newest watch";
+        EXPECT_EQ(app->CancelWatches().size(), 1u);
+        EXPECT_TRUE(receiver->isVisible()) << "the key reached what had it";
+        app->RemoveCancelWatch(olderId);
         app->RemoveCancelWatch(id);
-        // Without a watch the modeless window's Escape is its own again.
-        if (!c.menu && !c.modal) {
-            PressEscape(&window);
-            EXPECT_FALSE(window.isVisible());
-        }
+        // Without a watch the window's Escape is its own again.
+        PressEscape(receiver);
+        EXPECT_FALSE(receiver->isVisible());
     }
 }
 

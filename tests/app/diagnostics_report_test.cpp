@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,17 @@ QByteArray Report(const QString& windowText, const StructureRec& structure)
     return buffer.data();
 }
 
-void ExpectGolden(const QString& name, const QByteArray& report)
+// Addresses differ from run to run: the golden files hold their place ("0x" and at least eight hexadecimal digits,
+// not all zero) as "0x<address>". Which rows share an object is checked apart.
+QByteArray WithoutAddresses(const QByteArray& report)
 {
+    static const QRegularExpression address(QStringLiteral("0x(?=[0-9A-Fa-f]{8,})0*[1-9A-Fa-f][0-9A-Fa-f]*"));
+    return QString::fromUtf8(report).replace(address, QStringLiteral("0x<address>")).toUtf8();
+}
+
+void ExpectGolden(const QString& name, const QByteArray& written)
+{
+    const QByteArray report = WithoutAddresses(written);
     QFile golden(kGolden + name);
     if (qEnvironmentVariableIntValue("LUMENIC_UPDATE_GOLDEN") == 1) {
         ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -99,8 +109,8 @@ TEST(DiagnosticsReport, StructureWithoutAtoms)
     ExpectGolden(QStringLiteral("diagnostics_empty.txt"), report);
 }
 
-// Objects known by address appear as numbers in order of first mention: a shared sprite is one number.
-TEST(DiagnosticsReport, SharedObjectsGetOneNumber)
+// Objects known by address appear as their addresses, 0 for none: entries that share an object show the same one.
+TEST(DiagnosticsReport, ObjectsKnownByAddressShowTheirAddresses)
 {
     StructureRec salt;
     ReadExample(QStringLiteral("RockSalt.qndf"), 1, salt);
@@ -109,16 +119,29 @@ TEST(DiagnosticsReport, SharedObjectsGetOneNumber)
     salt.spheres[0].offAtom = std::make_shared<Sprite>();
     salt.spheres[1].offAtom = salt.spheres[0].offAtom;
     salt.spheres[1].atomRgn = std::make_shared<Sprite>();
-    const QByteArray report = Report(QStringLiteral("RockSalt.qndf"), salt);
-    const QList<QByteArray> lines = report.split('\n');
+    DiagnosticsFacts facts;
+    int imageBuffer = 0;
+    facts.imageBuffer = &imageBuffer;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteDiagnosticsReport(buffer, facts, salt);
+    const QList<QByteArray> lines = buffer.data().split('\n');
+    const auto digits = [](const void* object, int width) {
+        return QByteArray::number(qulonglong(reinterpret_cast<quintptr>(object)), 16).rightJustified(width, '0');
+    };
+    const auto hex = [&](const void* object, int width) { return "0x" + digits(object, width); };
+    // The image buffer as a pointer: every digit of one, in capitals.
+    EXPECT_TRUE(lines.contains("Offscreen          = 0x" + digits(&imageBuffer, int(sizeof(void*)) * 2).toUpper()));
     qsizetype header = 0;
     while (header < lines.size() && !lines[header].startsWith("    #  | el |"))
         ++header;
     ASSERT_LT(header + 3, lines.size());
     const QList<QByteArray> first = lines[header + 2].split('|');
     const QList<QByteArray> second = lines[header + 3].split('|');
+    ASSERT_EQ(first.size(), 11);
+    ASSERT_EQ(second.size(), 11);
     EXPECT_EQ(first[6].trimmed(), "0x00000000"); // no region
-    EXPECT_EQ(first[7].trimmed(), "0x00000001");
-    EXPECT_EQ(second[6].trimmed(), "0x00000002"); // met after the first sphere's image
-    EXPECT_EQ(second[7].trimmed(), "0x00000001");
+    EXPECT_EQ(first[7].trimmed(), hex(salt.spheres[0].offAtom.get(), 8));
+    EXPECT_EQ(second[6].trimmed(), hex(salt.spheres[1].atomRgn.get(), 8));
+    EXPECT_EQ(second[7].trimmed(), first[7].trimmed()) << "a shared sprite shows one address";
 }

@@ -413,6 +413,40 @@ TEST_F(DocumentTest, ANewDocumentIsReadLikeAFileAndAnEmptyActiveWindowTakesTheNe
     EXPECT_EQ(listener.Take().join(u','), QStringLiteral("begin 1,read,end 1"));
 }
 
+// What the program's windows find in the window that "DocWndModified" names: its active document at the time.
+class DocWndModifiedListener : public CWnd {
+public:
+    DocWndModifiedListener() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
+    {
+        if (message == QNMsgDocWndModified) {
+            const auto* frame = dynamic_cast<CQNDocWnd*>(FromHandlePermanent(reinterpret_cast<HWND>(lParam)));
+            found.push_back(frame ? frame->GetActiveDocument() : nullptr);
+        }
+        return 0;
+    }
+    std::vector<const CWinQNDoc*> found;
+};
+
+// A new document and a document read into a window are announced once the window shows them, so that a window that
+// follows the announcement (a palette, a dialog) takes the new structure, not the one shown before.
+TEST_F(DocumentTest, TheWindowsHearOfANewOrOpenedDocumentOnceItIsShown)
+{
+    DocWndModifiedListener listener;
+    CWinQNDoc* fresh = CreateNewDocument(DocKind::kCrystal, QString());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_FALSE(listener.found.empty()) << "a new document is not announced";
+    EXPECT_EQ(listener.found.back(), fresh);
+    listener.found.clear();
+    // Read into the window that showed the new document (which the file's document replaces).
+    const CQNDocWnd* frame = fresh->GetFrame();
+    CWinQNDoc* quartz = CreateNewDocument(0, kExamples + "Quartz.qndf");
+    ASSERT_NE(quartz, nullptr);
+    ASSERT_EQ(quartz->GetFrame(), frame);
+    ASSERT_FALSE(listener.found.empty());
+    EXPECT_EQ(listener.found.back(), quartz);
+}
+
 // A new window holds the empty placeholder until a structure is read or built into it, whatever else its document
 // holds; notes typed into it keep it from being replaced by the next file opened.
 TEST_F(DocumentTest, AWindowIsEmptyUntilAStructureIsReadAndTypedNotesAreNotReplaced)

@@ -1,7 +1,7 @@
 # Documents named on the command line that cannot be opened: a folder with no document in it, a picture with no
 # structure window for it to go behind, a truncated document, an empty one, one that cannot be read. Each is refused
-# with a message that names it, shown alone (no empty window behind it), and the program stays with what a start
-# without documents shows, not with a window that holds nothing.
+# with a message that names it, shown alone (no empty window behind it), and the start ends once the message is
+# answered: nothing it was asked to show opened.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -15,7 +15,7 @@ head -c 850 examples/Rutile.qndf >"$E2E_WORK/Truncated.qndf"
 # A socket cannot be read as a file by anyone, the superuser included.
 perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die "$!\n"' "$E2E_WORK/Socket.qndf"
 
-# Starts with the one document, answers its message with Return and waits for the welcome document's window.
+# Starts with the one document, answers its message with Return and waits for the program to end.
 refused() {
   local document="$1" title="$2" expected="${3:-}" alert
   e2e_start "$document"
@@ -34,19 +34,9 @@ refused() {
     | while read -r w; do xdotool getwindowname "$w"; done || true)"
   [ -z "$behind" ] || e2e_fail "behind the message about $(basename "$document"): $behind"
   xdotool key Return
-  e2e_wait_window '^Welcome' >/dev/null
-  # No other window: the one that held nothing is gone, or never came.
-  for _ in $(seq 1 25); do
-    xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || break
-    sleep 0.2
-  done
-  local windows
-  windows="$(xdotool search --onlyvisible --pid "$LUMENIC_PID" 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done)"
-  [ "$(echo "$windows" | grep -c .)" = 1 ] || e2e_fail "windows after $(basename "$document"): $windows"
-  kill "$LUMENIC_PID"
-  wait "$LUMENIC_PID" 2>/dev/null || true
-  LUMENIC_PID=""
-  echo "$(basename "$document"): refused by name, the welcome document shown"
+  e2e_wait_exit 30 "the program kept running after the message about $(basename "$document")"
+  [ "$E2E_EXIT_STATUS" != 0 ] || e2e_fail "the start with $(basename "$document") ended as a success"
+  echo "$(basename "$document"): refused by name, the start ended"
 }
 
 refused "$E2E_WORK/Crystals.qndf" "Cannot Open Folder"

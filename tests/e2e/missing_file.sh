@@ -1,5 +1,5 @@
 # A file named on the command line that does not exist: the program says so, naming it, with no empty window
-# behind the message, and stays running with the welcome window, so the user can open another file.
+# behind the message, and ends once the message is answered, since nothing it was asked to show opened.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -19,15 +19,7 @@ behind="$(xdotool search --onlyvisible --pid "$LUMENIC_PID" 2>/dev/null | grep -
   | while read -r w; do xdotool getwindowname "$w"; done || true)"
 [ -z "$behind" ] || e2e_fail "behind the message: $behind"
 xdotool key Return
-# The alert's own window goes away (destroyed or unmapped), and the program keeps running with what a start
-# without a document shows.
-alert_closed() {
-  ! xwininfo -id "$alert" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
-e2e_wait_until 30 "the alert stayed open after OK" alert_closed
-welcome_shown() {
-  [ -n "$(xdotool search --all --onlyvisible --pid "$LUMENIC_PID" --name '^Welcome$' 2>/dev/null || true)" ]
-}
-e2e_wait_until 30 "the program shows no welcome window after the message" welcome_shown
-kill -0 "$LUMENIC_PID" 2>/dev/null || e2e_fail "the program ended after the message"
-echo "a missing file was reported by name and the program stays running"
+# The program ends with the message, as a failed start: no window of its own comes up after it.
+e2e_wait_exit 30 "the program kept running after the message"
+[ "$E2E_EXIT_STATUS" != 0 ] || e2e_fail "the start whose only file failed ended as a success"
+echo "a missing file was reported by name and the start ended"
