@@ -69,14 +69,24 @@ void CCancelWatches::UpdateKeyWatch()
     watching_ = want;
 }
 
+namespace {
+
+// An open menu or a modal dialog closes on Escape: the key is theirs, not a cancellation of what the window behind
+// them is doing. A palette or another modeless window that has the keys is where the user works beside the
+// operation, and Escape there cancels it as in any other window of the program.
+bool EscapeBelongsToMenuOrDialog()
+{
+    return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+}
+
+} // namespace
+
 bool CCancelWatches::eventFilter(QObject* watched, QEvent* event)
 {
-    // Key events reach the focus widget of the active window (or the open menu), so only Escape typed into one of
-    // our own windows gets here; the key is taken at its first delivery, before any widget sees it, whichever of our
-    // windows has the keys: a menu or a dialog open over the operation included.
+    // Key events reach the focus widget of the active window, so only Escape typed into one of our own
+    // windows gets here; the key is taken at its first delivery, before any widget sees it.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && watched->isWidgetType() && (QApplication::activeWindow() || QApplication::activePopupWidget())
-        && CancelNewest())
+        && watched->isWidgetType() && QApplication::activeWindow() && !EscapeBelongsToMenuOrDialog() && CancelNewest())
         return true;
     return QObject::eventFilter(watched, event);
 }

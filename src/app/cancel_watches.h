@@ -18,8 +18,8 @@ struct CancelWatchRec {
 
 // The watches of the UI thread, newest first. While any exists, an Escape key press in one of the program's
 // windows cancels the newest (sets its flag, posts "Cancel" to its window), removes it and is consumed; a
-// second Escape then reaches the next older watch. Escape in another program's window never reaches us; in any of
-// ours (a palette, an open menu, a modal dialog) it cancels, and the menu or dialog stays.
+// second Escape then reaches the next older watch. Escape in another program's window never reaches us, and
+// Escape in an open menu or a modal dialog is left to them (it closes them); in a palette it cancels.
 class CCancelWatches : public QObject {
 public:
     CCancelWatches();

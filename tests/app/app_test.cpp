@@ -686,17 +686,18 @@ TEST_F(AppTest, EscapeOutsideOurWindowsAndRemovedWatchesCancelNothing)
     EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
 }
 
-TEST_F(AppTest, EscapeCancelsTheNewestWatchWhicheverOfTheProgramsWindowsHasTheKeys)
+TEST_F(AppTest, EscapeInAPaletteCancelsWhileAModalDialogOrAMenuKeepsItsEscape)
 {
-    // A palette or another modeless window, a modal dialog or an open menu: Escape cancels the newest watch and is
-    // taken, so the dialog or the menu stays open.
+    // A palette or another modeless window that has the keys: Escape cancels the newest watch.
+    // A modal dialog or an open menu: Escape closes it, and the watch stays.
     struct Case {
         const char* name;
         bool modal;
         bool menu;
+        bool cancels;
     };
-    for (const Case& c :
-        {Case{"palette", false, false}, Case{"modal dialog", true, false}, Case{"open menu", false, true}}) {
+    for (const Case& c : {Case{"palette", false, false, true}, Case{"modal dialog", true, false, false},
+             Case{"open menu", false, true, false}}) {
         SCOPED_TRACE(c.name);
         QDialog window;
         window.setModal(c.modal);
@@ -710,25 +711,25 @@ TEST_F(AppTest, EscapeCancelsTheNewestWatchWhicheverOfTheProgramsWindowsHasTheKe
             menu.popup(QPoint(10, 10));
             ASSERT_EQ(QApplication::activePopupWidget(), &menu);
         }
-        CancelWnd older;
-        bool olderCancelled = false;
-        const int olderId = app->AddCancelWatch(older.GetSafeHwnd(), &olderCancelled);
         CancelWnd watcher;
         bool cancelled = false;
         const int id = app->AddCancelWatch(watcher.GetSafeHwnd(), &cancelled);
         QWidget* receiver = c.menu ? static_cast<QWidget*>(&menu) : &window;
         PressEscape(receiver);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(cancelled);
-        EXPECT_EQ(watcher.cancels, 1);
-        EXPECT_FALSE(olderCancelled) << "only the newest watch";
-        EXPECT_EQ(app->CancelWatches().size(), 1u);
-        EXPECT_TRUE(receiver->isVisible()) << "the key reached what had it";
-        app->RemoveCancelWatch(olderId);
+        EXPECT_EQ(cancelled, c.cancels);
+        EXPECT_EQ(watcher.cancels, c.cancels ? 1 : 0);
+        EXPECT_EQ(app->CancelWatches().size(), c.cancels ? 0u : 1u);
+        // What had the keys and was not cancelling: it got its Escape and closed.
+        if (c.menu || c.modal) {
+            EXPECT_FALSE((c.menu ? static_cast<QWidget*>(&menu) : &window)->isVisible());
+        }
         app->RemoveCancelWatch(id);
-        // Without a watch the window's Escape is its own again.
-        PressEscape(receiver);
-        EXPECT_FALSE(receiver->isVisible());
+        // Without a watch the modeless window's Escape is its own again.
+        if (!c.menu && !c.modal) {
+            PressEscape(&window);
+            EXPECT_FALSE(window.isVisible());
+        }
     }
 }
 
