@@ -12,6 +12,10 @@ CRotationMovieCommand::CRotationMovieCommand()
 
 void CRotationMovieCommand::UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI)
 {
+    // Withheld while a movie records, although a structure alone would offer it: starting another resets the
+    // controller and closes its recorder, which deletes the file being written without a word, and the flags the
+    // first recording raised are never given back (its renders stay off the screen when the dialog is cancelled,
+    // and the busy flag stays raised after the second movie ends).
     cmdUI.Enable(window.HasStructure() && !window.IsRecordingMovie());
 }
 

@@ -423,14 +423,15 @@ void DrawShadowedCallout(Gdiplus::Graphics* graphics, const QString& text, float
     graphics->Restore(saved);
 }
 
-void DrawOverlayMessage(Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints)
+void DrawOverlayMessage(
+    Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints, float opacity)
 {
     if (!graphics || text.isEmpty())
         return;
     const QString font = QStringLiteral("Arial");
     CQNRect box;
     uint32_t flags = 0;
-    DrawShadowedCallout(graphics, text, 1.0f, box, true, font, sizeInPoints, flags);
+    DrawShadowedCallout(graphics, text, opacity, box, true, font, sizeInPoints, flags);
     const Gdiplus::RectF& v = view.FloatForm();
     if (box.FloatForm().Width > 0.8f * v.Width) {
         box.SetXYWH(0, 0, 0.8f * v.Width, float(2 * box.IntForm().Height));
@@ -441,7 +442,7 @@ void DrawOverlayMessage(Gdiplus::Graphics* graphics, const QString& text, const 
     const int overhang = view.IntForm().GetBottom() - box.IntForm().GetBottom() - 5;
     if (overhang < 0)
         box.SetFloatY(box.FloatForm().Y + float(overhang));
-    DrawShadowedCallout(graphics, text, 1.0f, box, false, font, sizeInPoints, flags);
+    DrawShadowedCallout(graphics, text, opacity, box, false, font, sizeInPoints, flags);
 }
 
 namespace {

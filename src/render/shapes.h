@@ -29,9 +29,11 @@ Gdiplus::Status BuildCalloutPath(
 void DrawShadowedCallout(Gdiplus::Graphics* graphics, const QString& text, float opacity, CQNRect& box,
     bool measureOnly, const QString& fontName, float sizeInPoints, uint32_t flags);
 
-// A structure pane's message in a shadowed callout near the bottom of the view. A message wider than 80 % of
-// the view gets a callout of that width with room for two lines, and is wrapped and trimmed with an ellipsis.
-void DrawOverlayMessage(Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints);
+// A structure pane's message in a shadowed callout near the bottom of the view, its capsule and shadow at
+// `opacity` (0 to 1). A message wider than 80 % of the view gets a callout of that width with room for two
+// lines, and is wrapped and trimmed with an ellipsis.
+void DrawOverlayMessage(
+    Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints, float opacity);
 
 // A filled arrow along +x turned by `angle` degrees about its centre: a shaft (length, width) and a head
 // (length, width); either may be left out by a zero size.

@@ -20,6 +20,7 @@
 namespace {
 
 // The lines the alerts' references name for the transfer's failures.
+constexpr int kLineNoTemporaryFolder = 9078;
 constexpr int kLineNoTransferFolder = 9135;
 constexpr int kLineTransferFileNotOpened = 9160;
 constexpr int kLineSiblingNotFound = 9354;
@@ -92,12 +93,15 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
         return false;
     const QString name = QString::fromUtf16(sibling->name);
     const QString executableName = QString::fromUtf16(sibling->executable);
+    const QString base = TransferBaseFolder();
+    if (base.isEmpty())
+        throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, kLineNoTemporaryFolder);
 
     const CWinQNDoc* document = host_.GetDocument();
     const QString fileName
         = TransferFileName(document ? document->GetTitle() : QString(), document ? document->GetPathName() : QString());
     const SyncGuid folderId = NewSessionGuid();
-    const QString folder = MakeTransferFolder(SyncGuidText(folderId));
+    const QString folder = MakeTransferFolder(base, SyncGuidText(folderId));
     if (folder.isEmpty())
         throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, kLineNoTransferFolder);
     const QString path = folder + QLatin1Char('/') + fileName;

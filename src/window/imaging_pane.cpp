@@ -8,6 +8,7 @@
 #include "core/message.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
+#include "platform/messages/queued_message.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/shell_services.h"
@@ -45,6 +46,8 @@ namespace {
 
 constexpr float kTinyFloat = 1.1920929e-7f;
 constexpr float kOverlayTextPoints = 10.0f;
+// The message callout lets a trace of the model show through.
+constexpr float kOverlayOpacity = 0.95f;
 
 bool IsEmptyExtent(const CQNRect& rect)
 {
@@ -570,7 +573,7 @@ void CImagingPane::ShowMessageText(const QString& text, bool blit)
 void CImagingPane::DrawMessageCallout()
 {
     if (!messageText_.isEmpty() && ownGraphics_)
-        DrawOverlayMessage(ownGraphics_.get(), messageText_, GetViewRect(), kOverlayTextPoints);
+        DrawOverlayMessage(ownGraphics_.get(), messageText_, GetViewRect(), kOverlayTextPoints, kOverlayOpacity);
 }
 
 void CImagingPane::resizeEvent(QResizeEvent* event)
@@ -670,6 +673,10 @@ LRESULT CImagingPane::OnExitSizeMove(int systemCommandState)
 
 LRESULT CImagingPane::OnCrystalReplotted(bool draft)
 {
+    // Only the last of a run of reports counts: it says whether the picture now shown is a draft.
+    const HWND self = GetSafeHwnd();
+    if (HasQueuedMessage(self, QNMsgCrystalReplotted) || HasQueuedMessage(self, QNMsgCrystalReplottedAsync))
+        return 1;
     if (draft)
         timers_->Start(kFullQualityTimer, kFullQualityDelayMs);
     return 1;

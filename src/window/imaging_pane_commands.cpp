@@ -103,7 +103,10 @@ void CImagingPane::ModelChanged(bool rebuildSprites)
 
 bool CImagingPane::RouteCommand(uint32_t id)
 {
-    return OnCmdMsg(id, CCmdTarget::kCommandCode, nullptr);
+    // The way a menu command takes: through the graphics pane, which asks this pane first and then its own map,
+    // where the view's commands (fit to window among them) are bound.
+    CCmdTarget* route = graphicsPane_ ? static_cast<CCmdTarget*>(graphicsPane_) : this;
+    return route->OnCmdMsg(id, CCmdTarget::kCommandCode, nullptr);
 }
 
 void CImagingPane::InvalidateGraphicsPane()

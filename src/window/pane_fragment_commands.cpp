@@ -142,11 +142,20 @@ void CPaneStructureOperations::OnCompleteMolecules()
     CStructureSnapshot before(*structure);
     float kept[3];
     RangeWidths(structure, kept);
-    bool runaway = false;
-    const bool repaired = RestoringOnFailure(*this, before, [&] {
+    bool repaired = false;
+    // Only a throw puts the structure back here.
+    RestoringOnFailure(*this, before, [&] {
         ExtendSelectionOverBonds(structure);
-        if (!RepairSelectionBonding(structure))
-            return false;
+        repaired = RepairSelectionBonding(structure);
+        return true;
+    });
+    // Nothing around the selection needed repair: the selection stays extended over its bonds.
+    if (!repaired) {
+        ReportNoBonds();
+        return;
+    }
+    bool runaway = false;
+    const bool complete = RestoringOnFailure(*this, before, [&] {
         for (;;) {
             float widths[3];
             RangeWidths(structure, widths);
@@ -159,11 +168,8 @@ void CPaneStructureOperations::OnCompleteMolecules()
                 return true;
         }
     });
-    if (!repaired) {
-        if (runaway)
-            CQNXRepairMoleculeAtSelErr(kExceptionMessage, 0, 178).ReportException();
-        else
-            ReportNoBonds();
+    if (!complete) {
+        CQNXRepairMoleculeAtSelErr(kExceptionMessage, 0, 178).ReportException();
         return;
     }
     AutoScaleStructure(structure, true, true, true);

@@ -1,6 +1,7 @@
 #include "window/ruler.h"
 
 #include "core/app_messages.h"
+#include "core/format_string.h"
 #include "core/message.h"
 #include "core/system_colours.h"
 #include "model/current_structure.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -32,11 +32,10 @@ Gdiplus::Color SysColour(int index)
     return Gdiplus::Color(255, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
+// With the point, whatever the user's locale.
 QString FormatRulerNumber(float value, float majorStep)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, majorStep < 1 ? "%.1f" : "%.0f", double(value));
-    return QString::fromLatin1(text);
+    return FormatString(majorStep < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"), double(value));
 }
 
 } // namespace

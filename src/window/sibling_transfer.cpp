@@ -223,11 +223,16 @@ QString TransferFileName(const QString& title, const QString& path)
     return name;
 }
 
-QString MakeTransferFolder(const QString& folderName)
+QString TransferBaseFolder()
 {
     const QString base = QDir::tempPath() + QStringLiteral("/lumenic-transfer-%1").arg(::getuid());
+    return EnsurePrivateFolder(base) == 0 ? base : QString();
+}
+
+QString MakeTransferFolder(const QString& base, const QString& folderName)
+{
     const QString transfers = base + QLatin1Char('/') + LoadResString(kStrTransferFolder);
-    if (EnsurePrivateFolder(base) != 0 || EnsurePrivateFolder(transfers) != 0)
+    if (base.isEmpty() || EnsurePrivateFolder(transfers) != 0)
         return QString();
     const QString folder = transfers + QLatin1Char('/') + folderName;
     // A new folder each time: one that exists already is refused rather than reused.

@@ -54,9 +54,13 @@ QString SiblingProgramFilter(const SiblingProgram& sibling);
 // with the crystal extension added when it has none.
 QString TransferFileName(const QString& title, const QString& path);
 
-// A new private (0700) folder for one transfer under the user's own private transfer folder, named by
-// `folderName`; empty when any part of it cannot be made safely.
-QString MakeTransferFolder(const QString& folderName);
+// The user's own private (0700) folder under the temporary folder that every transfer goes under, made when
+// missing; empty when it cannot be made safely.
+QString TransferBaseFolder();
+
+// A new private (0700) folder for one transfer in the transfer folder under `base`, named by `folderName`; empty
+// when any part of it cannot be made safely.
+QString MakeTransferFolder(const QString& base, const QString& folderName);
 
 // Removes a transfer folder and what it holds; links inside it are removed themselves, never followed.
 void RemoveTransferFolder(const QString& folder);

@@ -1,14 +1,17 @@
 #include "platform/messages/menu.h"
 #include "platform/messages/message_names.h"
 #include "platform/messages/message_queue.h"
+#include "platform/messages/queued_message.h"
 #include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 #include "platform/messages/window_lookup.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -114,6 +117,76 @@ TEST(MessageBusTest, APostedRecordBelongsToTheReceiverAndIsFreedWhenNeverDeliver
     EXPECT_FALSE(PostMessage(
         reinterpret_cast<HWND>(uintptr_t{1}), WM_USER, 0, 0, std::make_unique<MessageRecordOf<Tracked>>(Tracked(8))));
     EXPECT_EQ(Tracked::alive, 0);
+}
+
+// A handler can look for another message like its own still to come, as a peek without removing would: posted
+// ones wait until their delivery begins, or until they are dropped with their window.
+TEST(MessageBusTest, APostedMessageWaitsUntilItsDeliveryBegins)
+{
+    HandlerWnd window;
+    HandlerWnd other;
+    std::vector<std::pair<WPARAM, bool>> seen; // each delivery and whether another WM_USER still waited
+    window.handler = [&](uint32_t message, WPARAM wParam, LPARAM) -> LRESULT {
+        if (message == WM_USER)
+            seen.emplace_back(wParam, HasQueuedMessage(window.GetSafeHwnd(), WM_USER));
+        return 0;
+    };
+    EXPECT_FALSE(HasQueuedMessage(window.GetSafeHwnd(), WM_USER));
+    ASSERT_TRUE(window.PostMessage(WM_USER, 1));
+    ASSERT_TRUE(window.PostMessage(WM_USER, 2));
+    ASSERT_TRUE(window.PostMessage(WM_USER + 1));
+    EXPECT_TRUE(HasQueuedMessage(window.GetSafeHwnd(), WM_USER));
+    EXPECT_TRUE(HasQueuedMessage(window.GetSafeHwnd(), WM_USER + 1));
+    EXPECT_FALSE(HasQueuedMessage(window.GetSafeHwnd(), WM_USER + 2));
+    EXPECT_FALSE(HasQueuedMessage(other.GetSafeHwnd(), WM_USER));
+    EXPECT_FALSE(HasQueuedMessage(nullptr, WM_USER));
+    // A send on the window's own thread is a call, and the posted ones still wait during it.
+    window.SendMessage(WM_USER, 0);
+    QCoreApplication::processEvents();
+    const std::vector<std::pair<WPARAM, bool>> expected{{0, true}, {1, true}, {2, false}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(HasQueuedMessage(window.GetSafeHwnd(), WM_USER));
+    EXPECT_FALSE(HasQueuedMessage(window.GetSafeHwnd(), WM_USER + 1));
+
+    // Never delivered: the window goes first.
+    HWND gone = nullptr;
+    {
+        HandlerWnd shortLived;
+        gone = shortLived.GetSafeHwnd();
+        ASSERT_TRUE(shortLived.PostMessage(WM_USER));
+        EXPECT_TRUE(HasQueuedMessage(gone, WM_USER));
+    }
+    EXPECT_FALSE(HasQueuedMessage(gone, WM_USER));
+    ASSERT_TRUE(other.PostMessage(WM_USER));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(HasQueuedMessage(other.GetSafeHwnd(), WM_USER));
+}
+
+// A send from another thread waits in the window's queue until the window's thread handles it.
+TEST(MessageBusTest, AnotherThreadsSendWaitsUntilItIsHandled)
+{
+    HandlerWnd window;
+    bool waitedDuringItsHandler = true;
+    window.handler = [&](uint32_t, WPARAM, LPARAM) -> LRESULT {
+        waitedDuringItsHandler = HasQueuedMessage(window.GetSafeHwnd(), WM_USER);
+        return 7;
+    };
+    std::atomic<LRESULT> answer{0};
+    std::thread sender([&] { answer = SendMessage(window.GetSafeHwnd(), WM_USER, 0, 0); });
+    // This thread handles nothing while it looks, so the send stays queued once it arrives.
+    QElapsedTimer clock;
+    clock.start();
+    bool waiting = false;
+    while (!(waiting = HasQueuedMessage(window.GetSafeHwnd(), WM_USER)) && !clock.hasExpired(15000))
+        std::this_thread::yield();
+    EXPECT_TRUE(waiting);
+    EXPECT_FALSE(HasQueuedMessage(window.GetSafeHwnd(), WM_USER + 1));
+    while (answer == 0 && !clock.hasExpired(30000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    EXPECT_EQ(answer.load(), 7);
+    EXPECT_FALSE(waitedDuringItsHandler);
+    EXPECT_FALSE(HasQueuedMessage(window.GetSafeHwnd(), WM_USER));
 }
 
 TEST(MessageBusTest, SendsToNothingAnswerZero)

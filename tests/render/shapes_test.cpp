@@ -175,7 +175,7 @@ TEST(Callout, OverlayMessageSitsNearTheBottomOfTheView)
     EXPECT_TRUE(InkedArea(bitmap).isNull()); // measuring draws nothing
 
     const CQNRect view(RectF(0, 0, 400, 300));
-    DrawOverlayMessage(&g, "Rendering stopped", view, 12);
+    DrawOverlayMessage(&g, "Rendering stopped", view, 12, 1.0f);
     // The callout itself (not the faint edge of its shadow).
     const QRect ink = InkedArea(bitmap, 200);
     const int top = 300 - (measured.IntForm().Height + 30);
@@ -191,13 +191,13 @@ TEST(Callout, OverlayMessageSitsNearTheBottomOfTheView)
     Bitmap narrow(200, 300);
     Graphics gn(&narrow);
     DrawOverlayMessage(&gn, "A very long message that cannot possibly fit in one line of this view",
-        CQNRect(RectF(0, 0, 200, 300)), 12);
+        CQNRect(RectF(0, 0, 200, 300)), 12, 1.0f);
     const QRect held = InkedArea(narrow, 200);
     EXPECT_GE(held.left(), 19);
     EXPECT_LE(held.right(), 185);
     Bitmap none(50, 50);
     Graphics g0(&none);
-    DrawOverlayMessage(&g0, QString(), CQNRect(RectF(0, 0, 50, 50)), 12);
+    DrawOverlayMessage(&g0, QString(), CQNRect(RectF(0, 0, 50, 50)), 12, 1.0f);
     EXPECT_TRUE(InkedArea(none).isNull());
 }
 

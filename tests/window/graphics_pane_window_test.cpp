@@ -24,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <clocale>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -108,6 +110,48 @@ TEST_F(GraphicsPaneWindowTest, TheRulerIsNineTenthsOfAListHeaderHigh)
     const QWidget* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
     ASSERT_NE(ruler, nullptr);
     EXPECT_EQ(ruler->height(), int(0.9 * GetListHeaderHeight()));
+}
+
+// The C library's locale for every category while it lives.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name)
+        : previous_(std::setlocale(LC_ALL, nullptr))
+    {
+        set_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ProcessLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    bool IsSet() const { return set_; }
+
+private:
+    std::string previous_;
+    bool set_ = false;
+};
+
+// The ruler writes its numbers with the point whatever the user's locale: under a comma-decimal locale it draws
+// exactly what it draws under the C locale.
+TEST_F(GraphicsPaneWindowTest, TheRulersNumbersKeepThePointUnderACommaDecimalLocale)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    auto* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
+    ASSERT_NE(ruler, nullptr);
+    // In nanometres the major step is a fraction, so the numbers have a decimal place.
+    if (ruler->Unit() != CRuler::kUnitNanometre)
+        ruler->ToggleUnit();
+    ASSERT_LT(ruler->Spacing().majorStep, 1.0f);
+    QImage inC;
+    {
+        ProcessLocale c("C");
+        ASSERT_TRUE(c.IsSet());
+        inC = ruler->Draw();
+    }
+    ProcessLocale german("de_DE.UTF-8");
+    if (!german.IsSet())
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    EXPECT_TRUE(ruler->Draw() == inC);
 }
 
 // A ruler toggle stores the state of the window the user works in, which need not be the one whose ruler it

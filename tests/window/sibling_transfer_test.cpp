@@ -243,23 +243,44 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
     EXPECT_EQ(folders.size(), 4);
 }
 
-// No folder for the transfer can be made (the temporary folder is a file): reported with its own line, and
-// nothing is started.
-TEST_F(SiblingTransferTest, ATransferWithoutItsFolderIsReported)
+// No folder for the transfer can be made: reported with the line of the step that failed (the user's folder
+// under the temporary folder, or the transfer folder in it), and nothing is started.
+TEST_F(SiblingTransferTest, ATransferWithoutItsFolderIsReportedWithTheStepThatFailed)
 {
-    const QString blocked = work_.path() + QStringLiteral("/not a folder");
-    {
-        QFile file(blocked);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    struct Case {
+        const char* what;
+        bool baseMade; // the user's folder under the temporary folder exists, with a file where the transfers go
+        int line;
+    };
+    for (const Case c :
+        {Case{"temporary folder is a file", false, 9078}, Case{"transfer folder is a file", true, 9135}}) {
+        QTemporaryDir temp(work_.path() + QStringLiteral("/case-XXXXXX"));
+        ASSERT_TRUE(temp.isValid()) << c.what;
+        QString blocked = temp.filePath(QStringLiteral("not a folder"));
+        QString tempFolder = blocked;
+        if (c.baseMade) {
+            tempFolder = temp.path();
+            const QString base = tempFolder + QStringLiteral("/lumenic-transfer-%1").arg(::getuid());
+            ASSERT_TRUE(QDir().mkpath(base)) << c.what;
+            ASSERT_TRUE(
+                QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+                << c.what;
+            blocked = base + QStringLiteral("/Xfer");
+        }
+        {
+            QFile file(blocked);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.what;
+        }
+        qputenv("TMPDIR", tempFolder.toLocal8Bit());
+        try {
+            frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle);
+            ADD_FAILURE() << c.what << ": a transfer without its folder was not reported";
+        } catch (const CQNXFilePrismetXferNoFile& e) {
+            EXPECT_EQ(e.Line(), c.line) << c.what;
+        }
+        EXPECT_TRUE(frame_->CommandGroups().transfer.TransferFolders().empty()) << c.what;
+        EXPECT_FALSE(QFile::exists(log_)) << c.what << ": a sibling was started";
     }
-    qputenv("TMPDIR", blocked.toLocal8Bit());
-    try {
-        frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle);
-        ADD_FAILURE() << "a transfer without its folder was not reported";
-    } catch (const CQNXFilePrismetXferNoFile& e) {
-        EXPECT_EQ(e.Line(), 9135);
-    }
-    EXPECT_TRUE(frame_->CommandGroups().transfer.TransferFolders().empty());
 }
 
 // A disc that fills while the document is written: the writer's own report is the only one the user gets, and

@@ -356,6 +356,45 @@ TEST_F(StructureOperationsTest, MoleculesInUnitCellShowThoseCentredInTheCell)
     }
 }
 
+// The pane's operations reach fit to window, which is bound on the graphics pane, the way a menu command does:
+// one unit cell of whole molecules ends with the view fitted whether the structure was rebuilt or put back.
+TEST_F(StructureOperationsTest, ThePanesOperationsReachFitToWindow)
+{
+    OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kCutRange);
+    ASSERT_TRUE(Run(CommandIds::kFitToWindow));
+    const float fitted = structure->plotScale;
+    // Zoomed in well beyond a fit (two fits land within a fraction of a percent of each other).
+    structure->plotScale = fitted * 3;
+    EXPECT_TRUE(frame->GetImagingPane()->RouteCommand(CommandIds::kFitToWindow));
+    EXPECT_NEAR(structure->plotScale, fitted, fitted * 0.01f);
+
+    structure->plotScale = fitted * 3;
+    EXPECT_TRUE(Run(CommandIds::kMoleculesInUnitCell));
+    EXPECT_EQ(Shown(), kOneMolecule);
+    const float cell = structure->plotScale;
+    EXPECT_NE(cell, fitted * 3);
+    ASSERT_TRUE(Run(CommandIds::kFitToWindow));
+    EXPECT_NEAR(structure->plotScale, cell, cell * 0.01f);
+}
+
+// Completing the molecules around a selection that needs no repair reports it and leaves the selection extended
+// over the bonds, the structure otherwise untouched.
+TEST_F(StructureOperationsTest, CompleteMoleculesWithNothingToRepairKeepsTheSelectionExtended)
+{
+    OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kCutRange);
+    const int carbon = AtomAt("C1", 0.1f);
+    const int oxygen = AtomAt("O1", 0.3f);
+    ASSERT_TRUE(carbon >= 0 && oxygen >= 0);
+    structure->atoms[carbon].selected = 1;
+    QuestionAnswerer answer(kAlertFirstButton);
+    EXPECT_TRUE(Run(CommandIds::kCompleteMolecules));
+    EXPECT_EQ(answer.headlines, QStringList{LoadResString(23175).section(QLatin1Char('|'), 1, 1)});
+    EXPECT_EQ(Shown(), kCutChain);
+    EXPECT_TRUE(structure->atoms[carbon].selected);
+    EXPECT_TRUE(structure->atoms[oxygen].selected);
+    EXPECT_FALSE(structure->atoms[AtomAt("C1", 1.1f)].selected);
+}
+
 TEST_F(StructureOperationsTest, FragmentCommandsWithoutBondSpecificationsReportAndChangeNothing)
 {
     for (uint32_t id : {CommandIds::kHideStrandedAtoms, CommandIds::kHideFragments, CommandIds::kRepairFragments,

@@ -6,6 +6,7 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/drawing_resolution.h"
+#include "core/message.h"
 #include "dialogs/document_icon_check.h"
 #include "files/crystal_file.h"
 #include "files/file_test_support.h"
@@ -53,8 +54,10 @@
 #include <cstdlib>
 #include <limits>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -447,6 +450,78 @@ TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
     EXPECT_FALSE(CurrentRenderState().fastRotationInUse);
     // Rendered again: the buffer holds the model, not what was put there.
     EXPECT_GT(PixelsOtherThan(frame->MainBuffer().GetBitmap()->ToQImage(), qRgb(255, 0, 0)), 1000);
+}
+
+// Timers that count how often each was started.
+class StartCountingTimers : public ManualWindowTimers {
+public:
+    void Start(uint32_t id, uint32_t periodMs) override
+    {
+        ++starts[id];
+        ManualWindowTimers::Start(id, periodMs);
+    }
+    std::map<uint32_t, int> starts;
+};
+
+// A report of a new picture that waits in the pane's queue behind another is dropped: only the last of a run
+// counts, and it alone says whether the picture shown is a draft.
+TEST_F(StructureWindowTest, QueuedReplotReportsCountOnlyThroughTheLastOfThem)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetTimers(std::make_unique<StartCountingTimers>());
+    auto& timers = static_cast<StartCountingTimers&>(pane->Timers());
+    constexpr uint32_t kTimer = CImagingPane::kFullQualityTimer;
+    const auto report
+        = [pane](bool draft) { return CQNMsgTarget(pane->GetSafeHwnd(), QNMsgCrystalReplotted, draft ? 1 : 0, 0); };
+    struct Case {
+        std::vector<bool> drafts; // posted in this order
+        int starts;
+    };
+    const Case cases[]
+        = {{{true}, 1}, {{true, true}, 1}, {{true, true, true}, 1}, {{true, false}, 0}, {{false, true}, 1}};
+    for (const Case& c : cases) {
+        timers.Kill(kTimer);
+        timers.starts.clear();
+        for (bool draft : c.drafts)
+            ASSERT_TRUE(report(draft).Post());
+        QApplication::processEvents();
+        EXPECT_EQ(timers.starts[kTimer], c.starts) << c.drafts.size() << " reports, last draft " << c.drafts.back();
+        EXPECT_EQ(timers.IsRunning(kTimer), c.starts > 0) << c.drafts.size();
+    }
+    // A sent report is dropped too while a posted one waits.
+    timers.Kill(kTimer);
+    timers.starts.clear();
+    ASSERT_TRUE(report(false).Post());
+    report(true).Send(CQNMessage::kSync);
+    EXPECT_EQ(timers.starts[kTimer], 0);
+    QApplication::processEvents();
+    EXPECT_EQ(timers.starts[kTimer], 0);
+    report(true).Send(CQNMessage::kSync);
+    EXPECT_EQ(timers.starts[kTimer], 1);
+}
+
+// The message callout lets a trace of the picture under it show through.
+TEST_F(StructureWindowTest, TheMessageCalloutShowsThePictureFaintlyThroughIt)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    frame->MainBuffer().GetBitmap()->Pixels().fill(Qt::red);
+    pane->ShowMessageText(QStringLiteral("Measuring the distance"), true);
+    const QImage shown = Shown(pane);
+    // White at 95 % over red: 255, 242, 242 (give or take the rounding).
+    int white = 0;
+    int tinted = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            white += (p & 0xFFFFFFu) == 0xFFFFFFu;
+            tinted += qRed(p) == 255 && std::abs(qGreen(p) - 242) <= 1 && std::abs(qBlue(p) - 242) <= 1;
+        }
+    EXPECT_EQ(white, 0);
+    EXPECT_GT(tinted, 500);
 }
 
 // A window that closes draws nothing more: the full-quality redraw it had waiting is dropped.

@@ -1,6 +1,7 @@
 #include "platform/messages/message_queue.h"
 
 #include "platform/messages/message_spy.h"
+#include "platform/messages/queued_message.h"
 #include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 #include "platform/system/thread_hand_over.h"
@@ -10,11 +11,13 @@
 #include <QObject>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 MessageRecord::~MessageRecord() = default;
 
@@ -50,6 +53,34 @@ void TakeOver()
     gPostedEvents.Acquire();
 }
 
+// The posted messages of one thread that wait for delivery, counted by window and message, so a handler can
+// ask whether another like its own is still to come. Shared with the messages themselves, which may outlive
+// their thread's queue.
+class WaitingPosts {
+public:
+    void Add(HWND window, uint32_t message)
+    {
+        std::lock_guard lock(guard_);
+        ++counts_[{window, message}];
+    }
+    void Remove(HWND window, uint32_t message)
+    {
+        std::lock_guard lock(guard_);
+        const auto it = counts_.find({window, message});
+        if (it != counts_.end() && --it->second == 0)
+            counts_.erase(it);
+    }
+    bool Has(HWND window, uint32_t message)
+    {
+        std::lock_guard lock(guard_);
+        return counts_.count({window, message}) != 0;
+    }
+
+private:
+    std::mutex guard_;
+    std::map<std::pair<HWND, uint32_t>, int> counts_;
+};
+
 // One posted message; it owns its record, so a message that is never delivered frees it with itself.
 class PostedEvent final : public QEvent {
 public:
@@ -62,13 +93,32 @@ public:
         , record(std::move(r))
     {
     }
-    ~PostedEvent() override { TakeOver(); }
+    ~PostedEvent() override
+    {
+        TakeOver();
+        StopWaiting();
+    }
+
+    // Counted among its thread's waiting messages until its delivery begins or it is dropped.
+    void Wait(const std::shared_ptr<WaitingPosts>& waiting)
+    {
+        waiting_ = waiting;
+        waiting_->Add(window, message);
+    }
+    void StopWaiting()
+    {
+        if (waiting_)
+            std::exchange(waiting_, nullptr)->Remove(window, message);
+    }
 
     HWND window;
     uint32_t message;
     WPARAM wParam;
     LPARAM lParam;
     std::unique_ptr<MessageRecord> record;
+
+private:
+    std::shared_ptr<WaitingPosts> waiting_;
 };
 
 // Lives in its thread and runs what the Qt event loop brings it.
@@ -114,12 +164,25 @@ public:
         std::lock_guard lock(guard);
         if (!dispatcher)
             return false; // the event and its record are freed on return
+        if (event->window)
+            event->Wait(waitingPosts);
         HandOver();
         QCoreApplication::postEvent(dispatcher, event.release(), Qt::NormalEventPriority);
         return true;
     }
 
     void ProcessSent();
+
+    // Whether a message for `window` waits here: posted and not yet delivered, or sent from another thread and
+    // not yet handled.
+    bool HasWaiting(HWND window, uint32_t message)
+    {
+        if (waitingPosts->Has(window, message))
+            return true;
+        std::lock_guard lock(guard);
+        return std::any_of(inbox.begin(), inbox.end(),
+            [&](const auto& send) { return send->window == window && send->message == message; });
+    }
 
     // Waits for a send of this thread to be answered, handling the sends that reach this thread meanwhile.
     void WaitFor(const PendingSend& send)
@@ -165,6 +228,7 @@ public:
     std::mutex guard;
     std::condition_variable wake;
     std::deque<std::shared_ptr<PendingSend>> inbox;
+    const std::shared_ptr<WaitingPosts> waitingPosts = std::make_shared<WaitingPosts>();
     Dispatcher* dispatcher;
     ThreadMessageHandler threadHandler;
 };
@@ -299,6 +363,8 @@ bool Dispatcher::event(QEvent* event)
     if (event->type() != kPostedEvent)
         return QObject::event(event);
     auto* posted = static_cast<PostedEvent*>(event);
+    // Its handler sees only the messages still to come as waiting.
+    posted->StopWaiting();
     try {
         Delivery delivery;
         delivery.record = &posted->record;
@@ -353,6 +419,12 @@ bool PostThreadMessage(
 {
     const std::shared_ptr<ThreadQueue> target = QueueOf(threadId);
     return target && target->Post(std::make_unique<PostedEvent>(nullptr, message, wParam, lParam, std::move(record)));
+}
+
+bool HasQueuedMessage(HWND window, uint32_t message)
+{
+    const std::shared_ptr<ThreadQueue> queue = window ? QueueOf(GetWindowThreadId(window)) : nullptr;
+    return queue && queue->HasWaiting(window, message);
 }
 
 void EnsureMessageQueue()
