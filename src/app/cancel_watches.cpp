@@ -72,8 +72,10 @@ void CCancelWatches::UpdateKeyWatch()
 namespace {
 
 // An open menu or a modal dialog closes on Escape: the key is theirs, not a cancellation of what the window behind
-// them is doing. A palette or another modeless window that has the keys is where the user works beside the
-// operation, and Escape there cancels it as in any other window of the program.
+// them is doing. Taking it for the watch left the user stuck: in full screen (which always holds a watch) one Escape
+// over File > Open left full screen and the dialog stayed, and during Auto Rotate an Escape over the open Transform
+// menu stopped the turning and the menu stayed. A palette or another modeless window that has the keys is where the
+// user works beside the operation, and Escape there cancels it as in any other window of the program.
 bool EscapeBelongsToMenuOrDialog()
 {
     return QApplication::activePopupWidget() || QApplication::activeModalWidget();
