@@ -179,7 +179,7 @@ void ReadOldSites(CQNCrystalFile& file, StructureRec& s)
         file.ReadMacRomanString(kOldLabelBytes, label);
         site.label = label;
         site.CN = file.ReadByte();
-        site.pstyl = int32_t(file.ReadByte()) - 1; // 0: no polyhedron, as in the current form
+        site.pstyl = int32_t(file.ReadByte()) - 1; // 0: no polyhedron (-1), as in the current form, not style 0
         site.atomStyle = file.ReadByte();
         if (s.isMolecule) {
             site.firstAtom = i;

@@ -472,6 +472,8 @@ void ReadSites(CQNCrystalFile& file, StructureRec& s)
         site.sphere = RecordIO::ReadI32(file);
         site.label = RecordIO::ReadPString(file);
         site.CN = RecordIO::ReadI32(file);
+        // A zero byte is a site written with no polyhedron (-1). Reading it back as style 0 would give the site a
+        // polyhedron it never had, and its atoms would vanish from the polyhedral model after a save and reopen.
         site.pstyl = int32_t(file.ReadByte()) - 1;
         site.atomStyle = file.ReadByte();
         if (s.isMolecule) {
