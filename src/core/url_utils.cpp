@@ -102,6 +102,8 @@ bool FileURLToPath(const QString& url, QString& path)
     const QString host = parsed.host();
     if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return false;
+    // Decoded once only: a second decoding would read an escaped "%" in a name as a new escape, so
+    // file:///tmp/a%2520b (the file "/tmp/a%20b") would become "/tmp/a b", another file.
     const QString local = parsed.path(QUrl::FullyDecoded);
     if (!QDir::isAbsolutePath(local))
         return false;

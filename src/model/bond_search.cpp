@@ -341,14 +341,17 @@ public:
     bool Run(const std::vector<std::vector<int>>& steps, const CDeadline& deadline, BondCountsRec& out)
     {
         const int total = static_cast<int>(steps.size());
-        for (int step = 0; step < total; ++step) {
+        bool finished = true;
+        for (int step = 0; step < total && finished; ++step) {
             for (int atom : steps[static_cast<size_t>(step)])
                 UpdateCounts(Count(atom), out.minA, out.maxA);
-            if (deadline.Passed() && step + 1 < total) {
+            // The last step is timed too: a search that ran past the limit reports it, however far it got.
+            if (deadline.Passed()) {
                 ReportTimeOut(step + 1, total);
-                return false;
+                finished = false;
             }
         }
+        // A search cut short still gives the B counts it made so far.
         if (same_) {
             out.minB = out.minA;
             out.maxB = out.maxA;
@@ -356,7 +359,7 @@ public:
             for (int atom : bAtoms)
                 UpdateCounts(bCounters_[static_cast<size_t>(atom)], out.minB, out.maxB);
         }
-        return true;
+        return finished;
     }
 
     CSpatialIndex index;

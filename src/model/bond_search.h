@@ -53,7 +53,7 @@ bool SearchCoordination(StructureRec* structure, bool& nothingFound);
 
 // Neighbour counts between two elements for the bonding editor: the least and most B atoms within
 // [minimum, maximum] of an A atom, and the least and most A atoms around a B atom. Returns false when the
-// time limit cut the search short (then the counts are those found so far and the time-out is reported).
+// search ran past the time limit (then the counts, B's too, are those found so far and the time-out is reported).
 struct BondCountsRec {
     int minA = 0x7FFFFFFF;
     int maxA = 0;

@@ -327,10 +327,12 @@ bool RescaleToViewSize(StructureRec* structure, int oldWidth, int oldHeight)
     const double diagonalRatio
         = std::sqrt(static_cast<double>(newSquares)) / std::sqrt(static_cast<double>(oldSquares));
     // The model keeps its size relative to the view's diagonal, except where that would take it out of the new
-    // view: a view that turns much wider (a maximised window) would cut it off at the top and bottom. It then fills
-    // no more of the new view than kRescaleFillLimit, or than it filled of the old one when that was more, so a
-    // model that already reached beyond the old view (zoomed in) reaches no further beyond the new one, and one
-    // that fitted keeps a margin (its drawing reaches a pixel or two past its measured extent).
+    // view. The diagonal alone is a plainly wrong picture there: users saw a structure's atoms cut off at the
+    // picture's edges, at the top and bottom after maximising a window (the view turns much wider) and at both
+    // sides after tiling windows into tall columns. It then fills no more of the new view than kRescaleFillLimit,
+    // or than it filled of the old one when that was more, so a model that already reached beyond the old view
+    // (zoomed in) reaches no further beyond the new one, and one that fitted keeps a margin (its drawing reaches a
+    // pixel or two past its measured extent, so a cap at the whole view still left atoms on the edge pixels).
     double ratio = diagonalRatio;
     float halfWidth = 0, halfHeight = 0;
     MeasureDrawnHalfExtents(structure, halfWidth, halfHeight);

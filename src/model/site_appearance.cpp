@@ -322,6 +322,8 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
         site.firstAtom = site.lastAtom = o;
         site.numInCell = 1;
         site.elements[0] = element;
+        // A whole atom, not the default site's 0: a site of nothing would leave the added atoms out of the
+        // formula, the molecular weight and the atom's card, and store them with no occupant.
         site.occupancies[0] = 1.0f;
         site.sphere = sphere;
         site.visible = 1;

@@ -335,26 +335,60 @@ TEST(CountingSearches, RockSaltNeighbourCounts)
     EXPECT_EQ(counts.maxB, 1);
 }
 
+// A limit already passed times out after the first A site or atom, the last one included, and the search keeps
+// every count made so far, the B side's too.
 TEST(CountingSearches, TimeOutKeepsPartialCountsAndReportsWithoutThrowing)
 {
+    // Na at the corner has two Cl at 2.5 A along x; the centred Na has none within 3 A but eight Na at 4.33 A.
     auto s = MakeCrystal(CellSpec{},
         {SiteSpec{"Na", {{0, 0, 0}}}, SiteSpec{"Na", {{0.5f, 0.5f, 0.5f}}}, SiteSpec{"Cl", {{0.5f, 0, 0}}}});
-    RecordingReporter log;
+    auto water = MakeMolecule({{"O", {0, 0, 0}}, {"H", {0.96f, 0, 0}}, {"H", {-0.24f, 0.93f, 0}}});
+    struct Case {
+        const StructureRec* structure;
+        const char* a;
+        const char* b;
+        float maximum;
+        const char* logged;
+        int minA, maxA, minB, maxB;
+    } cases[] = {
+        // The corner Na only: its two Cl, each counted once for the one Cl atom.
+        {s.get(), "Na", "Cl", 3.0f, "1 of 2 sites searched (50% complete)", 2, 2, 2, 2},
+        // The one Cl site is the last: still timed; the centred Na counted nothing.
+        {s.get(), "Cl", "Na", 3.0f, "1 of 1 sites searched (100% complete)", 2, 2, 0, 2},
+        // A = B: the B side is the A side's partial counts.
+        {s.get(), "Na", "Na", 4.5f, "1 of 2 sites searched (50% complete)", 8, 8, 8, 8},
+        // A molecule with one O atom, the last: both H counted.
+        {water.get(), "O", "H", 1.0f, "1 of 1 sites searched (100% complete)", 2, 2, 1, 1},
+    };
     ConsoleAlerts alerts;
+    for (const Case& k : cases) {
+        RecordingReporter log;
+        BondCountsRec counts;
+        const bool finished = k.structure->isMolecule
+            ? SearchMoleculeBondsBetween(k.structure, El(k.a), El(k.b), k.maximum, 0, counts, -1.0)
+            : SearchBondsBetween(k.structure, El(k.a), El(k.b), k.maximum, 0, counts, -1.0);
+        EXPECT_FALSE(finished) << k.a << k.b;
+        EXPECT_TRUE(log.Logged(QStringLiteral("Bond search terminated with %1.").arg(QLatin1String(k.logged))))
+            << k.a << k.b << ": " << log.lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(counts.minA, k.minA) << k.a << k.b;
+        EXPECT_EQ(counts.maxA, k.maxA) << k.a << k.b;
+        EXPECT_EQ(counts.minB, k.minB) << k.a << k.b;
+        EXPECT_EQ(counts.maxB, k.maxB) << k.a << k.b;
+    }
+    // Each time-out shows its alert once, through the reporting every exception goes through; a finished search
+    // raises none.
     BondCountsRec counts;
-    // A limit already passed stops after the first of the two Na sites.
-    EXPECT_FALSE(SearchBondsBetween(s.get(), El("Na"), El("Cl"), 3.0f, 0, counts, -1.0));
-    EXPECT_EQ(counts.maxA, 2);
-    EXPECT_EQ(counts.maxB, 0); // B counts are not gathered after a time-out
-    EXPECT_TRUE(log.Logged(QStringLiteral("Bond search terminated with 1 of 2 sites searched (50% complete).")));
-    // The alert comes once, through the reporting every exception goes through; a finished search raises none.
     EXPECT_TRUE(SearchBondsBetween(s.get(), El("Na"), El("Cl"), 3.0f, 0, counts));
+    EXPECT_EQ(counts.minA, 0);
+    EXPECT_EQ(counts.maxA, 2);
     const QStringList shown = alerts.Take();
-    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Lumenic : [5a68:0000:")));
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(
-        "] : Bond search timed out. (The bond search operation has exceeded the maximum allowed time. See the Log "
-        "for details.)")));
+    ASSERT_EQ(shown.size(), 4) << shown.join(QLatin1Char('\n')).toStdString();
+    for (const QString& alert : shown) {
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("Lumenic : [5a68:0000:")));
+        EXPECT_TRUE(alert.endsWith(QStringLiteral(
+            "] : Bond search timed out. (The bond search operation has exceeded the maximum allowed time. See the "
+            "Log for details.)")));
+    }
 }
 
 TEST(SiteNeighbours, NearestFirstWithFilterAndLimit)

@@ -1,5 +1,6 @@
 #include "crystal_fixture.h"
 #include "failing_allocations.h"
+#include "model/crystal_geometry.h"
 #include "model/projection.h"
 #include "model/site_appearance.h"
 
@@ -167,6 +168,11 @@ TEST(SiteAppearance, AtomsAddedToAMolecule)
 {
     StructureRec m;
     Molecule(m, {"C1", "C2", "O3"});
+    m.sites[2].elements[0] = QNTypes::CQNElement(QStringLiteral("O"));
+    for (int i = 0; i < m.numSites; ++i) {
+        m.sites[i].numInCell = 1;
+        m.sites[i].occupancies[0] = 1.0f;
+    }
     const Vector3 positions[2] = {{1, 2, 3}, {-1, 0, 5}};
     const QNTypes::CQNElement hydrogen(QStringLiteral("H"));
     AddAtomsToMolecule(&m, hydrogen, positions, 2);
@@ -177,6 +183,14 @@ TEST(SiteAppearance, AtomsAddedToAMolecule)
     EXPECT_FLOAT_EQ(m.atoms[3].view[0], -1.0f);
     EXPECT_EQ(m.spheres[m.atoms[3].sphere].element, hydrogen);
     EXPECT_EQ(m.atoms[2].sphere, m.atoms[3].sphere);
+    // Each added site holds one whole atom, so the added atoms count in the formula.
+    for (int i : {2, 3}) {
+        EXPECT_EQ(m.sites[i].numInCell, 1) << i;
+        EXPECT_FLOAT_EQ(m.sites[i].occupancies[0], 1.0f) << i;
+    }
+    QString formula;
+    EXPECT_TRUE(FormulaText(&m, formula));
+    EXPECT_EQ(formula, QStringLiteral("C 2.00 H 2.00 O 1.00"));
 
     StructureRec crystal;
     MakeCrystal(crystal, {5, 5, 5, 90, 90, 90}, "P 1", {{"A", "Fe", 0, 0, 0}});
