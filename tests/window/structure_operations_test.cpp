@@ -570,7 +570,7 @@ TEST_F(StructureOperationsTest, InsertedSpaceMovesTheFarSideAndLengthensTheCutAx
     for (const Case c : {Case{0, 5, 1}, Case{1, 6, 2}, Case{-0.5f, 4.5f, 0.5f}}) {
         OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kOneCell);
         ShowPlaneAcrossA(structure);
-        EXPECT_NEAR(NearestCellAtomToLatticePlane(structure), 0.5f, kTolerance);
+        EXPECT_NEAR(NearestCellAtomToLatticePlane(structure, LatticePlanePolygonCentre(structure)), 0.5f, kTolerance);
         frame->GetImagingPane()->StructureOperations().InsertSpaceAtPlane(c.width);
         EXPECT_FALSE(structure->showLatticePlane);
         EXPECT_NEAR(structure->a, c.a, kTolerance) << c.width;
