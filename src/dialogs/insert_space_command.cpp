@@ -23,16 +23,21 @@ void CInsertSpaceCommand::UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI)
 void CInsertSpaceCommand::RunCommand(CGraphicsWnd& window, uint32_t)
 {
     StructureRec* structure = window.GetStructure();
+    if (!structure)
+        return;
+    // Read before the symmetry goes: expanding to P 1 plots the crystal again, which puts the plane back through
+    // the middle of the plot, away from where the user placed it.
+    const Vector3 centre = LatticePlanePolygonCentre(structure);
     bool asked = false;
-    if (!structure || !DiscardSymmetry(structure, asked))
+    if (!DiscardSymmetry(structure, asked))
         return;
     // The plane is shown where the gap will open before its width is asked for.
-    if (CentreLatticePlaneOnPolygon(structure))
+    if (MoveLatticePlaneOnto(structure, centre))
         if (CImagingPane* pane = window.GetImagingPane()) {
             pane->SetForceRender();
             pane->RedrawPane();
         }
-    const float nearest = NearestCellAtomToLatticePlane(structure);
+    const float nearest = NearestCellAtomToLatticePlane(structure, centre);
     const float start = g_pPreferences ? g_pPreferences->InsertSpaceWidth.Get() : 5.0f;
     CInsertSpaceDlg dialog(start, -2.0f * nearest, CInsertSpaceModel::kHighest, &window);
     dialog.exec();

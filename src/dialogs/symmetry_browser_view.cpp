@@ -165,14 +165,7 @@ void CSymBrowser::FillGroups()
         if (!entry.standard)
             item->setForeground(Qt::red);
     }
-    ShowGroupInfo(-1);
-}
-
-void CSymBrowser::ShowGroupInfo(int row)
-{
-    // With no group chosen the pane describes P 1, the group an empty choice stands for.
-    infoPane_->SetGroup(
-        GroupInfoOf(row >= 0 && row < int(entries_.size()) ? entries_[size_t(row)].group : CSpacegroup()));
+    infoPane_->SetGroup(std::nullopt);
 }
 
 void CSymBrowser::SetInfoShown(bool shown)
@@ -200,7 +193,7 @@ void CSymBrowser::OnGroupSelected()
 {
     const int row = GroupList()->currentRow();
     if (row < 0 || row >= int(entries_.size())) {
-        ShowGroupInfo(-1);
+        infoPane_->SetGroup(std::nullopt);
         symbol_->clear();
         symbolValid_ = false;
         return;
@@ -247,7 +240,7 @@ bool CSymBrowser::FindSymbol(const QString& text, bool useOrigin)
     FillGroups();
     GroupList()->setCurrentRow(entry);
     updating_ = false;
-    ShowGroupInfo(entry);
+    infoPane_->SetGroup(GroupInfoOf(entries_[size_t(entry)].group));
     return true;
 }
 
@@ -272,7 +265,8 @@ void CSymBrowser::OnShowNonStandard(bool on)
             row = i;
     GroupList()->setCurrentRow(row);
     updating_ = false;
-    ShowGroupInfo(row);
+    infoPane_->SetGroup(
+        row >= 0 ? std::optional<GroupInfoRec>(GroupInfoOf(entries_[size_t(row)].group)) : std::nullopt);
 }
 
 void CSymBrowser::Select(List list, int row)

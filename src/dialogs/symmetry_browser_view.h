@@ -67,8 +67,6 @@ private:
     void FillLattices();
     void FillGroups();
     void OnGroupSelected();
-    // The information pane shows the group of the list's row, P 1 for no row.
-    void ShowGroupInfo(int row);
     // The selected group goes into the symbol edit and to the editor.
     void ApplySelection();
     // Selects the symbol's system, lattice and group; false when it names none.

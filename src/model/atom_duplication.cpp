@@ -176,8 +176,7 @@ bool DuplicateCrystalSites(StructureRec* s, const QString& title, const float of
             continue;
         ShowSiteInRange(s, i);
         for (int a = std::max(site.firstAtom, 0); a <= site.lastAtom && a < s->numAtoms; ++a)
-            if (s->atoms[a].visible)
-                SetAtomSelected(s, a, true);
+            SetAtomSelected(s, a, true);
     }
     return true;
 }

@@ -25,7 +25,14 @@ Vector3 PlaneNormal(const StructureRec* structure)
     return ToVector3(structure->latticePlane.normalView);
 }
 
-Vector3 PolygonCentre(const StructureRec* structure)
+Vector3 FloorOf(const Vector3& v)
+{
+    return {std::floor(v.x), std::floor(v.y), std::floor(v.z)};
+}
+
+} // namespace
+
+Vector3 LatticePlanePolygonCentre(const StructureRec* structure)
 {
     Vector3 sum;
     const int count = std::clamp<int>(structure->numPlaneVertices, 0, 6);
@@ -33,13 +40,6 @@ Vector3 PolygonCentre(const StructureRec* structure)
         sum = sum + ToVector3(structure->latticePlane.vertices[i].view);
     return count > 0 ? sum * (1.0f / float(count)) : ToVector3(structure->planePivot);
 }
-
-Vector3 FloorOf(const Vector3& v)
-{
-    return {std::floor(v.x), std::floor(v.y), std::floor(v.z)};
-}
-
-} // namespace
 
 float DistanceFromLatticePlane(const StructureRec* structure, const float view[3])
 {
@@ -71,9 +71,8 @@ int SelectSmallerSideOfLatticePlane(StructureRec* structure)
     return positive;
 }
 
-bool CentreLatticePlaneOnPolygon(StructureRec* structure)
+bool MoveLatticePlaneOnto(StructureRec* structure, const Vector3& centre)
 {
-    const Vector3 centre = PolygonCentre(structure);
     if (std::fabs(centre.x - structure->planePivot[0]) < kSamePivot
         && std::fabs(centre.y - structure->planePivot[1]) < kSamePivot
         && std::fabs(centre.z - structure->planePivot[2]) < kSamePivot)
@@ -84,9 +83,8 @@ bool CentreLatticePlaneOnPolygon(StructureRec* structure)
     return true;
 }
 
-float NearestCellAtomToLatticePlane(StructureRec* structure)
+float NearestCellAtomToLatticePlane(StructureRec* structure, const Vector3& centre)
 {
-    const Vector3 centre = PolygonCentre(structure);
     const Matrix3x3 m = OrientationOf(structure);
     Matrix3x3 inverse;
     Invert3x3Checked(m, inverse);
@@ -110,7 +108,7 @@ bool InsertSpaceAtPlane(StructureRec* structure, float width, const QString& tit
     const Matrix3x3 m = OrientationOf(structure);
     Matrix3x3 inverse;
     Invert3x3Checked(m, inverse);
-    Vector3 pivot = PolygonCentre(structure);
+    Vector3 pivot = LatticePlanePolygonCentre(structure);
     const Vector3 n = PlaneNormal(structure);
     const float p[3] = {pivot.x, pivot.y, pivot.z};
     const float nv[3] = {n.x, n.y, n.z};

@@ -2,6 +2,8 @@
 
 // What the structure window does with a shown lattice plane: the signed distance of a point from it, the side of
 // the plane with fewer atoms, and opening a gap of a chosen width in the crystal at the plane.
+#include "core/vector3.h"
+
 #include <QString>
 
 struct StructureRec;
@@ -14,12 +16,14 @@ float DistanceFromLatticePlane(const StructureRec* structure, const float view[3
 // are fewer (a tie keeps the positive side). Every other atom is deselected. Returns how many are selected.
 int SelectSmallerSideOfLatticePlane(StructureRec* structure);
 
-// Before a gap is opened: moves the plane through the middle of its polygon where the two have come apart, and
-// rebuilds the polygon; true when the plane moved.
-bool CentreLatticePlaneOnPolygon(StructureRec* structure);
-// The distance from the plane of the atom of one unit cell (in the cell the middle of the polygon lies in) nearest
-// to it; the largest float without atoms.
-float NearestCellAtomToLatticePlane(StructureRec* structure);
+// The middle of the plane's polygon (view coordinates): where a gap opens.
+Vector3 LatticePlanePolygonCentre(const StructureRec* structure);
+// Moves the plane through `centre` where the pivot has come apart from it, and rebuilds the polygon; true when the
+// plane moved.
+bool MoveLatticePlaneOnto(StructureRec* structure, const Vector3& centre);
+// The distance from the plane of the atom of one unit cell (in the cell `centre` lies in) nearest to it; the
+// largest float without atoms.
+float NearestCellAtomToLatticePlane(StructureRec* structure, const Vector3& centre);
 
 // Opens a gap of `width` Angstrom (negative: closes one) at the plane: the sites beyond the plane, seen from the
 // cell origin, move along the normal and the cell edges grow by their share of the width; the view keeps its

@@ -84,7 +84,7 @@ bool IsNotesFileType(const QString& path)
 bool IsEditingCommand(uint32_t command)
 {
     for (const uint32_t editing : {CNotesPane::kCmdClear, CNotesPane::kCmdCopy, CNotesPane::kCmdCut,
-             CNotesPane::kCmdPaste, CNotesPane::kCmdSelectAll, CNotesPane::kCmdUndo, CNotesPane::kCmdRedo})
+             CNotesPane::kCmdPaste, CNotesPane::kCmdSelectAll, CNotesPane::kCmdUndo})
         if (command == editing)
             return true;
     return false;
@@ -141,9 +141,6 @@ void CNotesPane::MapCommands()
         case kCmdUndo:
             editor_->Undo();
             break;
-        case kCmdRedo:
-            editor_->redo();
-            break;
         case kCmdSelectionFont:
             ChooseFont(false);
             break;
@@ -154,8 +151,8 @@ void CNotesPane::MapCommands()
             break;
         }
     };
-    for (const uint32_t id : {kCmdClear, kCmdCopy, kCmdCut, kCmdPaste, kCmdSelectAll, kCmdUndo, kCmdRedo,
-             kCmdSelectionFont, kCmdNotesFont}) {
+    for (const uint32_t id :
+        {kCmdClear, kCmdCopy, kCmdCut, kCmdPaste, kCmdSelectAll, kCmdUndo, kCmdSelectionFont, kCmdNotesFont}) {
         OnCommand(id, run);
         OnUpdate(id, [this](CCmdUI* ui) {
             if (FilterCommandUI(ui))
@@ -182,9 +179,6 @@ void CNotesPane::MapCommands()
                 break;
             case kCmdUndo:
                 ui->Enable(editor_->CanUndo());
-                break;
-            case kCmdRedo:
-                ui->Enable(editor_->document()->isRedoAvailable());
                 break;
             default:
                 ui->Enable(true);

@@ -20,14 +20,14 @@ class CNotesPane : public QWidget, public CCmdWnd {
 public:
     static constexpr uint32_t kHeaderId = 3801;
     static constexpr uint32_t kEditorId = 3802;
-    // The editing commands: clear, copy, cut, paste, select all, undo, redo; the selection's and the notes' font.
+    // The editing commands: clear, copy, cut, paste, select all, undo; the selection's and the notes' font. Redo is
+    // not among them: it goes on to the structure window's Redo.
     static constexpr uint32_t kCmdClear = CommandIds::kEditClear;
     static constexpr uint32_t kCmdCopy = CommandIds::kEditCopy;
     static constexpr uint32_t kCmdCut = CommandIds::kEditCut;
     static constexpr uint32_t kCmdPaste = CommandIds::kEditPaste;
     static constexpr uint32_t kCmdSelectAll = CommandIds::kSelectAll;
     static constexpr uint32_t kCmdUndo = CommandIds::kUndo;
-    static constexpr uint32_t kCmdRedo = CommandIds::kRedo;
     static constexpr uint32_t kCmdSelectionFont = CommandIds::kSelectionFont;
     static constexpr uint32_t kCmdNotesFont = CommandIds::kNotesFont;
     static constexpr uint32_t kCmdSiteBrowser = CommandIds::kSiteBrowser;

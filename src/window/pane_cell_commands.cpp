@@ -27,7 +27,9 @@ void CPaneStructureOperations::OnShowAsymmetricUnit()
     StructureRec* structure = host_.GetStructure();
     if (!structure || !ShowAsymmetricUnit(structure))
         return;
-    host_.ModelChanged(false);
+    // Only what is shown changes: the document is not modified by it.
+    host_.SetForceRender();
+    host_.RedrawPane();
 }
 
 void CPaneStructureOperations::BendSelectedAtoms(float radius)

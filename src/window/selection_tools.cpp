@@ -351,10 +351,12 @@ void CSelectionTools::ArrowToolUp()
 {
     const bool moved = !(tools_.Current() == tools_.PressPoint());
     // A band that never opened selects nothing, but the selection it cleared at the press is to be seen gone; the
-    // annotations a move that never started took out of the picture are to be seen again.
-    const bool pictureToRestore = (rubberBand_ || annotationMove_) && !moved;
-    if (!moved)
+    // annotations a move or a handle drag that never started took out of the picture are to be seen again.
+    const bool pictureToRestore = (rubberBand_ || annotationMove_ || annotationDrag_.IsActive()) && !moved;
+    if (!moved) {
         rubberBand_ = annotationMove_ = false;
+        annotationDrag_.ResetToolState();
+    }
     if (cardPress_) {
         const PanePoint press = tools_.PressPoint();
         if (selectionHost_.CardTakesPress(press.x, press.y))

@@ -15,6 +15,7 @@
 #include "structure_comparison.h"
 #include "window/imaging_pane.h"
 #include "window/lattice_plane_edits.h"
+#include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
 
 #include <QImage>
@@ -119,8 +120,9 @@ TEST_F(CellEditDialogTest, OkOpensTheTypedGapAtTheLatticePlane)
 {
     StructureRec* s = OpenRockSaltWithItsLatticePlane();
     ASSERT_NE(s, nullptr);
-    CentreLatticePlaneOnPolygon(s);
-    const float nearest = NearestCellAtomToLatticePlane(s);
+    const Vector3 centre = LatticePlanePolygonCentre(s);
+    MoveLatticePlaneOnto(s, centre);
+    const float nearest = NearestCellAtomToLatticePlane(s, centre);
     StructureRec expected(s);
     InsertSpaceAtPlane(&expected, 2.5f, frame_->windowTitle());
 
@@ -164,6 +166,33 @@ TEST_F(CellEditDialogTest, TheGapIsAskedForOverThePlaneMovedToTheMiddleOfItsPoly
         << "the plane has to move for the test to tell";
     // The model as drawn for the moved plane, not the picture from before.
     EXPECT_NE(shown, before);
+}
+
+// A crystal with symmetry is expanded to P 1 before the gap is asked for; the gap still opens where the user put
+// the plane, not where the expansion's new plot puts it again (the middle of the plot).
+TEST_F(CellEditDialogTest, TheGapIsAskedForAtThePlaneTheUserPlacedWhenTheSymmetryGoes)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(s->spacegroup.IsP1());
+    s->showLatticePlane = 1;
+    SetLatticePlaneFromIndices(s);
+    // Moved along its normal, as the plane tool moves it.
+    const Vector3 n = ToVector3(s->latticePlane.normalView);
+    const Vector3 moved = ToVector3(s->planePivot) + n * (0.2f * s->a);
+    const float point[3] = {moved.x, moved.y, moved.z};
+    MoveLatticePlaneThrough(s, point);
+    BuildLatticePlanePolygon(s);
+    const Vector3 placed = LatticePlanePolygonCentre(s);
+    float along = 0;
+    {
+        QuestionAnswerer agreeing(kAlertFirstButton);
+        ASSERT_TRUE(RunEnabledGroupWithDialog<CInsertSpaceDlg>(frame_, CInsertSpaceModel::kCommand,
+            [&](CInsertSpaceDlg&) { along = (ToVector3(s->planePivot) - placed).Dot(n); }));
+        EXPECT_EQ(agreeing.questions, 1);
+    }
+    ASSERT_TRUE(s->spacegroup.IsP1());
+    EXPECT_NEAR(along, 0.0f, 1e-4f);
 }
 
 TEST_F(CellEditDialogTest, OkBendsTheSelectionAroundTheTypedRadius)

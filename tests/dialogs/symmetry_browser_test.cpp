@@ -2,6 +2,7 @@
 // symbol text, the standard lists hold only the first-listed settings, a typed symbol is found, and a group
 // chosen in the browser goes to the crystal editor.
 #include "dialogs/edit_crystal_view.h"
+#include "dialogs/group_info_pane.h"
 #include "dialogs/symmetry_browser_view.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/font.h"
@@ -18,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -188,16 +192,37 @@ TEST(SymBrowser, EnterAppliesATypedSymbolOnceItNamesAGroup)
     EXPECT_EQ(on.chosen.size(), 1u);
 }
 
-// With no group chosen in the list the information pane describes P 1, the group an empty choice stands for.
-TEST(SymBrowser, TheInformationPaneShowsP1WhileNoGroupIsChosen)
+// With no group chosen in the list the information pane shows only its background, whether the choice was taken
+// away or the list was filled afresh for another lattice.
+TEST(SymBrowser, TheInformationPaneIsEmptyWhileNoGroupIsChosen)
 {
-    BrowserOn on({QStringLiteral("P 21/c"), 0, 0});
-    ASSERT_TRUE(on.browser.InfoPane()->Group().has_value());
-    EXPECT_EQ(on.browser.InfoPane()->Group()->number, 14);
-    on.browser.GroupList()->setCurrentRow(-1);
-    ASSERT_TRUE(on.browser.InfoPane()->Group().has_value());
-    EXPECT_EQ(on.browser.InfoPane()->Group()->number, 1);
-    EXPECT_EQ(on.browser.InfoPane()->Group()->shortSymbol, QStringLiteral("P 1"));
+    const std::function<void(CSymBrowser&)> takeAway[] = {
+        [](CSymBrowser& browser) { browser.GroupList()->setCurrentRow(-1); },
+        [](CSymBrowser& browser) {
+            QListWidget* lattices = browser.LatticeList();
+            lattices->setCurrentRow((lattices->currentRow() + 1) % lattices->count());
+        },
+    };
+    for (size_t k = 0; k < std::size(takeAway); ++k) {
+        BrowserOn on({QStringLiteral("P 21/c"), 0, 0});
+        CGroupInfoPane* pane = on.browser.InfoPane();
+        const auto onlyBackground = [pane] {
+            const QImage shown = pane->grab().toImage();
+            const QRgb background = pane->palette().color(QPalette::Base).rgb();
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) != background)
+                        return false;
+            return true;
+        };
+        ASSERT_TRUE(pane->Group().has_value()) << k;
+        ASSERT_EQ(pane->Group()->number, 14) << k;
+        ASSERT_FALSE(onlyBackground()) << "a chosen group is drawn " << k;
+        takeAway[k](on.browser);
+        ASSERT_EQ(on.browser.GroupList()->currentRow(), -1) << k;
+        EXPECT_FALSE(pane->Group().has_value()) << k;
+        EXPECT_TRUE(onlyBackground()) << k;
+    }
 }
 
 TEST(SymBrowser, TheKeysMoveAcrossTheThreeLists)

@@ -5,6 +5,7 @@
 #include "tool_window_fixture.h"
 
 #include "app/win_qn_doc.h"
+#include "core/status.h"
 #include "model/preferences_transfer.h"
 #include "model/structure_rec.h"
 #include "render/annotations.h"
@@ -143,17 +144,24 @@ TEST_F(AnnotationEditingTest, ALinesEndsAndLeaderAreDraggedToNewPlaces)
     EXPECT_TRUE(line.selected);
 }
 
+// A press on a handle released where it was changes nothing, keeps the status line and draws the annotation again.
 TEST_F(AnnotationEditingTest, APressWithoutMotionChangesNothingAndTheAnnotationIsDrawnAgain)
 {
     TextBoxRec& line = Add(2);
+    StatusRegisterThread();
+    SetStatusSubtitle(u"%ls", u"1 annotation selected");
     const QImage shown = pane_->grab().toImage();
     const TextBoxPlacementRec before = line.placement;
     frame_->GetDocument()->SetModifiedFlag(false);
     Drag(before.leaderPixel[0], before.leaderPixel[1], before.leaderPixel[0], before.leaderPixel[1]);
+    EXPECT_EQ(pane_->MessageText(), QStringLiteral("1 annotation selected"));
+    EXPECT_FALSE(input_->Tools().IsToolActive());
     ExpectAt(line.placement.leaderPos, before.leaderPos[0], before.leaderPos[1], "end");
     EXPECT_FALSE(frame_->IsModified());
     pane_->BlitBuffer();
     EXPECT_EQ(pane_->grab().toImage(), shown);
+    ClearStatusSubtitle(false);
+    StatusUnregisterThread();
 }
 
 // Several selected boxes dragged by a body move together over a picture of the model rendered once without them;

@@ -31,7 +31,8 @@ protected:
 };
 
 // Rotate and move drag the model, the plane tool drags the lattice plane along its normal, a click with the
-// magnifier zooms in on the point clicked.
+// magnifier zooms in on the point clicked. Each is drawn; all but the plane's move mark the document modified and
+// tell the other windows (a plane moved along its normal changes only what is shown).
 TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWindows)
 {
     const ToolbarInitRec layout[]
@@ -41,7 +42,9 @@ TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWin
         const char tool[5];
         bool drag;
         bool alongPlaneNormal;
-    } cases[] = {{"rota", true, false}, {"move", true, false}, {"plan", true, true}, {"magn", false, false}};
+        bool modifies;
+    } cases[] = {{"rota", true, false, true}, {"move", true, false, true}, {"plan", true, true, false},
+        {"magn", false, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
         UseTool(c.tool);
@@ -69,11 +72,13 @@ TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWin
         }
         Mouse(QEvent::MouseButtonRelease, c.drag ? to : from, Qt::NoButton);
         EXPECT_NE(Picture(), before) << "the picture was not drawn again";
-        EXPECT_TRUE(frame_->IsModified());
+        EXPECT_EQ(frame_->IsModified(), c.modifies);
         const std::vector<SpiedMessage> told = spy.Messages(QNMsgDocWndModified);
-        EXPECT_TRUE(std::any_of(told.begin(), told.end(), [this](const SpiedMessage& m) {
-            return m.lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd());
-        })) << "no window heard of the change";
+        EXPECT_EQ(
+            std::any_of(told.begin(), told.end(),
+                [this](const SpiedMessage& m) { return m.lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()); }),
+            c.modifies)
+            << "the other windows hear of a change exactly when the document is modified";
     }
 }
 

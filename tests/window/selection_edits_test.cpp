@@ -531,8 +531,8 @@ TEST_F(SelectionEditsTest, CrystalCopiesScaleTheModelToTheViewOnce)
 }
 
 // A crystal with symmetry asks first: declining changes nothing. Accepting copies each site with a selected
-// atom 0.001 Angstrom along the view's x axis (a zero offset), and selects the copies' atoms. The arrow tool's
-// Alt press duplicates in place this way.
+// atom 0.001 Angstrom along the view's x axis (a zero offset), and selects every atom generated from the copies,
+// the ones outside the plot range too, and nothing else. The arrow tool's Alt press duplicates in place this way.
 TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSources)
 {
     Open(QStringLiteral("Rutile.qndf"));
@@ -547,7 +547,7 @@ TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSou
     EXPECT_EQ(s->numSites, sites);
     EXPECT_FALSE(s->spacegroup.IsP1());
 
-    const float source[3] = {s->atoms[0].fract[0], s->atoms[0].fract[1], s->atoms[0].fract[2]};
+    const Vector3 source = ToVector3(s->sites[s->atoms[0].site].fract);
     {
         QuestionAnswerer agreeing(kAlertFirstButton);
         EXPECT_TRUE(CPaneSelectionHost(*pane).DuplicateSelectedAtoms());
@@ -555,26 +555,20 @@ TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSou
     ASSERT_TRUE(s->spacegroup.IsP1());
     Matrix3x3 inverse;
     Invert3x3(OrientationOf(s), inverse);
-    const Vector3 step = inverse * Vector3(0.001f, 0, 0);
+    const Vector3 copy = source + inverse * Vector3(0.001f, 0, 0);
     int copies = 0;
-    int selectedElsewhere = 0;
-    int selectedHidden = 0;
+    int copiesHidden = 0;
     for (int i = 0; i < s->numAtoms; ++i) {
         const AtomRec& atom = s->atoms[i];
-        float d[3];
-        for (int k = 0; k < 3; ++k) {
-            d[k] = atom.fract[k] - source[k];
-            d[k] -= std::round(d[k]);
-        }
-        const bool isCopy
-            = std::fabs(d[0] - step.x) < 1e-5f && std::fabs(d[1] - step.y) < 1e-5f && std::fabs(d[2] - step.z) < 1e-5f;
-        copies += isCopy && atom.selected && atom.visible;
-        selectedElsewhere += !isCopy && atom.selected;
-        selectedHidden += atom.selected && !atom.visible;
+        const Vector3 d = ToVector3(s->sites[atom.site].fract) - copy;
+        const auto sameInCell = [](float v) { return std::fabs(v - std::round(v)) < 1e-5f; };
+        const bool isCopy = sameInCell(d.x) && sameInCell(d.y) && sameInCell(d.z);
+        EXPECT_EQ(bool(atom.selected), isCopy) << i;
+        copies += isCopy;
+        copiesHidden += isCopy && !atom.visible;
     }
     EXPECT_GE(copies, 1);
-    EXPECT_EQ(selectedElsewhere, 0);
-    EXPECT_EQ(selectedHidden, 0) << "only the copies shown in the plot range are selected";
+    ASSERT_GE(copiesHidden, 1) << "the fixture needs a copy atom outside the plot range to tell";
 }
 
 // Keeping the symmetry copies nothing, yet the other windows still hear of the request and the view gets the keys

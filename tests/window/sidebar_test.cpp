@@ -7,6 +7,7 @@
 #include "core/app_messages.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
+#include "platform/command_names.h"
 #include "platform/messages/window.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -376,7 +377,9 @@ TEST_F(NotesTest, TypingStoresBothFormsAndMarksTheDocumentModified)
     EXPECT_EQ(notes->Editor()->GetPlainText().trimmed(), QStringLiteral("Grown at 900 C"));
 }
 
-TEST_F(NotesTest, RedoIsOfferedWithTheEditMenusKeyAndRedoesTheNotes)
+// The notes take Undo, not Redo: the Edit menu's Redo and its key go on to the structure window's Redo, which has
+// nothing to redo, while the notes have the focus; the editor's context menu names both with the menu's keys.
+TEST_F(NotesTest, RedoGoesOnToTheStructureWindowFromTheNotes)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
@@ -385,7 +388,7 @@ TEST_F(NotesTest, RedoIsOfferedWithTheEditMenusKeyAndRedoesTheNotes)
     QStringList texts;
     for (QAction* action : menu->actions())
         texts << action->text();
-    EXPECT_TRUE(texts.contains(LoadResString(CNotesPane::kCmdRedo))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(LoadResString(CommandIds::kRedo))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(LoadResString(CNotesPane::kCmdUndo))) << texts.join(u'|').toStdString();
 
     frame->show();
@@ -394,13 +397,21 @@ TEST_F(NotesTest, RedoIsOfferedWithTheEditMenusKeyAndRedoesTheNotes)
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), editor);
     editor->insertPlainText(QStringLiteral("Twinned"));
-    editor->undo();
+    CCmdUI undo(CNotesPane::kCmdUndo);
+    undo.DoUpdate(frame, true);
+    EXPECT_TRUE(undo.Enabled());
+    frame->OnCmdMsg(CNotesPane::kCmdUndo, CCmdTarget::kCommandCode, nullptr);
     ASSERT_TRUE(editor->GetPlainText().trimmed().isEmpty());
-    CCmdUI state(CNotesPane::kCmdRedo);
-    state.DoUpdate(frame, true);
-    EXPECT_TRUE(state.Enabled());
-    EXPECT_TRUE(frame->OnCmdMsg(CNotesPane::kCmdRedo, CCmdTarget::kCommandCode, nullptr));
-    EXPECT_EQ(editor->GetPlainText().trimmed(), QStringLiteral("Twinned"));
+    ASSERT_TRUE(editor->document()->isRedoAvailable());
+
+    CCmdUI redo(CommandIds::kRedo);
+    redo.DoUpdate(frame, true);
+    EXPECT_FALSE(redo.Enabled());
+    frame->OnCmdMsg(CommandIds::kRedo, CCmdTarget::kCommandCode, nullptr);
+    EXPECT_TRUE(editor->GetPlainText().trimmed().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(editor->GetPlainText().trimmed().isEmpty());
+    EXPECT_TRUE(editor->document()->isRedoAvailable());
 }
 
 // The notes undo their latest 100 changes, by the Edit menu, by its key and by their context menu, and no more.

@@ -16,6 +16,7 @@
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform/messages/message_spy.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
@@ -29,6 +30,7 @@
 #include "window/pane_tools_fixture.h"
 #include "window/question_answerer.h"
 
+#include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -437,13 +439,23 @@ TEST_F(StructureOperationsTest, DiscardSymmetryAsksEveryTimeAndExpandsOnlyOnYes)
     }
 }
 
+// Showing the asymmetric unit changes only what the window shows: the picture is drawn again, the document is not
+// modified and the other windows are not told of a change.
 TEST_F(StructureOperationsTest, AsymmetricUnitShowsEachSiteOnceAtItsOwnPlace)
 {
     frame = OpenExample(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     structure = frame->GetStructure();
     ASSERT_GT(structure->numAtoms, structure->numSites);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetForceRender();
+    const QImage before = pane->grab().toImage();
+    frame->GetDocument()->SetModifiedFlag(false);
+    MessageSpy spy;
     EXPECT_TRUE(Run(CommandIds::kShowAsymmetricUnit));
+    EXPECT_FALSE(frame->GetDocument()->IsModified());
+    EXPECT_TRUE(spy.Messages(QNMsgDocWndModified).empty());
+    EXPECT_NE(pane->grab().toImage(), before);
     int shown = 0;
     for (int s = 0; s < structure->numSites; ++s) {
         const SiteRec& site = structure->sites[s];
@@ -609,7 +621,7 @@ TEST_F(StructureOperationsTest, InsertedSpaceMovesTheFarSideAndLengthensTheCutAx
     for (const Case c : {Case{0, 5, 1}, Case{1, 6, 2}, Case{-0.5f, 4.5f, 0.5f}}) {
         OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kOneCell);
         ShowPlaneAcrossA(structure);
-        EXPECT_NEAR(NearestCellAtomToLatticePlane(structure), 0.5f, kTolerance);
+        EXPECT_NEAR(NearestCellAtomToLatticePlane(structure, LatticePlanePolygonCentre(structure)), 0.5f, kTolerance);
         frame->GetImagingPane()->StructureOperations().InsertSpaceAtPlane(c.width);
         EXPECT_FALSE(structure->showLatticePlane);
         EXPECT_NEAR(structure->a, c.a, kTolerance) << c.width;
