@@ -45,7 +45,7 @@ CPlaneTool::CPlaneTool(CImagingPaneTools& tools, CImagingPaneHost& host, CSelect
 
 void CPlaneTool::ResetToolState()
 {
-    rotatePlane_ = false;
+    rotatePlane_ = moved_ = false;
     std::fill(bounds_, bounds_ + 6, 0.0f);
     lastStep_[0] = lastStep_[1] = 0;
 }
@@ -75,6 +75,7 @@ void CPlaneTool::PlaneToolDown()
         return;
     host_.ClearStatusSubtitle();
     lastStep_[0] = lastStep_[1] = 0;
+    moved_ = false;
     rotatePlane_ = host_.IsKeyHeld(kVkMenu);
     float* low = bounds_;
     float* high = bounds_ + 3;
@@ -101,7 +102,7 @@ void CPlaneTool::PlaneToolMove()
     if (!structure || !(structure->plotScale > 0))
         return;
     if (rotatePlane_) {
-        tools_.RotateByDrag(kPlaneToolCode);
+        moved_ |= tools_.RotateByDrag(kPlaneToolCode);
         return;
     }
     const PanePoint current = tools_.Current(), previous = tools_.Previous();
@@ -137,6 +138,7 @@ void CPlaneTool::PlaneToolMove()
     const float point[3] = {pivot.x, pivot.y, pivot.z};
     MoveLatticePlaneThrough(structure, point);
     BuildLatticePlanePolygon(structure);
+    moved_ = true;
     if (gFastPlaneDragging) {
         Gdiplus::Graphics* overlay = selectionHost_.BeginOverlay();
         DrawLatticePlaneOutline(host_.GetViewRect(), overlay, structure);
@@ -148,9 +150,13 @@ void CPlaneTool::PlaneToolMove()
 
 void CPlaneTool::PlaneToolUp()
 {
-    // The drag's steps already told of a turned plane; a plane moved along its normal changes what is shown only.
+    const bool moved = moved_;
     CurrentRenderState().trackingUserAction = false;
     tools_.EndDrag(true);
+    if (!moved)
+        return;
+    host_.MarkModified();
     if (gFastPlaneDragging)
         host_.RedrawPane(true, true);
+    host_.BroadcastDocWndModified();
 }

@@ -31,6 +31,7 @@ private:
     CSelectionToolsHost& selectionHost_;
 
     bool rotatePlane_ = false;
+    bool moved_ = false;
     // Where the plane's centre may go, fractional: low x, y, z, then high x, y, z.
     float bounds_[6] = {};
     float lastStep_[2] = {};

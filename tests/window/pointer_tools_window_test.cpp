@@ -31,8 +31,7 @@ protected:
 };
 
 // Rotate and move drag the model, the plane tool drags the lattice plane along its normal, a click with the
-// magnifier zooms in on the point clicked. Each is drawn; all but the plane's move mark the document modified and
-// tell the other windows (a plane moved along its normal changes only what is shown).
+// magnifier zooms in on the point clicked.
 TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWindows)
 {
     const ToolbarInitRec layout[]
@@ -42,9 +41,7 @@ TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWin
         const char tool[5];
         bool drag;
         bool alongPlaneNormal;
-        bool modifies;
-    } cases[] = {{"rota", true, false, true}, {"move", true, false, true}, {"plan", true, true, false},
-        {"magn", false, false, true}};
+    } cases[] = {{"rota", true, false}, {"move", true, false}, {"plan", true, true}, {"magn", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
         UseTool(c.tool);
@@ -72,13 +69,11 @@ TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWin
         }
         Mouse(QEvent::MouseButtonRelease, c.drag ? to : from, Qt::NoButton);
         EXPECT_NE(Picture(), before) << "the picture was not drawn again";
-        EXPECT_EQ(frame_->IsModified(), c.modifies);
+        EXPECT_TRUE(frame_->IsModified());
         const std::vector<SpiedMessage> told = spy.Messages(QNMsgDocWndModified);
-        EXPECT_EQ(
-            std::any_of(told.begin(), told.end(),
-                [this](const SpiedMessage& m) { return m.lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()); }),
-            c.modifies)
-            << "the other windows hear of a change exactly when the document is modified";
+        EXPECT_TRUE(std::any_of(told.begin(), told.end(), [this](const SpiedMessage& m) {
+            return m.lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd());
+        })) << "no window heard of the change";
     }
 }
 
