@@ -102,7 +102,7 @@ void CPlaneTool::PlaneToolMove()
     if (!structure || !(structure->plotScale > 0))
         return;
     if (rotatePlane_) {
-        moved_ |= tools_.RotateByDrag(kPlaneToolCode);
+        tools_.RotateByDrag(kPlaneToolCode); // its steps mark the document and tell the other windows
         return;
     }
     const PanePoint current = tools_.Current(), previous = tools_.Previous();
@@ -153,10 +153,12 @@ void CPlaneTool::PlaneToolUp()
     const bool moved = moved_;
     CurrentRenderState().trackingUserAction = false;
     tools_.EndDrag(true);
-    if (!moved)
-        return;
-    host_.MarkModified();
     if (gFastPlaneDragging)
         host_.RedrawPane(true, true);
+    if (!moved)
+        return;
+    // The plane's place is saved with the document: a plane moved along its normal but left unmarked would be lost
+    // without a question when the window closes.
+    host_.MarkModified();
     host_.BroadcastDocWndModified();
 }
