@@ -1,7 +1,7 @@
 #pragma once
 
 // The space-group browser's information pane (5805): the selected group in crystallographic typography, its
-// labels in grey, its texts in black, or in red for a non-standard setting.
+// labels in grey, its texts in black, or in red for a non-standard setting. Empty while no group is selected.
 #include "dialogs/group_info.h"
 
 #include <QWidget>
