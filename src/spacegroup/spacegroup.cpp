@@ -87,6 +87,8 @@ const OriginShiftRec kOriginShifts[30] = {
     {228, "F d 3 c", -0.375f, -0.375f, -0.375f},
 };
 
+// Measured to the nearest whole number, not to d truncated toward zero: a float sum that lands just short of a whole
+// number (-0.99999994) is the same translation, and the truncated test would keep it as a second operator.
 bool IsNearInteger(float d)
 {
     return std::fabs(d - std::round(d)) < kTolerance;
