@@ -185,6 +185,44 @@ TEST_F(ToolbarWindowTest, AButtonsTipIsNoWiderThanAThirdOfTheBarWithinItsLimits)
     }
 }
 
+// The view directions need a structure: in the empty window of a new document the View button's entries show
+// greyed when its menu opens, in a window with a structure they show enabled.
+TEST_F(ToolbarWindowTest, TheViewDirectionsAreGreyedInAWindowWithoutAStructure)
+{
+    struct Case {
+        const char* what;
+        bool withStructure;
+    };
+    for (const Case& c : {Case{"new empty window", false}, Case{"Rutile", true}}) {
+        if (c.withStructure) {
+            ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        } else {
+            frame_ = OpenNewCrystalWindow();
+            ASSERT_NE(frame_, nullptr);
+            ASSERT_FALSE(frame_->HasStructure());
+        }
+        CQNToolbar::ToolItemRec* item = frame_->Toolbar()->FindTool(ToolCode("view"));
+        auto* button = item ? dynamic_cast<CAlphaButton*>(item->window) : nullptr;
+        ASSERT_NE(button, nullptr) << c.what;
+        QMenu* menu = button->GetDropMenu();
+        ASSERT_NE(menu, nullptr) << c.what;
+        // What the user saw last time must not decide: every entry starts out the other way.
+        for (QAction* action : menu->actions())
+            action->setEnabled(!c.withStructure);
+        menu->popup(QPoint(0, 0));
+        menu->close();
+        int entries = 0;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            EXPECT_EQ(action->isEnabled(), c.withStructure) << c.what << ": " << action->text().toStdString();
+            ++entries;
+        }
+        EXPECT_EQ(entries, 9) << c.what;
+        CloseAllDocuments();
+    }
+}
+
 // A bar too narrow for its items lists them behind its chevron: when that menu opens, an entry whose button is
 // disabled shows disabled too, and the others stay enabled.
 TEST_F(ToolbarWindowTest, TheChevronMenuShowsTheStatesOfTheItemsItHolds)
