@@ -1,8 +1,8 @@
 #pragma once
 
-// The tool tips of a dialog's controls as the dialog shows them: only while the dialog's tool tips are enabled, and
-// each broken into lines no wider than a third of the dialog's client width, kept between 144 and 288 points
-// (ToolTipMaxWidth), so that a long tip reads as a short paragraph beside the control.
+// The tool tips of a dialog's controls (or a toolbar's buttons) as the dialog shows them: only while the dialog's
+// tool tips are enabled, and each broken into lines no wider than a third of the dialog's client width, kept between
+// 144 and 288 points (ToolTipMaxWidth), so that a long tip reads as a short paragraph beside the control.
 #include <QObject>
 #include <QString>
 

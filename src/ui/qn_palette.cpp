@@ -49,9 +49,21 @@ void StartSyncListener()
     });
 }
 
+bool WithinSnap(int32_t offset, int snap)
+{
+    return offset != INT_MAX && std::abs(offset) <= snap;
+}
+
 int Offset(int32_t offset, int snap)
 {
-    return offset != INT_MAX && std::abs(offset) <= snap ? offset : 0;
+    return WithinSnap(offset, snap) ? offset : 0;
+}
+
+// An edge already on an anchor line (offset 0) holds the palette there: only an edge with no line in reach leaves
+// the choice to the opposite one.
+int MoveOffset(int32_t nearOffset, int32_t farOffset, int snap)
+{
+    return WithinSnap(nearOffset, snap) ? nearOffset : Offset(farOffset, snap);
 }
 
 // The pointer's travel since it last moved the palette, per axis, counted only from three snap distances.
@@ -75,13 +87,8 @@ int PaletteSnapDistance()
 QRect SnapPaletteMove(
     const QRect& current, const QRect& proposed, const RECT& offsets, QPoint cursor, QPoint& lastCursor, int snap)
 {
-    int dx = Offset(offsets.left, snap);
-    if (dx == 0)
-        dx = Offset(offsets.right, snap);
-    int dy = Offset(offsets.top, snap);
-    if (dy == 0)
-        dy = Offset(offsets.bottom, snap);
-    QRect result = proposed.translated(dx, dy);
+    QRect result = proposed.translated(
+        MoveOffset(offsets.left, offsets.right, snap), MoveOffset(offsets.top, offsets.bottom, snap));
     if (result == current) {
         const QPoint travel = Travel(cursor, lastCursor, snap);
         if (!travel.isNull())

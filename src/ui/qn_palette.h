@@ -56,7 +56,9 @@ public:
     // Places the new window as PlacePaletteWindow says, on the screen of the placement.
     void Place(const QRect& placement);
     // A key the palette has no use for goes to the accelerators of the window it works on, then of the main
-    // window; whether one took it.
+    // window; whether one took it. The focused palette control sees each key first, not the document window: Del
+    // and Ctrl+C/V/X/Z/A typed in a palette field would otherwise act on the structure window (Del clearing its
+    // selected atoms) instead of editing the field.
     bool RouteToDocumentWindow(QKeyEvent* event);
     // Alt+F4 in a palette closes the window it works on (else the main window), as the system menu's Close of
     // that window would; false when there is none.

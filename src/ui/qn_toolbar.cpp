@@ -12,6 +12,7 @@
 #include "render/dpi_conversions.h"
 #include "render/font_names.h"
 #include "render/render_state.h"
+#include "ui/dialog_tool_tips.h"
 #include "ui/scoped_flag.h"
 #include "ui/ui_exceptions.h"
 #include "ui/xp_menus.h"
@@ -75,6 +76,8 @@ CQNToolbar::~CQNToolbar()
 void CQNToolbar::BuildItems(int descCount, const ToolDesc* descs, int layoutCount, const InitRec* layout)
 {
     CalcItemMetrics();
+    if (!tips_)
+        tips_ = new CDialogToolTips(this, [] { return true; });
     for (int i = 0; i < descCount; ++i) {
         descs_[descs[i].code] = descs[i];
         groupMap_.emplace(descs[i].group, kToolNull);
@@ -166,6 +169,8 @@ void CQNToolbar::CreateItemWindows()
         else
             item.window = CreateToolButton(item.code, nullptr);
     }
+    if (tips_)
+        tips_->WatchControls();
     UpdateCaptions(true);
 }
 

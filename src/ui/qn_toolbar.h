@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCmdUI;
+class CDialogToolTips;
 class QKeyEvent;
 
 // The owner-drawn toolbar of a document frame: one alpha button per tool or command and one blank child per
@@ -103,7 +104,9 @@ public:
     void SelectTool(uint32_t code, bool announce);
     virtual bool OnToolChosen(uint32_t code);
     void OnButtonClicked(uint32_t controlId);
-    // A tool's shortcut: the virtual-key code is compared as it is with each descriptor's key.
+    // A tool's shortcut: the virtual-key code is compared as it is with each descriptor's key, not upper-cased
+    // first: upper-casing would turn keypad +, keypad - and F1 (0x6B, 0x6D, 0x70) into K, M and P and choose those
+    // tools (Auto Scale, Add Atom, Plane).
     bool HandleToolKey(int virtualKey);
     virtual void SendCommand(uint32_t commandId);
     virtual void UpdateButtons() = 0;
@@ -165,6 +168,8 @@ protected:
     QPointer<QMenu> chevronPopup_;
     std::unique_ptr<QMenu> customizeMenu_;
     QPointer<QMenu> customizePopup_;
+    // The buttons' tips, broken to a third of the bar's width as a dialog's are (owned through the widget tree).
+    CDialogToolTips* tips_ = nullptr;
     QFont font_;
     int lockCount_ = 1;
     bool locked_ = true;

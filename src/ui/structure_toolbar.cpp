@@ -189,6 +189,9 @@ CAlphaButton* CWinQNToolbar::CreateToolButton(uint32_t code, CAlphaButton*)
     button->SetDropMode(dropMode);
     if (code == ToolCode("view")) {
         button->SetDropMenu(MenuResources::kViewDirection, this, false);
+        // The bar owns the menu: each time it opens, from the button or behind the chevron, its entries take their
+        // states through the command filter and the bar's routing, so they are greyed where no structure is shown.
+        ConnectMenuUpdate(button->GetDropMenu(), [this] { return static_cast<CCmdTarget*>(this); });
     } else if (code == ToolCode("elmt") && BuildElementTableMenu()) {
         button->AttachDropMenu(ElementTableMenu(), this, false, 0);
     }

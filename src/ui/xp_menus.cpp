@@ -8,7 +8,9 @@
 #include "ui/xp_menu_style.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -54,6 +56,58 @@ void HookPopup(CWnd* window, QMenu* popup)
     const HWND owner = window ? window->GetSafeHwnd() : nullptr;
     QObject::connect(popup, &QMenu::aboutToShow, popup,
         [owner, popup] { SetXPMenuStyle(owner ? FromHandlePermanent(owner) : nullptr, popup, true, false); });
+}
+
+// A styled popup's items are drawn by the flat style, so a character typed while it is open is answered by
+// MenuCharXP, not by the toolkit's own mnemonics: the first item with that mnemonic runs (or opens its submenu),
+// even when another item shares the character; a character no item has does nothing.
+class MenuCharFilter : public QObject {
+public:
+    explicit MenuCharFilter(QMenu* menu)
+        : QObject(menu)
+        , menu_(menu)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != menu_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        const QString text = key->text();
+        // Navigation and selection keys (arrows, Enter, Escape, Space) stay with the menu.
+        if (text.size() != 1 || !text[0].isPrint() || text[0].isSpace())
+            return false;
+        const LRESULT answer = MenuCharXP(menu_, text[0], MF_POPUP);
+        const QList<QAction*> items = menu_->actions();
+        const int index = static_cast<int>(answer & 0xFFFF);
+        if ((answer & 0xFFFF0000) != MNC_EXECUTE || index >= items.size())
+            return true;
+        QAction* item = items[index];
+        if (!item->isEnabled() || !item->isVisible())
+            return true;
+        // As if the user chose the item and pressed Enter: the menu closes (or the submenu opens) its usual way.
+        menu_->setActiveAction(item);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu_, &enter);
+        return true;
+    }
+
+private:
+    QMenu* menu_;
+};
+
+const char* const kMenuCharProperty = "lumenicFlatMenuChar";
+
+void AnswerMenuChars(QMenu* menu)
+{
+    if (menu->property(kMenuCharProperty).toBool())
+        return;
+    menu->setProperty(kMenuCharProperty, true);
+    menu->installEventFilter(new MenuCharFilter(menu));
 }
 
 } // namespace
@@ -119,6 +173,8 @@ bool SetXPMenuStyle(CWnd* window, QWidget* menu, bool enable, bool menuBarMode)
             }
         }
     }
+    if (auto* popup = qobject_cast<QMenu*>(menu))
+        AnswerMenuChars(popup);
     if (menu->style() != FlatMenuStyle())
         menu->setStyle(FlatMenuStyle());
     return true;
@@ -178,7 +234,7 @@ LRESULT MenuCharXP(const QMenu* menu, QChar character, uint32_t flags)
         const QString text = items[index]->text().section(QLatin1Char('\t'), 0, 0).toUpper();
         for (int i = text.size() - 2; i >= 0; --i) {
             if (text[i] == QLatin1Char('&') && text[i + 1] == wanted && (i == 0 || text[i - 1] != QLatin1Char('&')))
-                return 0x20000 + index;
+                return MNC_EXECUTE + index;
         }
     }
     return 0;

@@ -50,9 +50,11 @@ void SetOpenMenuBarItemXP(const QRect& screenRect);
 
 // The menu's answer to a typed character: MNC_EXECUTE (0x20000 + item index) for the first item whose text
 // before the tab has "&" + the character (compared upper-cased, "&&" is no mnemonic); 0 for none, off that
-// system, or for flags other than 0 or a pop-up that is not the system menu.
+// system, or for flags other than 0 or a pop-up that is not the system menu. A styled popup answers each character
+// typed while it is open with it (see SetXPMenuStyle).
 constexpr uint32_t MF_POPUP = 0x0010;
 constexpr uint32_t MF_SYSMENU = 0x2000;
+constexpr LRESULT MNC_EXECUTE = 0x20000;
 LRESULT MenuCharXP(const QMenu* menu, QChar character, uint32_t flags);
 
 // The menu-window hook, counted: installed on the first call on that system, removed with the last.

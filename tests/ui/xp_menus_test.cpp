@@ -11,10 +11,12 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -293,6 +295,55 @@ TEST_F(XPMenus, MnemonicsAreFoundFromTheEndOfTheTextBeforeTheTab)
     EXPECT_EQ(MenuCharXP(&menu, QLatin1Char('s'), 0), 0x20000 + 3); // the shortcut text does not count
     EXPECT_EQ(MenuCharXP(&menu, QLatin1Char('s'), MF_POPUP), 0x20000 + 3);
     EXPECT_EQ(MenuCharXP(&menu, QLatin1Char('s'), MF_POPUP | MF_SYSMENU), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Under the old system a styled popup answers a typed character itself: the first item with that mnemonic runs,
+// even when a later item has the same one, and an item with two mnemonics answers to either.
+TEST_F(XPMenus, ATypedCharacterRunsTheFirstItemWithThatMnemonic)
+{
+    Profile(5, 1, 1);
+    QMenu menu;
+    QAction* open = menu.addAction(QStringLiteral("&Open"));
+    menu.addAction(QStringLiteral("&Other"));
+    menu.addSeparator();
+    QAction* twice = menu.addAction(QStringLiteral("A&b&c"));
+    menu.addAction(QStringLiteral("&Greyed"))->setEnabled(false);
+    QMenu tables(QStringLiteral("&Tables"));
+    tables.addAction(QStringLiteral("&First"));
+    menu.addMenu(&tables);
+    ASSERT_TRUE(SetXPMenuStyle(nullptr, &menu, true, false));
+
+    struct Case {
+        char typed;
+        QAction* runs; // null: nothing runs and the menu stays open
+        bool opensTables;
+    };
+    const Case cases[] = {
+        {'o', open, false},
+        {'c', twice, false}, // the last of its two mnemonics, which the toolkit alone would not take
+        {'b', twice, false},
+        {'g', nullptr, false}, // greyed
+        {'x', nullptr, false}, // no item has it
+        {'t', nullptr, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<QAction*> ran;
+        const auto connection = QObject::connect(&menu, &QMenu::triggered, [&ran](QAction* a) { ran.push_back(a); });
+        menu.popup(QPoint(0, 0));
+        ASSERT_TRUE(menu.isVisible()) << c.typed;
+        QTest::keyClick(&menu, c.typed);
+        QApplication::processEvents();
+        EXPECT_EQ(ran, c.runs ? std::vector<QAction*>{c.runs} : std::vector<QAction*>{}) << c.typed;
+        EXPECT_EQ(menu.isVisible(), c.runs == nullptr) << c.typed;
+        EXPECT_EQ(tables.isVisible(), c.opensTables) << c.typed;
+        QObject::disconnect(connection);
+        tables.hide();
+        menu.hide();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the flat style, with the toolbar's images beside their commands and the open bar item joined to its popup,
 // which overlaps the item's bottom row;
 // on the system this program reports they stay the system's.
+#include "platform/command_names.h"
 #include "platform/system/os_version.h"
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/gdiplus/image.h"
@@ -15,6 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -140,6 +144,41 @@ TEST_F(FlatMenusWindowTest, OnTheOldSystemTheWindowsMenusAreFlatWithImagesAndASe
 }
 
 // The toolbar's own popup (its right-click menu of items to show) is flat too on that system, and only there.
+// On the old system a character typed in the window's styled Transform menu runs the first item with that mnemonic:
+// "A&uto Rotate" for U, although "Rotate &Up" further down has it too (the toolkit alone would only move the
+// highlight between the two).
+TEST_F(FlatMenusWindowTest, OnTheOldSystemATypedCharacterRunsTheFirstItemWithThatMnemonic)
+{
+    OldWorkstation();
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->activateWindow();
+    QAction* transformTop = nullptr;
+    QAction* up = nullptr;
+    for (QAction* top : frame_->menuBar()->actions())
+        for (QAction* action : top->menu() ? top->menu()->actions() : QList<QAction*>{})
+            if (CommandIdOf(action) == CommandIds::kRotateUp) {
+                up = action;
+                transformTop = top;
+            }
+    ASSERT_NE(transformTop, nullptr);
+    QMenu* transform = OpenFromBar(transformTop);
+    ASSERT_NE(transform, nullptr);
+    ASSERT_EQ(transform->style(), FlatMenuStyle());
+    QAction* autoRotate = transform->actions().value(0);
+    ASSERT_NE(autoRotate, nullptr);
+    ASSERT_EQ(autoRotate->text(), QStringLiteral("A&uto Rotate"));
+    ASSERT_EQ(up->text().section(u'\t', 0, 0), QStringLiteral("Rotate &Up"));
+    ASSERT_TRUE(autoRotate->isEnabled());
+    ASSERT_TRUE(up->isEnabled());
+    std::vector<QAction*> ran;
+    const auto heard
+        = QObject::connect(transform, &QMenu::triggered, transform, [&ran](QAction* action) { ran.push_back(action); });
+    QTest::keyClick(transform, 'u');
+    QObject::disconnect(heard);
+    EXPECT_EQ(ran, std::vector<QAction*>{autoRotate});
+    EXPECT_FALSE(transform->isVisible());
+}
+
 TEST_F(FlatMenusWindowTest, TheToolbarsRightClickMenuFollowsTheSystem)
 {
     for (const bool old : {true, false}) {

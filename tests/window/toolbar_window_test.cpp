@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QStyle>
 #include <QTest>
+#include <QToolTip>
 
 #include <map>
 #include <memory>
@@ -144,6 +146,81 @@ TEST_F(ToolbarWindowTest, TheViewButtonDropsDownTheViewDirections)
     EXPECT_EQ(texts,
         QStringList({"Set View Direction...\tCtrl+D", "-", "a", "b", "c", "[1 1 1]", "-", "N(1 0 0)", "N(0 1 0)",
             "N(0 0 1)", "N(1 1 1)"}));
+}
+
+// A long tip of a toolbar button is broken into lines no wider than a third of the bar, kept between 144 and 288
+// points (192 and 384 pixels at the tests' 96 dots an inch), as a dialog's tips are.
+TEST_F(ToolbarWindowTest, AButtonsTipIsNoWiderThanAThirdOfTheBarWithinItsLimits)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CWinQNToolbar* bar = frame_->Toolbar();
+    CQNToolbar::ToolItemRec* item = bar->FindTool(ToolCode("arot"));
+    QWidget* button = item ? item->window : nullptr;
+    ASSERT_NE(button, nullptr);
+    const QString tip = QStringLiteral("Automatically rotate this structure");
+    ASSERT_EQ(button->toolTip(), tip);
+    constexpr int kNarrowestTip = 192;
+    constexpr int kWidestTip = 384;
+    const QFontMetrics metrics(QToolTip::font());
+    ASSERT_GT(metrics.horizontalAdvance(tip), kNarrowestTip) << "the tip is long enough to be broken";
+    ASSERT_LT(metrics.horizontalAdvance(tip), kWidestTip);
+    struct Case {
+        int barWidth;
+        int limit;
+    };
+    for (const Case& c : {Case{300, kNarrowestTip}, Case{3 * kWidestTip + 300, kWidestTip}}) {
+        bar->resize(c.barWidth, bar->height());
+        QApplication::processEvents();
+        ASSERT_EQ(bar->contentsRect().width(), c.barWidth);
+        QToolTip::hideText();
+        QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &rest);
+        ASSERT_TRUE(QToolTip::isVisible()) << c.barWidth;
+        const QStringList lines = QToolTip::text().split(u'\n');
+        EXPECT_EQ(lines.join(u' '), tip) << c.barWidth;
+        EXPECT_EQ(lines.size() > 1, metrics.horizontalAdvance(tip) > c.limit) << c.barWidth;
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), c.limit) << line.toStdString();
+        QToolTip::hideText();
+    }
+}
+
+// The view directions need a structure: in the empty window of a new document the View button's entries show
+// greyed when its menu opens, in a window with a structure they show enabled.
+TEST_F(ToolbarWindowTest, TheViewDirectionsAreGreyedInAWindowWithoutAStructure)
+{
+    struct Case {
+        const char* what;
+        bool withStructure;
+    };
+    for (const Case& c : {Case{"new empty window", false}, Case{"Rutile", true}}) {
+        if (c.withStructure) {
+            ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        } else {
+            frame_ = OpenNewCrystalWindow();
+            ASSERT_NE(frame_, nullptr);
+            ASSERT_FALSE(frame_->HasStructure());
+        }
+        CQNToolbar::ToolItemRec* item = frame_->Toolbar()->FindTool(ToolCode("view"));
+        auto* button = item ? dynamic_cast<CAlphaButton*>(item->window) : nullptr;
+        ASSERT_NE(button, nullptr) << c.what;
+        QMenu* menu = button->GetDropMenu();
+        ASSERT_NE(menu, nullptr) << c.what;
+        // What the user saw last time must not decide: every entry starts out the other way.
+        for (QAction* action : menu->actions())
+            action->setEnabled(!c.withStructure);
+        menu->popup(QPoint(0, 0));
+        menu->close();
+        int entries = 0;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            EXPECT_EQ(action->isEnabled(), c.withStructure) << c.what << ": " << action->text().toStdString();
+            ++entries;
+        }
+        EXPECT_EQ(entries, 9) << c.what;
+        CloseAllDocuments();
+    }
 }
 
 // A bar too narrow for its items lists them behind its chevron: when that menu opens, an entry whose button is
