@@ -536,6 +536,9 @@ QRect DefaultMainFrameRect(const QRect& workArea)
     return QRect(left, top, CWinQNMainFrame::kDefaultWidth, CWinQNMainFrame::kDefaultHeight);
 }
 
+// The work area of the window's screen rather than the whole screen: the desktop's panels reserve their strips,
+// and the window manager moves a window or tiling cell placed under them, so cells laid over the whole screen
+// would overlap.
 void GetDesktopRect(CQNRect& out, const QWidget* window)
 {
     const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
