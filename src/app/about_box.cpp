@@ -43,7 +43,8 @@ AboutTexts AboutTexts::Current(const QString& displayName)
 CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
     : QDialog(parent)
 {
-    // A title names the window; the dots belong to the menu item that opens it.
+    // The title names no operating system: this build runs on Linux, so a title naming another system would be
+    // false. The dots belong to the menu item that opens the box, not to its title.
     setWindowTitle(QStringLiteral("About ") + texts.displayName);
     setAutoFillBackground(true);
     QPalette white = palette();

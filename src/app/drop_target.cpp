@@ -1,10 +1,14 @@
 #include "app/drop_target.h"
 
+#include "app/main_frame.h"
 #include "app/qn_app.h"
 #include "core/core_exceptions.h"
 #include "core/path_utils.h"
+#include "core/qn_rect.h"
 #include "core_ui/window_utils.h"
 #include "files/file_type_detection.h"
+#include "platform/messages/thread_id.h"
+#include "platform/messages/window.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
 #include "render/buffer_dc.h"
@@ -34,22 +38,39 @@ public:
         setObjectName(QStringLiteral("dropFeedback"));
     }
 
+    // Where the frame is drawn, in the overlay's coordinates; null rectangle: around the overlay.
+    void SetFrame(const QRect& frame)
+    {
+        frame_ = frame;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         Gdiplus::Bitmap bitmap(width(), height());
         {
             Gdiplus::Graphics graphics(&bitmap);
-            DrawFocusFrame(&graphics, this, nullptr);
+            if (frame_.isNull()) {
+                DrawFocusFrame(&graphics, this, nullptr);
+            } else {
+                CQNRect rect;
+                rect.SetLTRB(
+                    frame_.left(), frame_.top(), frame_.left() + frame_.width(), frame_.top() + frame_.height());
+                DrawFocusFrame(&graphics, this, &rect);
+            }
         }
         QPainter painter(this);
         painter.drawImage(0, 0, bitmap.ToQImage());
     }
+
+private:
+    QRect frame_;
 };
 
 } // namespace
 
-void SetDropFeedback(QWidget* window, bool on)
+void SetDropFeedback(QWidget* window, bool on, const QRect* frame)
 {
     if (!window)
         return;
@@ -59,11 +80,15 @@ void SetDropFeedback(QWidget* window, bool on)
         if (!overlay)
             overlay = new CDropFeedbackOverlay(window);
         overlay->setGeometry(window->rect());
+        overlay->SetFrame(frame ? *frame : QRect());
         overlay->raise();
         overlay->show();
     } else if (overlay) {
         overlay->hide();
-        window->update();
+        if (frame)
+            window->update(*frame);
+        else
+            window->update();
     }
 }
 
@@ -230,16 +255,55 @@ void CQNDropTarget::CollectPaths(QWidget* window, const QStringList& names, std:
     }
 }
 
-bool CWinQNMFDrop::BeginDrop(QWidget* window, std::list<QString>& list)
+bool CWinQNMFDrop::OnDragEnter(QWidget* window, const QStringList& names, QPoint point)
+{
+    dragging_ = false;
+    accepting_ = false;
+    const QPoint global = window ? window->mapToGlobal(point) : point;
+    const CWnd* mainFrame = GetThreadMainWindow();
+    bool refused = false;
+    // The program's top-level windows, topmost first: the first visible one under the pointer decides.
+    EnumThreadWindows(CurrentThreadId(), [&](HWND handle) {
+        CWnd* object = FromHandlePermanent(handle);
+        const auto* widget = dynamic_cast<const QWidget*>(object);
+        if (!widget || !widget->isVisible() || !widget->frameGeometry().contains(global))
+            return true;
+        refused = object != mainFrame;
+        return false;
+    });
+    if (refused)
+        return false;
+    return CQNDropTarget::OnDragEnter(window, names, point);
+}
+
+void CWinQNMFDrop::ShowDropFeedback(QWidget* window, QPoint, bool on)
+{
+    if (!window)
+        return;
+    CQNRect desktop;
+    desktop.SetLTRB(0, 0, 0, 0);
+    GetDesktopRect(desktop, window);
+    QRect frame(desktop.left, desktop.top, desktop.right - desktop.left, desktop.bottom - desktop.top);
+    if (dynamic_cast<CWinQNMainFrame*>(window))
+        frame.moveTopLeft(window->mapFromGlobal(frame.topLeft()));
+    SetDropFeedback(window, on, &frame);
+}
+
+bool CQNDropTarget::AskAboutManyFiles(const std::list<QString>& list) const
 {
     const size_t count = DroppedFileCount(list);
-    if (count > static_cast<size_t>(kManyFiles)) {
-        const int asked = static_cast<int>(std::min<size_t>(count, INT32_MAX));
-        CQNApp* app = CQNApp::Instance();
-        if (app ? !app->AskOpenManyFiles(asked)
-                : !CQNXFileLotsOfFiles(kExceptionQuestion, 0, 215, asked).ReportException())
-            return false;
-    }
+    if (count <= static_cast<size_t>(CWinQNMFDrop::kManyFiles))
+        return true;
+    const int asked = static_cast<int>(std::min<size_t>(count, INT32_MAX));
+    CQNApp* app = CQNApp::Instance();
+    return app ? app->AskOpenManyFiles(asked)
+               : CQNXFileLotsOfFiles(kExceptionQuestion, 0, 215, asked).ReportException();
+}
+
+bool CWinQNMFDrop::BeginDrop(QWidget* window, std::list<QString>& list)
+{
+    if (!AskAboutManyFiles(list))
+        return false;
     return CQNDropTarget::BeginDrop(window, list);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,8 @@ protected:
     size_t DroppedFileCount(const std::list<QString>& list) const { return walkCutShort_ ? pathsFound_ : list.size(); }
     // More than one path: a cancel watch on `cancelled_`.
     void AddCancelWatch(const std::list<QString>& list);
+    // More than CWinQNMFDrop::kManyFiles files: asks the user whether to open them all; false when declined.
+    bool AskAboutManyFiles(const std::list<QString>& list) const;
 
     bool dragging_ = false;
     bool accepting_ = false;
@@ -62,11 +65,17 @@ protected:
     bool cancelled_ = false;
 };
 
-// The main window's target: documents dropped on it open in windows of their own. (A drag over another of the
-// program's windows reaches that window, not this one.)
+// The main window's target: documents dropped on it open in windows of their own. Every structure window
+// inherits it, but only the main window takes drops through it: drops on structure windows are left to their
+// graphics panes.
 class CWinQNMFDrop : public CQNDropTarget {
 public:
     static constexpr int kManyFiles = 20;
+
+    // Refused where the topmost visible window of ours under the pointer is not the main window.
+    bool OnDragEnter(QWidget* window, const QStringList& names, QPoint point) override;
+    // The focus frame follows the desktop's edges, in the frame's client coordinates.
+    void ShowDropFeedback(QWidget* window, QPoint point, bool on) override;
 
     bool BeginDrop(QWidget* window, std::list<QString>& list) override;
     bool OpenPath(QWidget* window, QPoint point, const QString& path) override;
@@ -74,8 +83,9 @@ public:
     bool AcceptsPath(QWidget* window, const QString& path) override;
 };
 
-// Shows or hides the focus frame of a window that files are dragged over.
-void SetDropFeedback(QWidget* window, bool on);
+// Shows or hides the focus frame of a window that files are dragged over: around the window, or along `frame`
+// (client coordinates) when given; hiding repaints that rectangle.
+void SetDropFeedback(QWidget* window, bool on, const QRect* frame = nullptr);
 
 // Passes a window's drag-enter, drag-move, drag-leave or drop event to its target, accepting it as a copy when
 // the target takes it; false for any other event.

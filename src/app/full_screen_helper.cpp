@@ -38,6 +38,7 @@ void CFullScreenHelper::EnterFullScreen(bool hideCursor)
             lastCursor_ = QPoint(0, 0);
             cursorTimer_.start();
         } else {
+            // Mode 1 shows the cursor: a timer left running from mode 2 would go on hiding it there.
             cursorTimer_.stop();
         }
     }
@@ -57,6 +58,8 @@ void CFullScreenHelper::LeaveFullScreen()
     const bool hidCursor = hideCursor_;
     active_ = false;
     hideCursor_ = false;
+    // Stopped at every leave, not only from mode 2: a timer still running would hide the cursor in the windowed
+    // program.
     cursorTimer_.stop();
     if (messageBarWasShown_ && window_.HasMessageBar())
         window_.ShowMessageBar(true);

@@ -5,12 +5,8 @@
 #include "platform/strings/string_table.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
-
-#include <sys/stat.h>
 
 CHelpNavigator::CHelpNavigator(const QString& helpFolder)
     : helpFolder_(helpFolder)
@@ -51,34 +47,8 @@ CHelpNavigator::LinkAction CHelpNavigator::ActionFor(const QString& url) const
 {
     if (IsLocalHelpPage(url))
         return LinkAction::Show;
+    // The scheme of a script link is compared with its case: "JAVASCRIPT:" goes out like any other address.
     if (url.startsWith(QLatin1String("javascript:")))
         return LinkAction::StayOnPage;
-    if (!LocalPageOutside(url).isEmpty())
-        return LinkAction::OpenLocalFile;
-    const QString scheme = QUrl(url).scheme().toLower();
-    if (scheme == u"http" || scheme == u"https" || scheme == u"mailto")
-        return LinkAction::OpenOutside;
-    return LinkAction::Refuse;
-}
-
-QString CHelpNavigator::LocalPageOutside(const QString& url) const
-{
-    if (url.isEmpty() || IsLocalHelpPage(url))
-        return {};
-    const QUrl parsed(url);
-    QString path;
-    if (parsed.isLocalFile())
-        path = parsed.toLocalFile();
-    else if (parsed.scheme().isEmpty() && QDir::isAbsolutePath(url))
-        path = url;
-    else
-        return {};
-    // What a link points at is what the desktop would open.
-    const QFileInfo target(QFileInfo(path).canonicalFilePath());
-    struct stat info { };
-    if (target.filePath().isEmpty() || ::stat(QFile::encodeName(target.filePath()).constData(), &info) != 0
-        || !S_ISREG(info.st_mode))
-        return {};
-    const QString suffix = target.suffix().toLower();
-    return suffix == u"html" || suffix == u"htm" ? target.filePath() : QString();
+    return LinkAction::OpenOutside;
 }

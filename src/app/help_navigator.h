@@ -3,16 +3,14 @@
 #include <QString>
 
 // What the help viewer does with an address: which pages it shows itself and what happens to every other link.
-// Only HTML pages inside the help folder are shown in the viewer; web and mail addresses go to the desktop's
-// opener, and so do local HTML files elsewhere; anything else (other schemes, other local files) is refused.
+// Only HTML pages inside the help folder are shown in the viewer and script links stay with the page; every other
+// address is handed to the desktop's opener, which itself refuses, and reports, what it does not open.
 class CHelpNavigator {
 public:
     enum class LinkAction {
         Show, // a page of the help folder: the viewer navigates to it
         StayOnPage, // a script link: handled by the page itself, the viewer stays where it is
-        OpenOutside, // an http, https or mailto address: handed to the desktop's opener
-        OpenLocalFile, // a local HTML file outside the help folder: handed to the desktop's default handler
-        Refuse, // anything else
+        OpenOutside, // anything else: not followed in the viewer, handed to the desktop's opener
     };
 
     // `helpFolder`: the folder of the help pages, empty when there is none.
@@ -25,9 +23,6 @@ public:
 
     // Whether `url` (a file URL or a path) names an existing HTML file inside the help folder.
     bool IsLocalHelpPage(const QString& url) const;
-    // The canonical path of the regular file with an HTML extension that `url` (a file URL or an absolute path)
-    // names outside the help folder; empty for anything else.
-    QString LocalPageOutside(const QString& url) const;
     LinkAction ActionFor(const QString& url) const;
 
 private:

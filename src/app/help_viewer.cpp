@@ -11,14 +11,12 @@
 #include "ui/alpha_button.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
 #include <QTextBrowser>
 #include <QUrl>
 
-#include <cerrno>
 #include <utility>
 
 namespace {
@@ -40,13 +38,6 @@ constexpr int kShow = 1;
 constexpr int kHide = 2;
 
 CQNHelpViewer* gHelpViewer = nullptr;
-
-bool OpenWithDesktop(const QUrl& file)
-{
-    return QDesktopServices::openUrl(file);
-}
-
-CQNHelpViewer::LocalPageOpener gLocalPageOpener = OpenWithDesktop;
 
 // The stored rectangle keeps its right and bottom one past the edge; an empty one centres the viewer.
 QRect StoredPlacement()
@@ -79,11 +70,6 @@ void CHelpViewerPalette::ApplySyncRecord(const QByteArray& record)
 {
     if (const std::optional<HelpSyncRecord> decoded = HelpSyncRecord::Decode(record))
         viewer_.ApplySyncRecord(*decoded);
-}
-
-CQNHelpViewer::LocalPageOpener CQNHelpViewer::SetLocalPageOpener(LocalPageOpener opener)
-{
-    return std::exchange(gLocalPageOpener, opener ? std::move(opener) : LocalPageOpener(OpenWithDesktop));
 }
 
 CQNHelpViewer* CQNHelpViewer::Instance()
@@ -236,19 +222,6 @@ void CQNHelpViewer::FollowAddress(const QString& text)
             const CStatus opening(kOpeningLinkStringId);
             CUtils::ShellOpen(text, true);
         }
-        break;
-    case CHelpNavigator::LinkAction::OpenLocalFile:
-        if (!settingUp_) {
-            const CStatus opening(kOpeningLinkStringId);
-            const QString page = navigator_.LocalPageOutside(text);
-            if (!gLocalPageOpener(QUrl::fromLocalFile(page)))
-                CUtils::ReportShellOpenFailure(page, ENOEXEC);
-        }
-        break;
-    case CHelpNavigator::LinkAction::Refuse:
-        // Nothing is followed, and the user hears so, as from any other link that is not opened.
-        if (!settingUp_)
-            CUtils::ReportShellOpenFailure(text, EINVAL);
         break;
     case CHelpNavigator::LinkAction::StayOnPage:
         break;

@@ -49,14 +49,9 @@ public:
 
     ~CQNHelpViewer() override;
 
-    // What opens a local HTML file outside the help folder: the desktop's default handler, unless a test put
-    // another in its place (null: the desktop's again). Returns the previous one.
-    using LocalPageOpener = std::function<bool(const QUrl& file)>;
-    static LocalPageOpener SetLocalPageOpener(LocalPageOpener opener);
-
     // Navigates to `url` (empty: the home page) when it is a page of the help folder and, with `show`, brings
     // the window up and shares the viewer's state. Any other address goes where a link to it would (the desktop's
-    // handler for web, mail and local HTML addresses; nowhere for the rest). Returns whether it was a help page.
+    // opener, except a script address, which goes nowhere). Returns whether it was a help page.
     bool ShowPage(const QString& url, bool show);
     // The URL of the page shown now.
     QString CurrentUrl() const;

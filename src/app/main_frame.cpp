@@ -89,6 +89,15 @@ CWinQNMainFrame::CWinQNMainFrame()
         if (!AskCommandFilter(ui))
             ui->Enable(DocumentFrames().size() > 1 && !IsFullScreenActive());
     });
+    // Commands that act on the active window's structure.
+    for (const uint32_t id :
+        {CommandIds::kSnapshot, CommandIds::kAddFavourite, CommandIds::kStructureCommandNotOffered})
+        OnUpdate(id, [](CCmdUI* ui) {
+            if (AskCommandFilter(ui))
+                return;
+            const CQNDocWnd* active = ActiveStructureWindow();
+            ui->Enable(active && active->HasStructure());
+        });
     OnUpdateRange(kCmdMinimise, kCmdMinimise, [](CCmdUI* ui) { ui->Enable(true); });
     OnUpdateRange(kCmdMaximise, kCmdMaximise, [](CCmdUI* ui) { ui->Enable(true); });
     OnOwnCommand(kCmdCloseAll, [](uint32_t) { CloseAllFrames(false); });
@@ -457,7 +466,12 @@ void CWinQNMainFrame::TileWindows()
     }
     for (size_t k = 0; k < frames.size(); ++k) {
         CQNDocWnd* frame = frames[k];
-        frame->showNormal();
+        // Moving a minimised window leaves it minimised, and its cell stays empty. A maximised one cannot take a
+        // cell while the window manager keeps it maximised, so it is put back to its normal state first.
+        if (frame->isMinimized())
+            continue;
+        if (frame->isMaximized())
+            frame->showNormal();
         // The cell holds the whole window, title bar and borders included.
         const QRect cell = TileCellRect(grid, area, static_cast<int>(k));
         const QSize decoration = frame->frameGeometry().size() - frame->geometry().size();
@@ -536,6 +550,9 @@ QRect DefaultMainFrameRect(const QRect& workArea)
     return QRect(left, top, CWinQNMainFrame::kDefaultWidth, CWinQNMainFrame::kDefaultHeight);
 }
 
+// The work area of the window's screen rather than the whole screen: the desktop's panels reserve their strips,
+// and the window manager moves a window or tiling cell placed under them, so cells laid over the whole screen
+// would overlap.
 void GetDesktopRect(CQNRect& out, const QWidget* window)
 {
     const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();

@@ -127,6 +127,16 @@ public:
     // Whether the last print command put out the page of each of its files.
     bool ShellPrinted() const { return shellPrinted_; }
 
+    // For products that open each document in a process of its own (this one calls neither): starts the program
+    // anew without a command line, or drops `files` on the running instance's target (none: starts anew). Each
+    // sets the handled-elsewhere flag to whether it succeeded and returns it; a failure is reported.
+    bool LaunchNewInstance();
+    bool HandOverFilesByDrop(const std::list<QString>& files);
+    bool HandledElsewhere() const { return handledElsewhere_; }
+    // The program LaunchNewInstance starts: this process's own executable unless a test named another (empty:
+    // the own one again).
+    static void SetNewInstanceProgram(const QString& path);
+
     virtual bool AllowsNewWindow() const;
     virtual bool OpenDocumentFile(const QString& path);
     // Opens (type 0: detects the type) or, without a path, makes a document. Returns whether one was opened.

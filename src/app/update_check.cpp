@@ -30,7 +30,8 @@ constexpr uint32_t kUpdatesPageString = 1669;
 constexpr uint32_t kVersionFileString = 1670;
 constexpr uint32_t kProductPageString = 1671;
 constexpr uint32_t kProductIdString = 1668;
-// The platform whose versions this build looks for in the version file.
+// The platform whose versions this build looks for in the version file: a Linux build must not be offered the
+// installer of another system, which the "windows" entry names.
 constexpr char kPlatformName[] = "linux";
 // How long a check waits for another instance's check to end.
 constexpr int kMutexWaitMs = 5000;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The check for a newer version of the program: asks the update server for its version file over HTTP and
-// tells the user about a newer version. The request runs in the background of the event loop, so that neither
-// the start-up nor the menu command blocks the user interface while the server is asked.
+// tells the user about a newer version. The request runs in the background of the event loop: a check that waited
+// for the reply on the user-interface thread would leave the program without a window and frozen, unable even to
+// be closed, for as long as the network takes to answer or to time out.
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>

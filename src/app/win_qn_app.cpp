@@ -1,6 +1,7 @@
 #include "app/win_qn_app.h"
 
 #include "app/about_box.h"
+#include "app/app_drop_target.h"
 #include "app/app_exceptions.h"
 #include "app/command_filter.h"
 #include "app/create_document.h"
@@ -438,6 +439,7 @@ bool CWinQNApp::RunStartup()
             main->ShowOnScreen();
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
+        RegisterAppDropTargetFactory();
         // The start-up check runs once the event loop does, and talks to the server in the background. An
         // embedded start keeps to the check interval; it is a start by another program to serve it, no start of
         // the user's, so it says nothing about a hand-tracking device.

@@ -1,11 +1,16 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
+#include "core/qn_rect.h"
+#include "platform/messages/message_queue.h"
+#include "platform/messages/window.h"
 
 #include "core/stderr_capture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -13,6 +18,22 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Makes a window the application's main window for a while: the main window's target takes drags over it alone.
+class MainWindowScope {
+public:
+    explicit MainWindowScope(CWnd* window)
+        : previous_(GetThreadMainWindow())
+    {
+        SetThreadMainWindow(window);
+    }
+    ~MainWindowScope() { SetThreadMainWindow(previous_); }
+    MainWindowScope(const MainWindowScope&) = delete;
+    MainWindowScope& operator=(const MainWindowScope&) = delete;
+
+private:
+    CWnd* previous_;
+};
 
 // A folder of documents: two recognised ones, a hidden one, a text file and a link to the first.
 class DropTest : public ::testing::Test {
@@ -78,6 +99,18 @@ protected:
         return copies;
     }
 
+    // Drags the files over the frame at `point`, leaving the drag in the air; whether it was accepted.
+    static bool DragOver(CWinQNMainFrame& frame, QMimeData& data, QPoint point)
+    {
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &move);
+        return move.isAccepted();
+    }
+
     CWinQNApp* app = CWinQNApp::Instance();
     QTemporaryDir dir;
     QString root;
@@ -88,6 +121,7 @@ protected:
 TEST_F(DropTest, AFolderOpensItsRecognisedFilesAndSkipsHiddenOnes)
 {
     CWinQNMainFrame frame;
+    const MainWindowScope asMain(&frame);
     ASSERT_TRUE(DragAndDrop(frame, {root + "/set"}));
     opened.sort();
     EXPECT_EQ(opened, (QStringList{root + "/set/Benzene.qnmf", root + "/set/Quartz.qndf"}));
@@ -99,6 +133,7 @@ TEST_F(DropTest, AFolderOpensItsRecognisedFilesAndSkipsHiddenOnes)
 TEST_F(DropTest, ALinkOpensItsTargetAndUnknownFilesAreRefused)
 {
     CWinQNMainFrame frame;
+    const MainWindowScope asMain(&frame);
     EXPECT_FALSE(DragAndDrop(frame, {root + "/notes.txt"}));
     EXPECT_FALSE(DragAndDrop(frame, {root + "/missing.qndf"}));
     EXPECT_TRUE(opened.isEmpty());
@@ -112,6 +147,7 @@ TEST_F(DropTest, ManyFilesAskFirst)
     const QStringList many = CopiesOfQuartz(QStringLiteral("/many"), 21);
     ASSERT_EQ(many.size(), 21);
     CWinQNMainFrame frame;
+    const MainWindowScope asMain(&frame);
     StderrCapture capture;
     ASSERT_TRUE(DragAndDrop(frame, many.mid(0, 20)));
     EXPECT_FALSE(capture.Take().contains(QStringLiteral("Opening Many Files")));
@@ -133,11 +169,94 @@ TEST_F(DropTest, GoingOnPastTheQuestionOpensEveryFileOfAFolder)
     const QStringList big = CopiesOfQuartz(QStringLiteral("/big/f"), 30);
     ASSERT_EQ(big.size(), 30);
     CWinQNMainFrame frame;
+    const MainWindowScope asMain(&frame);
     StderrCapture capture;
     ASSERT_TRUE(DragAndDrop(frame, {root + "/big"}));
     EXPECT_EQ(capture.Take().count(QStringLiteral("You are about to open 30 files.")), 1);
     opened.sort();
     EXPECT_EQ(opened, big);
+}
+
+// The main window's target takes a drag only where the main window itself is the topmost visible window of ours
+// under the pointer: another structure window, or one lying over the main window, refuses it.
+TEST_F(DropTest, OnlyTheMainWindowTakesDragsThroughItsTarget)
+{
+    CWinQNMainFrame main;
+    CWinQNMainFrame other;
+    const MainWindowScope asMain(&main);
+    main.setGeometry(40, 40, 300, 200);
+    other.setGeometry(400, 40, 300, 200);
+    main.show();
+    other.show();
+    const QString quartz = root + "/set/Quartz.qndf";
+    const struct {
+        const char* what;
+        CWinQNMainFrame* frame;
+        QRect otherPlace;
+        bool otherShown;
+        bool accepted;
+    } cases[] = {
+        {"the main window", &main, QRect(400, 40, 300, 200), true, true},
+        {"another structure window", &other, QRect(400, 40, 300, 200), true, false},
+        {"the main window under another one", &main, QRect(20, 20, 300, 200), true, false},
+        {"the main window under a hidden one", &main, QRect(20, 20, 300, 200), false, true},
+    };
+    for (const auto& c : cases) {
+        other.setGeometry(c.otherPlace);
+        other.setVisible(c.otherShown);
+        BringWindowToTop(other.GetSafeHwnd());
+        opened.clear();
+        EXPECT_EQ(DragAndDrop(*c.frame, {quartz}), c.accepted) << c.what;
+        EXPECT_EQ(opened, c.accepted ? QStringList{quartz} : QStringList{}) << c.what;
+        EXPECT_FALSE(c.frame->DropTarget().Dragging()) << c.what;
+    }
+}
+
+// The focus frame of a drag over the main window runs along the desktop's edges: over a window inside the
+// desktop nothing of it shows; over one that covers the desktop it shows where the desktop's edges cross it.
+TEST_F(DropTest, TheDropFrameRunsAlongTheDesktopsEdges)
+{
+    CQNRect desktop;
+    GetDesktopRect(desktop);
+    const QRect area(desktop.left, desktop.top, desktop.right - desktop.left, desktop.bottom - desktop.top);
+    ASSERT_GT(area.width(), 200);
+    ASSERT_GT(area.height(), 200);
+    const struct {
+        const char* what;
+        QRect place;
+        bool frameShows;
+    } cases[] = {
+        {"inside the desktop", area.adjusted(60, 60, -60, -60), false},
+        {"covering the desktop", area, true},
+    };
+    for (const auto& c : cases) {
+        CWinQNMainFrame frame;
+        const MainWindowScope asMain(&frame);
+        frame.setGeometry(c.place);
+        frame.show();
+        std::unique_ptr<QMimeData> data(Files({root + "/set/Quartz.qndf"}));
+        ASSERT_TRUE(DragOver(frame, *data, QPoint(30, 30))) << c.what;
+        QWidget* overlay = frame.findChild<QWidget*>(QStringLiteral("dropFeedback"));
+        ASSERT_NE(overlay, nullptr) << c.what;
+        EXPECT_TRUE(overlay->isVisible()) << c.what;
+        const QImage drawn = overlay->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // The pixels the overlay draws on all lie along the desktop's edges (a few pixels wide), none further in.
+        const QRect desktopInClient(frame.mapFromGlobal(area.topLeft()), area.size());
+        const QRect furtherIn = desktopInClient.adjusted(4, 4, -4, -4);
+        int covered = 0;
+        int coveredFurtherIn = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAlpha(drawn.pixel(x, y)) != 0) {
+                    ++covered;
+                    coveredFurtherIn += furtherIn.contains(x, y) ? 1 : 0;
+                }
+        EXPECT_EQ(covered > 0, c.frameShows) << c.what;
+        EXPECT_EQ(coveredFurtherIn, 0) << c.what;
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&frame, &leave);
+        EXPECT_FALSE(overlay->isVisible()) << c.what;
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 using namespace HelpTopics;
@@ -199,22 +200,22 @@ TEST(HelpNavigator, OnlyPagesOfTheHelpFolderAreShown)
         {QUrl::fromLocalFile(help.folder + QStringLiteral("/index.html")).toString() + QStringLiteral("#top"),
             Action::Show},
         {help.folder + QStringLiteral("/pages/../index.html"), Action::Show},
-        {help.folder + QStringLiteral("/pages/Missing.html"), Action::Refuse},
-        {help.folder + QStringLiteral("/notes.txt"), Action::Refuse},
-        // HTML pages elsewhere, also through a link inside the folder, go to the desktop.
-        {QUrl::fromLocalFile(outside).toString(), Action::OpenLocalFile},
-        {help.folder + QStringLiteral("/pages/escape.html"), Action::OpenLocalFile},
-        {help.folder + QStringLiteral("/../../elsewhere.html"), Action::Refuse},
-        // Not a help page, so the viewer does not show it: like any HTML page elsewhere it goes to the desktop.
-        {help.folder + QStringLiteral("/../lumenic HELP/evil.html"), Action::OpenLocalFile},
+        // Everything that is not a help page or a script link goes to the desktop's opener.
+        {help.folder + QStringLiteral("/pages/Missing.html"), Action::OpenOutside},
+        {help.folder + QStringLiteral("/notes.txt"), Action::OpenOutside},
+        {QUrl::fromLocalFile(outside).toString(), Action::OpenOutside},
+        {help.folder + QStringLiteral("/pages/escape.html"), Action::OpenOutside},
+        {help.folder + QStringLiteral("/../../elsewhere.html"), Action::OpenOutside},
+        // Not a help page, so the viewer does not show it.
+        {help.folder + QStringLiteral("/../lumenic HELP/evil.html"), Action::OpenOutside},
         {QStringLiteral("javascript:history.back()"), Action::StayOnPage},
-        {QStringLiteral("JAVASCRIPT:history.back()"), Action::Refuse},
+        {QStringLiteral("JAVASCRIPT:history.back()"), Action::OpenOutside},
         {QStringLiteral("https://example.org/page"), Action::OpenOutside},
         {QStringLiteral("HTTP://example.org/"), Action::OpenOutside},
         {QStringLiteral("mailto:someone@example.org"), Action::OpenOutside},
-        {QStringLiteral("ftp://example.org/file"), Action::Refuse},
-        {QStringLiteral("file:///etc/passwd"), Action::Refuse},
-        {QString(), Action::Refuse},
+        {QStringLiteral("ftp://example.org/file"), Action::OpenOutside},
+        {QStringLiteral("file:///etc/passwd"), Action::OpenOutside},
+        {QString(), Action::OpenOutside},
     };
     for (const auto& [url, action] : cases)
         EXPECT_EQ(navigator.ActionFor(url), action) << url.toStdString();
@@ -243,23 +244,19 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     EXPECT_EQ(CQNHelpViewer::Instance(), viewer);
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
 
-    // A page outside the folder is not shown; it goes where a link to it would, to the desktop's handler, and
+    // A page outside the folder is not shown; it goes where a link to it would, to the desktop's opener, and
     // the viewer stays where it was.
     const QString outside = help.user.root() + QStringLiteral("/elsewhere.html");
     WritePage(outside);
-    std::vector<QUrl> handedOut;
-    const auto previousOpener
-        = CQNHelpViewer::SetLocalPageOpener([&](const QUrl& file) { return handedOut.push_back(file), true; });
     EXPECT_FALSE(viewer->ShowPage(outside, true));
-    CQNHelpViewer::SetLocalPageOpener(previousOpener);
-    EXPECT_EQ(handedOut, std::vector<QUrl>{QUrl::fromLocalFile(outside)});
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0].last(), outside);
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
-    EXPECT_TRUE(shell.opened.empty());
 
     // Web pages go to the desktop's opener, the viewer untouched.
     OpenHelp(kCmdWebSite);
-    ASSERT_EQ(shell.opened.size(), 1u);
-    EXPECT_TRUE(shell.opened[0].last().startsWith(QLatin1String("https://")));
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_TRUE(shell.opened[1].last().startsWith(QLatin1String("https://")));
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
 
     // Links clicked in the page: relative ones to help pages navigate, web links go out, others go nowhere.
@@ -267,26 +264,22 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     ASSERT_NE(browser, nullptr);
     emit browser->anchorClicked(QUrl(QStringLiteral("Credits.html")));
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
-    std::vector<QUrl> openedLocally;
-    const auto previous
-        = CQNHelpViewer::SetLocalPageOpener([&](const QUrl& file) { return openedLocally.push_back(file), true; });
     emit browser->anchorClicked(QUrl(QStringLiteral("mailto:someone@example.org")));
-    // A local page elsewhere goes to the desktop's default handler, not into the viewer.
+    // A local page elsewhere goes to the desktop's opener, not into the viewer.
     emit browser->anchorClicked(QUrl::fromLocalFile(outside));
     emit browser->anchorClicked(QUrl(QStringLiteral("javascript:history.back()")));
     emit browser->anchorClicked(QUrl(QStringLiteral("mailto:someone@example.org?attach=/etc/passwd&subject=s")));
-    CQNHelpViewer::SetLocalPageOpener(previous);
-    ASSERT_EQ(shell.opened.size(), 3u);
-    EXPECT_EQ(shell.opened[1].last(), QStringLiteral("mailto:someone@example.org"));
-    EXPECT_EQ(shell.opened[2].last(), QStringLiteral("mailto:someone@example.org?subject=s"));
-    EXPECT_EQ(openedLocally, std::vector<QUrl>{QUrl::fromLocalFile(outside)});
+    ASSERT_EQ(shell.opened.size(), 5u);
+    EXPECT_EQ(shell.opened[2].last(), QStringLiteral("mailto:someone@example.org"));
+    EXPECT_EQ(shell.opened[3].last(), outside);
+    EXPECT_EQ(shell.opened[4].last(), QStringLiteral("mailto:someone@example.org?subject=s"));
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
 
     // A web address given to the viewer goes out as a link to it would; a script address goes nowhere.
     EXPECT_FALSE(viewer->ShowPage(QStringLiteral("https://example.org/news.html"), true));
     EXPECT_FALSE(viewer->ShowPage(QStringLiteral("javascript:alert(1)"), true));
-    ASSERT_EQ(shell.opened.size(), 4u);
-    EXPECT_EQ(shell.opened[3].last(), QStringLiteral("https://example.org/news.html"));
+    ASSERT_EQ(shell.opened.size(), 6u);
+    EXPECT_EQ(shell.opened[5].last(), QStringLiteral("https://example.org/news.html"));
 
     // Back, Forward and Home are the program's image buttons, each with its own picture; Home is offered while
     // the home page is there.
@@ -326,12 +319,18 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     EXPECT_EQ(CQNHelpViewer::Instance(), nullptr);
 }
 
-// What the viewer does not open, the user hears of, in the words a link the desktop cannot open gets: a link it
-// refuses ("Invalid URL"), and a page outside the help folder that its handler could not open.
+// What the viewer does not open, the user hears of, in the words a link the desktop cannot open gets: a link the
+// opener refuses ("Invalid URL"), and a page outside the help folder that the opener could not start for.
 TEST(HelpViewer, ALinkNotFollowedIsReported)
 {
     HelpFolderUser help;
-    RecordingShell shell;
+    std::vector<QStringList> tried;
+    const CUtils::ShellLauncher previous
+        = CUtils::SetShellLauncher([&](const QString&, const QStringList& arguments, int* error) {
+              tried.push_back(arguments);
+              *error = ENOENT;
+              return false;
+          });
     OpenHelp(kCmdHelpTopics);
     CQNHelpViewer* viewer = CQNHelpViewer::Instance();
     ASSERT_NE(viewer, nullptr);
@@ -339,18 +338,21 @@ TEST(HelpViewer, ALinkNotFollowedIsReported)
     ASSERT_NE(browser, nullptr);
     const QString outside = help.user.root() + QStringLiteral("/elsewhere.html");
     WritePage(outside);
-    const auto previous = CQNHelpViewer::SetLocalPageOpener([](const QUrl&) { return false; });
     StderrCapture capture;
     emit browser->anchorClicked(QUrl(QStringLiteral("ftp://example.org/file")));
     emit browser->anchorClicked(QUrl::fromLocalFile(outside));
     // A script link is the page's own: nothing to report.
     emit browser->anchorClicked(QUrl(QStringLiteral("javascript:history.back()")));
     const QString said = capture.Take();
-    CQNHelpViewer::SetLocalPageOpener(previous);
+    CUtils::SetShellLauncher(previous);
     EXPECT_EQ(said.count(QStringLiteral("Unable to open <ftp://example.org/file>.")), 1) << said.toStdString();
+    // The page's link is an address, and is named as one.
+    const QString pageLink = QUrl::fromLocalFile(outside).toString();
     EXPECT_EQ(said.count(outside), 1) << said.toStdString();
-    EXPECT_EQ(said.count(QStringLiteral("Unable to open '") + outside + QStringLiteral("'.")), 1) << said.toStdString();
-    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_EQ(said.count(QStringLiteral("Unable to open <") + pageLink + QStringLiteral(">.")), 1)
+        << said.toStdString();
+    // Only the page was tried: the opener refuses an ftp address itself.
+    EXPECT_EQ(tried, std::vector<QStringList>{QStringList{outside}});
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/index.html"));
     delete viewer;
 }
@@ -390,38 +392,48 @@ TEST(HelpViewer, MissingHelpAndGuidesAreReported)
     EXPECT_TRUE(shell.opened[0].last().endsWith(QLatin1String("Lumenic User's Guide.pdf")));
 }
 
-TEST(HelpNavigator, OnlyRegularHtmlFilesOutsideTheHelpFolderGoToTheDesktop)
+// A link the viewer does not show, whatever it names, is handed to the desktop's opener as the user clicked it:
+// local files in or outside the help folder that are no help pages, and addresses of any scheme; the opener decides
+// and reports what it does not open.
+TEST(HelpViewer, EveryLinkThatIsNoHelpPageGoesToTheDesktopsOpener)
 {
     HelpFolderUser help;
-    const CHelpNavigator navigator(help.folder);
+    RecordingShell shell;
+    OpenHelp(kCmdHelpTopics);
+    CQNHelpViewer* viewer = CQNHelpViewer::Instance();
+    ASSERT_NE(viewer, nullptr);
+    auto* browser = viewer->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
     const QString root = help.user.root();
-    WritePage(root + QStringLiteral("/notes/page.HTM"));
-    WritePage(root + QStringLiteral("/notes/plain.txt"));
-    QDir().mkpath(root + QStringLiteral("/notes/folder.html"));
-    QFile::link(root + QStringLiteral("/notes/page.HTM"), root + QStringLiteral("/notes/link.html"));
-    QFile::link(root + QStringLiteral("/notes/plain.txt"), root + QStringLiteral("/notes/text-link.html"));
-    const QString page = root + QStringLiteral("/notes/page.HTM");
+    WritePage(help.folder + QStringLiteral("/guide.pdf"), "%PDF-1.4");
+    WritePage(root + QStringLiteral("/notes/plain.txt"), "notes");
     const struct {
-        QString url;
-        QString opened;
+        QUrl link;
+        QString opened; // what the opener is started with; empty: nothing, the opener refuses it and says so
+        QString said;
     } cases[] = {
-        {QUrl::fromLocalFile(page).toString(), page},
-        {page, page},
-        // What a link points at is opened, and must itself be an HTML page.
-        {QUrl::fromLocalFile(root + QStringLiteral("/notes/link.html")).toString(), page},
-        {QUrl::fromLocalFile(root + QStringLiteral("/notes/text-link.html")).toString(), QString()},
-        {QUrl::fromLocalFile(root + QStringLiteral("/notes/plain.txt")).toString(), QString()},
-        {QUrl::fromLocalFile(root + QStringLiteral("/notes/folder.html")).toString(), QString()},
-        {QUrl::fromLocalFile(root + QStringLiteral("/notes/missing.html")).toString(), QString()},
-        {QUrl::fromLocalFile(help.folder + QStringLiteral("/pages/Tips.html")).toString(), QString()},
-        {QStringLiteral("notes/page.HTM"), QString()},
-        {QStringLiteral("https://example.org/page.html"), QString()},
+        {QUrl::fromLocalFile(help.folder + QStringLiteral("/guide.pdf")), help.folder + QStringLiteral("/guide.pdf"),
+            QString()},
+        {QUrl::fromLocalFile(root + QStringLiteral("/notes/plain.txt")), root + QStringLiteral("/notes/plain.txt"),
+            QString()},
+        {QUrl(QStringLiteral("news:comp.lang")), QString(), QStringLiteral("Unable to open <news:comp.lang>.")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.url.toStdString());
-        EXPECT_EQ(navigator.LocalPageOutside(c.url), c.opened);
-        EXPECT_EQ(navigator.ActionFor(c.url) == CHelpNavigator::LinkAction::OpenLocalFile, !c.opened.isEmpty());
+        SCOPED_TRACE(c.link.toString().toStdString());
+        shell.opened.clear();
+        StderrCapture capture;
+        emit browser->anchorClicked(c.link);
+        const QString said = capture.Take();
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(shell.opened.empty());
+            EXPECT_EQ(said.count(c.said), 1) << said.toStdString();
+        } else {
+            EXPECT_EQ(shell.opened, std::vector<QStringList>{QStringList{c.opened}});
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+        }
+        EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/index.html"));
     }
+    delete viewer;
 }
 
 // A record from the runtime folder with edges at the ends of the number range neither overflows nor places the

@@ -1,9 +1,12 @@
+#include "app/app_drop_target.h"
 #include "app/command_line_info.h"
+#include "app/qn_app.h"
 #include "app/single_instance.h"
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/named_mutex.h"
 
 #include "core/stderr_capture.h"
+#include "support/wait_for.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -563,6 +566,74 @@ TEST_F(TwoInstances, ManyStartsAtOnceAllHandTheirDocumentsOver)
     for (int i = 0; i < kStarts; ++i)
         EXPECT_TRUE(Announced(*first, log, Doc(QStringLiteral("start%1.qndf").arg(i)), 20000)) << i;
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// Files dropped on the running instance's target by another process open in the running instance, in order.
+TEST_F(TwoInstances, FilesDroppedOnTheRunningInstanceOpenThere)
+{
+    QProcess* first = Start({Doc("first.qndf")});
+    QByteArray log;
+    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 10000)) << log.constData();
+    // The target is made once the start-up's documents are open.
+    ASSERT_TRUE(WaitFor([] { return QFileInfo::exists(LocalSocketPath(AppDropTargetName())); }));
+
+    CQNApp* app = CQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    StderrCapture capture;
+    EXPECT_TRUE(app->HandOverFilesByDrop({Doc("second.qndf"), Doc("third.qnmf")}));
+    EXPECT_TRUE(app->HandledElsewhere());
+    EXPECT_TRUE(capture.Take().isEmpty());
+    EXPECT_TRUE(Announced(*first, log, Doc("second.qndf"), 5000)) << log.constData();
+    EXPECT_TRUE(Announced(*first, log, Doc("third.qnmf"), 5000)) << log.constData();
+    EXPECT_LT(log.indexOf("second.qndf"), log.indexOf("third.qnmf"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// Without a running instance the files are not handed anywhere, and the user hears so.
+TEST(HandOverElsewhere, FilesForNoRunningInstanceAreReported)
+{
+    PrivateRuntime runtime;
+    CQNApp* app = CQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    StderrCapture capture;
+    EXPECT_FALSE(app->HandOverFilesByDrop({QStringLiteral("/tmp/nowhere.qndf")}));
+    EXPECT_FALSE(app->HandledElsewhere());
+    EXPECT_EQ(capture.Take().count(QStringLiteral("Unable to open a new window.")), 1);
+}
+
+// A new instance is the program started without a command line; no files to drop start one too. A program that
+// cannot be started is reported.
+TEST(HandOverElsewhere, ANewInstanceStartsWithoutArguments)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.path() + QStringLiteral("/started");
+    const QString program = dir.path() + QStringLiteral("/instance.sh");
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$#\" >> '" + QFile::encodeName(marker) + "'\n");
+    }
+    ASSERT_TRUE(
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    CQNApp* app = CQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    const auto lines = [&] {
+        QFile file(marker);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    CQNApp::SetNewInstanceProgram(program);
+    EXPECT_TRUE(app->LaunchNewInstance());
+    EXPECT_TRUE(app->HandledElsewhere());
+    EXPECT_TRUE(WaitFor([&] { return lines() == "0\n"; })) << lines().constData();
+    EXPECT_TRUE(app->HandOverFilesByDrop({}));
+    EXPECT_TRUE(WaitFor([&] { return lines() == "0\n0\n"; })) << lines().constData();
+
+    CQNApp::SetNewInstanceProgram(dir.path() + QStringLiteral("/missing"));
+    StderrCapture capture;
+    EXPECT_FALSE(app->LaunchNewInstance());
+    EXPECT_FALSE(app->HandledElsewhere());
+    EXPECT_EQ(capture.Take().count(QStringLiteral("Unable to open a new window.")), 1);
+    CQNApp::SetNewInstanceProgram(QString());
 }
 
 TEST(SingleInstance, ARegistrationRunTakesNoInstanceLock)

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kExamplesFolder = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
@@ -539,6 +541,58 @@ TEST_F(MainFrameTest, TheReservedWindowCommandsFollowTheWindowsAndTheScreenMode)
     rutile->SetScreenMode(0);
     EXPECT_TRUE(offered(rutile, inner));
     EXPECT_TRUE(offered(rutile, restore));
+}
+
+// Tiling moves every window that is not minimised into its cell; a minimised window stays minimised where it was,
+// its cell left empty.
+TEST_F(MainFrameTest, TilingLeavesAMinimisedWindowMinimised)
+{
+    CWinQNMainFrame* quartz = Open(QStringLiteral("Quartz.qndf"));
+    CWinQNMainFrame* rutile = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    ASSERT_NE(rutile, nullptr);
+    rutile->showMinimized();
+    ASSERT_TRUE(WaitFor([&] { return rutile->isMinimized(); }));
+    const QRect rutileBefore = rutile->normalGeometry();
+    const std::vector<CQNDocWnd*> frames = DocumentFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    const QRect area = GetDesktopRectInset();
+    const TileGrid grid = ComputeTileGrid(2, area);
+    quartz->TileWindows();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rutile->isMinimized());
+    EXPECT_EQ(rutile->normalGeometry(), rutileBefore);
+    const auto k = std::find(frames.begin(), frames.end(), quartz) - frames.begin();
+    EXPECT_EQ(quartz->frameGeometry(), TileCellRect(grid, area, static_cast<int>(k)));
+}
+
+// Snapshot, Add Favourite and the structure command without a menu entry are offered while the active structure
+// window holds a structure.
+TEST_F(MainFrameTest, StructureCommandsAreOfferedWhileTheActiveWindowHasAStructure)
+{
+    const auto offered = [](CWinQNMainFrame* frame, uint32_t id) {
+        // The command filter disables them in this product: without it the frame's own states show.
+        const CommandFilter filter = SetCommandFilter(nullptr);
+        CCmdUI state(id);
+        state.Enable(false);
+        EXPECT_TRUE(state.DoUpdate(frame, true)) << id;
+        SetCommandFilter(filter);
+        return state.Enabled();
+    };
+    const uint32_t ids[] = {CommandIds::kSnapshot, CommandIds::kAddFavourite, CommandIds::kStructureCommandNotOffered};
+    CWinQNMainFrame empty;
+    for (const uint32_t id : ids) {
+        // No window holds a structure.
+        EXPECT_FALSE(offered(&empty, id)) << id;
+    }
+    CWinQNMainFrame* quartz = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    ASSERT_TRUE(quartz->HasStructure());
+    for (const uint32_t id : ids) {
+        EXPECT_TRUE(offered(quartz, id)) << id;
+        // The state is the active window's, whichever frame asks.
+        EXPECT_TRUE(offered(&empty, id)) << id;
+    }
 }
 
 // Sent to the main frame, "CacheUpdated" and "FindSGSymbol" are taken; their posted forms are not answered here.

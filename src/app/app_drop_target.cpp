@@ -1,0 +1,166 @@
+#include "app/app_drop_target.h"
+
+#include "app/qn_app.h"
+#include "app/single_instance.h"
+#include "core/app_messages.h"
+#include "core_ui/window_utils.h"
+#include "platform/ipc/local_socket.h"
+#include "platform/messages/message_queue.h"
+#include "platform/messages/thread_id.h"
+#include "platform/messages/window.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// The product's fixed GUID names the target, as it names the instance lock.
+constexpr char kAppDropTargetBaseName[] = "Lumenic-DropTarget-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374";
+constexpr char kRequestTag[] = "QNDT";
+constexpr qsizetype kTagSize = 4;
+
+QByteArray HandleDropRequest(const QByteArray& request)
+{
+    const std::optional<std::list<QString>> files = UnpackDroppedFiles(request);
+    if (!files)
+        return {};
+    // One target for each request, as the factory makes one object for each creation.
+    CQNAppDropTarget target;
+    QByteArray reply(kAppDropReplyTag);
+    for (const QString& file : *files) {
+        const QStringList one{file};
+        if (target.OnDragEnter(nullptr, one, QPoint())) {
+            reply += target.OnDrop(nullptr, one, QPoint()) ? '1' : '0';
+        } else {
+            target.OnDragLeave(nullptr);
+            reply += '-';
+        }
+    }
+    return reply;
+}
+
+} // namespace
+
+CQNAppDropTarget::CQNAppDropTarget()
+{
+    if (CWnd* main = GetThreadMainWindow())
+        mainWindow_ = main->GetSafeHwnd();
+    if (IsWindow(mainWindow_))
+        SendMessage(mainWindow_, QNMsgInitialOpen, 0, 0);
+}
+
+QWidget* CQNAppDropTarget::DropWindow(QWidget* window) const
+{
+    return window ? window : dynamic_cast<QWidget*>(FromHandlePermanent(mainWindow_));
+}
+
+bool CQNAppDropTarget::OnDragEnter(QWidget*, const QStringList&, QPoint)
+{
+    dragging_ = true;
+    accepting_ = true;
+    return true;
+}
+
+bool CQNAppDropTarget::OnDragOver(QWidget*, QPoint)
+{
+    dragging_ = true;
+    accepting_ = true;
+    return true;
+}
+
+bool CQNAppDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint point)
+{
+    dragging_ = true;
+    accepting_ = true;
+    bool result = false;
+    try {
+        result = CQNDropTarget::OnDrop(window, names, point);
+        if (result)
+            CUtils::ForceForegroundWindow(DropWindow(window));
+    } catch (...) {
+        result = false;
+    }
+    return result;
+}
+
+void CQNAppDropTarget::ShowDropFeedback(QWidget*, QPoint, bool)
+{
+}
+
+void CQNAppDropTarget::EndDrop(QWidget* window, std::list<QString>& list)
+{
+    CQNDropTarget::EndDrop(window, list);
+    if (!list.empty())
+        PostThreadMessage(CurrentThreadId(), QNMsgOpenDocumentFilesAsync, 0, 0,
+            std::make_unique<MessageRecordOf<std::list<QString>>>(list));
+}
+
+bool CQNAppDropTarget::BeginDrop(QWidget* window, std::list<QString>& list)
+{
+    if (!AskAboutManyFiles(list))
+        return false;
+    AddCancelWatch(list);
+    if (auto* target = dynamic_cast<CWnd*>(window))
+        target->SendMessage(QNMsgInitialOpen, 0, 0);
+    else if (IsWindow(mainWindow_))
+        SendMessage(mainWindow_, QNMsgInitialOpen, 0, 0);
+    return true;
+}
+
+bool CQNAppDropTarget::OpenPath(QWidget*, QPoint, const QString&)
+{
+    return true;
+}
+
+bool CQNAppDropTarget::AcceptsPath(QWidget*, const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+QString AppDropTargetName()
+{
+    return DecorateObjectName(QLatin1String(kAppDropTargetBaseName), kAppObjectNameScope);
+}
+
+QByteArray PackDroppedFiles(const std::list<QString>& files)
+{
+    // Each name ends with a zero byte, which no path holds.
+    QByteArray request(kRequestTag);
+    for (const QString& file : files)
+        request += file.toUtf8() + '\0';
+    return request;
+}
+
+std::optional<std::list<QString>> UnpackDroppedFiles(const QByteArray& request)
+{
+    if (!request.startsWith(kRequestTag))
+        return std::nullopt;
+    const QByteArray names = request.mid(kTagSize);
+    if (!names.isEmpty() && !names.endsWith('\0'))
+        return std::nullopt;
+    std::list<QString> files;
+    qsizetype start = 0;
+    while (start < names.size()) {
+        const qsizetype end = names.indexOf('\0', start);
+        if (end == start)
+            return std::nullopt;
+        files.push_back(QString::fromUtf8(names.mid(start, end - start)));
+        start = end + 1;
+    }
+    return files;
+}
+
+bool RegisterAppDropTargetFactory()
+{
+    // One factory a process, gone with the application.
+    static QPointer<CLocalServer> factory;
+    if (!factory)
+        factory = new CLocalServer(HandleDropRequest, QCoreApplication::instance());
+    if (!factory->IsListening())
+        factory->Listen(AppDropTargetName());
+    return factory->IsListening();
+}
