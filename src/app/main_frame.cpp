@@ -304,6 +304,11 @@ bool CWinQNMainFrame::HasStructure() const
 
 void CWinQNMainFrame::SaveWindowState()
 {
+    SaveWindowPlacement();
+}
+
+void CWinQNMainFrame::SaveWindowPlacement()
+{
     // Only the user's own placement is kept: not one made while the application is in the background.
     if (!g_pPreferences || !appActive_ || GetThreadMainWindow() != this || initPalettesFlag_ || firstPaint_
         || isFullScreen() || !isVisible())

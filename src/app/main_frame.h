@@ -6,6 +6,7 @@
 #include "app/full_screen_menu_wnd.h"
 #include "platform/command_names.h"
 #include "platform/system/win_types.h"
+#include "prefs/shell_services.h"
 
 #include <QPointer>
 #include <QRect>
@@ -30,7 +31,10 @@ public:
 // application-wide messages (instance identification, "InitialOpen", "LoadDataset"), opens files dropped on it,
 // keeps the main window's placement in the preferences and carries the window commands (tile, minimise,
 // maximise, close). Until a structure window class takes over, a frame shows only its document's title.
-class CWinQNMainFrame : public CQNDocWnd, public CFullScreenHelper, private IFullScreenWindow {
+class CWinQNMainFrame : public CQNDocWnd,
+                        public CFullScreenHelper,
+                        public CSavesWindowPlacement,
+                        private IFullScreenWindow {
 public:
     static constexpr int kDefaultWidth = 1088;
     static constexpr int kDefaultHeight = 816;
@@ -57,6 +61,8 @@ public:
 
     bool HasStructure() const override;
     void SaveWindowState() override;
+    // The user's placement, stored as "MainFrameMaximized" and "MainFrameRect"; also asked for by the preferences.
+    void SaveWindowPlacement() override;
     void MarkModified() override;
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     // After the frame's own routing (views, document, application) the ids that this frame reserves without an

@@ -130,6 +130,27 @@ TEST_F(MainFrameTest, WindowStateIsStoredOnlyWhileTheApplicationIsActive)
     frame->showNormal();
 }
 
+// The preferences reach the main frame's placement themselves (saving every setting at once asks the frame, not
+// only the document window).
+TEST_F(MainFrameTest, ThePreferencesStoreTheMainFramesPlacementThroughIt)
+{
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(GetThreadMainWindow(), frame);
+    frame->showNormal();
+    ASSERT_TRUE(WaitFor([&] { return frame->ArePalettesInitialised(); }));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    frame->setGeometry(QRect(30, 40, 600, 450));
+    ASSERT_TRUE(WaitFor([&] { return frame->geometry() == QRect(30, 40, 600, 450); }));
+    g_pPreferences->MainFrameRect.Set(CRect(1, 2, 3, 4));
+    g_pPreferences->MainFrameMaximized.Set(true);
+    g_pPreferences->SaveMainFrameState();
+    EXPECT_EQ(g_pPreferences->MainFrameRect.Get(), CRect(30, 40, 630, 490));
+    EXPECT_FALSE(g_pPreferences->MainFrameMaximized.Get());
+}
+
 // A stored placement partly off its monitor, or on a monitor that has gone, opens whole on the nearest one.
 TEST_F(MainFrameTest, AStoredPlacementOffItsMonitorOpensWholeOnIt)
 {
