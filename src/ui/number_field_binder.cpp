@@ -1,6 +1,7 @@
 #include "ui/number_field_binder.h"
 
 #include "core_ui/control_utils.h"
+#include "ui/popup_focus.h"
 #include "ui/report_guard.h"
 
 #include <QApplication>
@@ -73,6 +74,11 @@ bool CNumberFieldBinder::eventFilter(QObject* watched, QEvent* event)
             const int key = static_cast<QKeyEvent*>(event)->key();
             const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
             swallowed = field_->OnKeyDown(enter ? '\r' : key) && enter;
+        } else if (IsPopupFocusChange(event)) {
+            // The edit's own context menu takes the keys only while it is open: the user has not left the field
+            // when it opens, nor come back to it when it closes, so a typed value is neither committed nor
+            // forgotten, and its selection stays for the menu's Copy.
+            return;
         } else if (event->type() == QEvent::FocusIn) {
             field_->OnSetFocus();
         } else if (event->type() == QEvent::FocusOut) {

@@ -9,6 +9,7 @@
 #include "ui/link_detector.h"
 #include "ui/report_guard.h"
 #include "ui/rtf_codec.h"
+#include "ui/scoped_flag.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -19,8 +20,12 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,12 +39,83 @@ QString DecodePlainText(const QByteArray& bytes)
     return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
+// The character format of the first character of the text in [from, to), when the range holds any.
+std::optional<QTextCharFormat> FormatOfText(const QTextDocument& document, int from, int to)
+{
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to; block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() > from && fragment.position() < to)
+                return fragment.charFormat();
+        }
+    return std::nullopt;
+}
+
+bool WholeTextHas(const QTextDocument& document, const QTextCharFormat& format)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat() != format)
+                return false;
+    return true;
+}
+
 } // namespace
 
 CQNRichEdit::CQNRichEdit(QWidget* parent)
     : QTextEdit(parent)
 {
-    setAcceptRichText(true);
+    SetTextMode(false);
+    connect(document(), &QTextDocument::contentsChange, this,
+        [this](int position, int, int added) { RunReported([&] { OnContentsChange(position, added); }); });
+    connect(this, &QTextEdit::currentCharFormatChanged, this,
+        [this](const QTextCharFormat& format) { RunReported([&] { OnInsertionFormat(format); }); });
+}
+
+void CQNRichEdit::SetTextMode(bool plainText)
+{
+    plainText_ = plainText;
+    setAcceptRichText(!plainText);
+}
+
+void CQNRichEdit::OnContentsChange(int position, int added)
+{
+    if (!plainText_ || holdingFormat_ || added <= 0)
+        return;
+    if (const std::optional<QTextCharFormat> format = FormatOfText(*document(), position, position + added))
+        HoldOneFormat(*format, true);
+}
+
+void CQNRichEdit::OnInsertionFormat(const QTextCharFormat& format)
+{
+    // The caret only moved when a new caret at its place shows the same format (an empty line shows a format of
+    // its own); a format set at the caret is one given to the text.
+    QTextCursor at(document());
+    at.setPosition(textCursor().position());
+    if (at.charFormat() != format)
+        HoldOneFormat(format, false);
+}
+
+void CQNRichEdit::HoldOneFormat(const QTextCharFormat& format, bool joinLastChange)
+{
+    if (!plainText_ || holdingFormat_)
+        return;
+    CScopedFlag holding(holdingFormat_);
+    // Every state the undo history holds has one format already, so undoing and redoing change nothing here. The
+    // lines take the format too, for the caret on an empty line and for what is typed there.
+    if (!WholeTextHas(*document(), format)) {
+        QTextCursor all(document());
+        if (joinLastChange)
+            all.joinPreviousEditBlock();
+        else
+            all.beginEditBlock();
+        all.select(QTextCursor::Document);
+        all.setCharFormat(format);
+        all.setBlockCharFormat(format);
+        all.endEditBlock();
+    }
+    if (currentCharFormat() != format)
+        setCurrentCharFormat(format);
 }
 
 void CQNRichEdit::SetUndoLimit(int steps)
@@ -90,6 +166,7 @@ bool CQNRichEdit::SetText(const QString& text, int format)
     ClearText();
     if (format != kUnicodeText && format != kRtf)
         format = text.isEmpty() || RtfCodec::LooksLikeRtf(text) ? kRtf : kUnicodeText;
+    SetTextMode(format != kRtf);
     if (text.isEmpty())
         return true;
     if (format == kRtf && RtfCodec::Read(text, *document()))
@@ -107,11 +184,12 @@ bool CQNRichEdit::LoadFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return false;
     ClearText();
+    std::vector<int> types;
+    const bool rtf = GetFileTypesForPath(path, types) && types.front() == kRtfFileType;
+    SetTextMode(!rtf);
     if (bytes.isEmpty())
         return true;
-    std::vector<int> types;
-    if (GetFileTypesForPath(path, types) && types.front() == kRtfFileType
-        && RtfCodec::Read(QString::fromLatin1(bytes), *document(), true))
+    if (rtf && RtfCodec::Read(QString::fromLatin1(bytes), *document(), true))
         return true;
     document()->setPlainText(DecodePlainText(bytes));
     return true;

@@ -3,6 +3,7 @@
 #include "platform/messages/window.h"
 
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextEdit>
 
 // The notes editor: a rich text edit that takes its whole contents from a string (RTF or plain text, told
@@ -24,12 +25,16 @@ public:
     void ClearText();
     // Replaces the contents. With kDetect, text that begins with "{\rtf" and the empty text are RTF and
     // anything else is plain text; text given as RTF that is not RTF is shown as plain text, so that nothing
-    // is lost. True on success.
+    // is lost. True on success. Sets the text mode: rich text for RTF, plain text otherwise.
     bool SetText(const QString& text, int format = kDetect);
     // Replaces the contents with a file: RTF for the extension of the RTF file type, plain text (UTF-8, or
-    // Windows-1252 when it is not valid UTF-8) for any other. False, with the contents unchanged, when the
-    // file cannot be read.
+    // Windows-1252 when it is not valid UTF-8) for any other. False, with the contents and the text mode
+    // unchanged, when the file cannot be read. Sets the text mode as SetText does, by the file's type.
     bool LoadFile(const QString& path);
+    // Plain-text mode: the whole text has one character format (a format given to part of it, or to the insertion
+    // point, becomes the whole text's), and pasted or dropped text comes without its formatting. Rich-text mode
+    // formats each part of the text on its own. A new edit is in rich-text mode.
+    bool IsPlainTextMode() const { return plainText_; }
 
     // Addresses typed in the text are shown as links and open when clicked, as links stored in the text do.
     void SetAutoUrlDetect(bool on);
@@ -63,7 +68,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void SetTextMode(bool plainText);
+    // In plain-text mode, gives the whole text `format` unless it already has it. A format that came with a change
+    // of the text is joined to that change, so that one undo takes both back.
+    void HoldOneFormat(const QTextCharFormat& format, bool joinLastChange);
+    void OnContentsChange(int position, int added);
+    void OnInsertionFormat(const QTextCharFormat& format);
+
     QString pressedAnchor_;
+    bool plainText_ = false;
+    bool holdingFormat_ = false;
     CLinkHighlighter* links_ = nullptr;
     int undoLimit_ = 0;
     // How many of the document's oldest undo steps lie beyond the limit.

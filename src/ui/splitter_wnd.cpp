@@ -7,6 +7,7 @@
 
 #include "ui/colour_popup.h"
 #include "ui/report_guard.h"
+#include "ui/split_tracker.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -331,24 +332,43 @@ void ST_SplitterWnd::TrackSplit(int position)
             return;
         }
         s = std::max(GetSplitSpace(m1), neverHide_[0] ? m0 : 0);
+        splitInfo_[0].currentSize = s;
         splitInfo_[1].idealSize = splitInfo_[1].currentSize = m1;
     }
-    splitInfo_[0].idealSize = splitInfo_[0].currentSize = s;
-    const bool wasTracking = tracking_;
-    tracking_ = true;
-    RecalcLayout();
-    tracking_ = wasTracking;
+    splitInfo_[0].idealSize = s;
 }
 
 void ST_SplitterWnd::StartTracking()
 {
-    if (locked_)
+    if (locked_ || !created_ || hidden_ >= 0)
         return;
     tracking_ = true;
+    if (!tracker_)
+        tracker_ = new CSplitTracker(this);
+    MoveTracker(BarPosition());
+}
+
+void ST_SplitterWnd::MoveTracker(int position)
+{
+    if (!tracking_ || !tracker_)
+        return;
+    const QRect inside = InsideRect();
+    const int first = sideBySide_ ? inside.left() : inside.top();
+    const int last = first + Along(inside) - kSplitterGap;
+    trackerPosition_ = std::clamp(position, first, std::max(first, last));
+    tracker_->ShowAt(BarRect(trackerPosition_));
 }
 
 void ST_SplitterWnd::StopTracking()
 {
+    if (!tracking_)
+        return;
+    if (tracker_)
+        tracker_->hide();
+    if (!locked_) {
+        TrackSplit(trackerPosition_);
+        RecalcLayout();
+    }
     tracking_ = false;
 }
 
@@ -403,11 +423,23 @@ void ST_SplitterWnd::resizeEvent(QResizeEvent*)
     RunReported([&] { OnSize(width(), height()); });
 }
 
+int ST_SplitterWnd::BarPosition() const
+{
+    return (sideBySide_ ? InsideRect().left() : InsideRect().top()) + splitInfo_[0].currentSize;
+}
+
+QRect ST_SplitterWnd::BarRect(int position) const
+{
+    const QRect inside = InsideRect();
+    return sideBySide_ ? QRect(position, inside.top(), kSplitterGap, inside.height())
+                       : QRect(inside.left(), position, inside.width(), kSplitterGap);
+}
+
 bool ST_SplitterWnd::OnBar(const QPoint& point) const
 {
     if (!created_ || hidden_ >= 0)
         return false;
-    const int start = (sideBySide_ ? InsideRect().left() : InsideRect().top()) + splitInfo_[0].currentSize;
+    const int start = BarPosition();
     const int at = sideBySide_ ? point.x() : point.y();
     return at >= start && at < start + kSplitterGap;
 }
@@ -436,9 +468,7 @@ void ST_SplitterWnd::paintEvent(QPaintEvent*)
     // The bar between two shown panes, in the button colour.
     if (hidden_ < 0) {
         const QRect first = PaneRect(0);
-        const QRect bar = sideBySide_ ? QRect(first.right() + 1, first.top(), kSplitterGap, first.height())
-                                      : QRect(first.left(), first.bottom() + 1, first.width(), kSplitterGap);
-        painter.fillRect(bar, SystemQColour(kColorBtnFace));
+        painter.fillRect(BarRect(sideBySide_ ? first.right() + 1 : first.bottom() + 1), SystemQColour(kColorBtnFace));
     }
     // Each shown pane's border: shadow at top and left, highlight at bottom and right.
     for (int i = 0; i < 2; ++i) {
@@ -462,7 +492,7 @@ void ST_SplitterWnd::mousePressEvent(QMouseEvent* event)
         if (locked_ || event->button() != Qt::LeftButton || !OnBar(event->position().toPoint()))
             return;
         const int at = sideBySide_ ? event->position().toPoint().x() : event->position().toPoint().y();
-        dragOffset_ = at - ((sideBySide_ ? InsideRect().left() : InsideRect().top()) + splitInfo_[0].currentSize);
+        dragOffset_ = at - BarPosition();
         StartTracking();
     });
 }
@@ -474,9 +504,7 @@ void ST_SplitterWnd::mouseMoveEvent(QMouseEvent* event)
             return;
         const QPoint point = event->position().toPoint();
         if (tracking_) {
-            TrackSplit((sideBySide_ ? point.x() : point.y()) - dragOffset_);
-            if (hidden_ >= 0)
-                tracking_ = false;
+            MoveTracker((sideBySide_ ? point.x() : point.y()) - dragOffset_);
             return;
         }
         if (OnBar(point))
@@ -493,10 +521,8 @@ void ST_SplitterWnd::mouseReleaseEvent(QMouseEvent* event)
             return;
         const bool dragged = tracking_;
         StopTracking();
-        if (dragged) {
-            RecalcLayout();
+        if (dragged)
             CQNMsgChild(this, QNMsgExitSizeMove, 6).Send(CQNMessage::kSync);
-        }
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/messages/window.h"
+#include "ui/split_tracker.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -75,10 +76,19 @@ public:
     void ShowRow() { ShowPane(); }
 
     void RecalcLayout();
-    // The bar dragged to `position` (this widget's coordinates along the split).
+    // The bar let go at `position` (this widget's coordinates along the split): the first pane's new size, held to
+    // the never-hide panes' minimums, or the pane hidden that it would leave below its minimum. The layout that
+    // follows (RecalcLayout, while tracking) places the panes.
     void TrackSplit(int position);
+    // The user's drag of the bar: while the button is down only the tracker follows the pointer (MoveTracker, kept
+    // inside the splitter); StopTracking, at the release, hides it, sizes the panes for where it was left
+    // (TrackSplit) and lays them out. Starting is ignored while locked.
     void StartTracking();
+    void MoveTracker(int position);
     void StopTracking();
+    bool IsTracking() const { return tracking_; }
+    // Where the tracker is drawn while the user drags (null before the first drag).
+    const QWidget* Tracker() const { return tracker_; }
 
     // Windows registered as part of a pane, for GetActivePane.
     void RegisterPaneWindow(int pane, QWidget* window);
@@ -107,6 +117,10 @@ private:
     int Along(const QRect& r) const { return sideBySide_ ? r.width() : r.height(); }
     int Across(const QRect& r) const { return sideBySide_ ? r.height() : r.width(); }
     bool OnBar(const QPoint& point) const;
+    // Where the bar starts along the split, after the first pane.
+    int BarPosition() const;
+    // The bar's rectangle at `position` along the split.
+    QRect BarRect(int position) const;
     void TakeRatio();
     void LayoutProportional(int d, int c, int delta);
     void LayoutFixed(int d, int c, int delta);
@@ -134,4 +148,6 @@ private:
     std::array<QPointer<QWidget>, 2> panes_;
     HWND frame_ = nullptr;
     int dragOffset_ = 0;
+    CSplitTracker* tracker_ = nullptr;
+    int trackerPosition_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/sub_edit.h"
 
 #include "core/app_messages.h"
+#include "ui/popup_focus.h"
 #include "ui/report_guard.h"
 #include "ui/sub_edit_list.h"
 
@@ -115,5 +116,9 @@ void CSubEdit::keyPressEvent(QKeyEvent* event)
 void CSubEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // The editor's own context menu leaves the focus with the editor: the edit goes on, and the menu's Cut, Paste
+    // and Delete change the cell's text.
+    if (IsPopupFocusChange(event))
+        return;
     RunReported([&] { OnKillFocus(); });
 }

@@ -9,12 +9,14 @@
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/gdiplus/font.h"
+#include "support/context_menu.h"
 #include "window/command_group.h"
 #include "window/structure_window_fixture.h"
 
 #include "document_icon_check.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -419,6 +421,32 @@ TEST_F(EditBondingWindowTest, TheListEditsSortsAndScrollsWithEachRowsElementList
             EXPECT_EQ(dialog.Model().Row(row).number, 9 - row);
         list->ScrollRowToTop(0);
         ExpectCombosOnTheirRows(dialog);
+    }));
+}
+
+// Paste from the cell editor's own menu: the edit stays open as the menu opens, and the pasted distance is what
+// Enter stores in the row.
+TEST_F(EditBondingWindowTest, PasteFromTheCellEditorsMenuReachesTheCell)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
+    EXPECT_TRUE(RunEditBonding([](CEditBonding& dialog) {
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        CBondsList* list = dialog.List();
+        ASSERT_GT(list->GetItemCount(), 0);
+        const QPoint bmax = list->CellRect(0, CEditBondingModel::kBmax).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(0, CEditBondingModel::kNumber).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, bmax);
+        ASSERT_TRUE(list->IsEditing());
+        ASSERT_EQ(QApplication::focusWidget(), list->Editor());
+        QApplication::clipboard()->setText(QStringLiteral("2.25"));
+        list->Editor()->selectAll();
+        EXPECT_TRUE(UseContextMenu(list->Editor(), QStringLiteral("Paste"),
+            [list] { EXPECT_TRUE(list->IsEditing()) << "the menu opening ended the edit"; }));
+        ASSERT_TRUE(list->IsEditing());
+        QTest::keyClick(list->Editor(), Qt::Key_Return);
+        EXPECT_FALSE(list->IsEditing());
+        EXPECT_EQ(dialog.Model().Row(0).Bmax, 2.25f);
     }));
 }
 

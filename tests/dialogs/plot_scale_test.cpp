@@ -1,16 +1,23 @@
 // The plot scale dialog opened from a structure window: the zoom follows the typed scale, OK sets the scale,
-// Cancel and an unchanged value leave it, and a structure without a scale shows no zoom.
+// Cancel and an unchanged value leave it, the field's context menu is no leaving of the field, and a structure
+// without a scale shows no zoom.
+#include "core/number_field.h"
 #include "dialogs/plot_scale_view.h"
 #include "modal_dialog_runner.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
+#include "support/context_menu.h"
 #include "window/structure_window_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -61,6 +68,42 @@ TEST_F(PlotScaleTest, CancelAndAnUnchangedScaleLeaveThePicture)
     // Scales outside 0.01 to 10000 are not taken.
     EXPECT_FALSE(dialog.Model().ScaleEdit().SetValue(0.0f));
     EXPECT_FALSE(dialog.Model().ScaleEdit().SetValue(10001.0f));
+}
+
+// A right click in the scale field opens the field's own menu without leaving the field: the typed text is neither
+// checked nor rewritten and keeps its selection for the menu's Copy, in range or not, while the menu is up and after
+// it closes; the text is still being typed, so Enter then checks it.
+TEST_F(PlotScaleTest, TheFieldsContextMenuLeavesTheTypedTextAlone)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    std::vector<uint32_t> alerts;
+    CNumberFieldBase::SetAlertSink([&](CQNException& e) { alerts.push_back(e.StringId()); });
+    const bool opened = RunCommandWithDialog<CPlotScale>(frame_, CPlotScaleModel::kCommand, [&](CPlotScale& dialog) {
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        QLineEdit* edit = dialog.ScaleEdit();
+        edit->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        for (const QString typed : {QStringLiteral("12"), QStringLiteral("20000")}) {
+            SCOPED_TRACE(typed.toStdString());
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            edit->selectAll();
+            const auto untouched = [&] {
+                EXPECT_EQ(edit->text(), typed);
+                EXPECT_EQ(edit->selectedText(), typed);
+                EXPECT_TRUE(alerts.empty());
+            };
+            EXPECT_TRUE(UseContextMenu(edit, QString(), untouched));
+            untouched();
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(alerts, std::vector<uint32_t>{CQNXFloatRange::kStringId});
+        EXPECT_TRUE(dialog.isVisible()) << "the refused value kept Enter from the dialog";
+    });
+    CNumberFieldBase::SetAlertSink({});
+    EXPECT_TRUE(opened);
 }
 
 TEST(PlotScaleModel, AStructureWithoutAScaleShowsNoZoomAndZeroIsRefused)

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -109,6 +112,101 @@ TEST_F(RichEditTest, RtfAndPlainTextFollowEdits)
     ASSERT_TRUE(copy.SetText(edit.GetRtf()));
     EXPECT_EQ(copy.GetPlainText(), edit.GetPlainText());
     EXPECT_TRUE(copy.document()->lastBlock().begin().fragment().charFormat().fontItalic());
+}
+
+// Whether the character at `position` has a format property (bold, italic) set.
+bool IsBoldAt(const CQNRichEdit& edit, int position)
+{
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().fontWeight() >= QFont::Bold;
+}
+bool IsItalicAt(const CQNRichEdit& edit, int position)
+{
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().fontItalic();
+}
+
+// Loading sets the text mode. After plain text (a Unicode string, a file of any type but RTF) the edit takes pasted
+// text without its formatting and gives a format set on part of the text, or at the insertion point, to all of it,
+// one undo taking it back; after RTF (a string or a file) both stay where they were put.
+TEST_F(RichEditTest, PlainTextLoadedKeepsOneFormatForTheWholeText)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(CQNRichEdit&)> load;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"Unicode text", [](CQNRichEdit& e) { return e.SetText(QStringLiteral("one two")); }, true},
+        {"text file", [this](CQNRichEdit& e) { return e.LoadFile(WriteFile("notes.txt", "one two")); }, true},
+        {"RTF", [](CQNRichEdit& e) { return e.SetText(QStringLiteral("{\\rtf1 one two}")); }, false},
+        {"RTF file", [this](CQNRichEdit& e) { return e.LoadFile(WriteFile("notes.rtf", "{\\rtf1 one two}")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQNRichEdit edit;
+        // Loaded in the other mode first: each load sets its own.
+        ASSERT_TRUE(edit.SetText(QString::fromLatin1(c.plain ? "{\\rtf1 before}" : "before")));
+        ASSERT_TRUE(c.load(edit));
+        EXPECT_EQ(edit.IsPlainTextMode(), c.plain);
+        EXPECT_EQ(edit.acceptRichText(), !c.plain);
+
+        auto* bold = new QMimeData;
+        bold->setHtml(QStringLiteral("<b>bold</b>"));
+        bold->setText(QStringLiteral("bold"));
+        QApplication::clipboard()->setMimeData(bold);
+        edit.moveCursor(QTextCursor::End);
+        edit.paste();
+        ASSERT_EQ(edit.GetPlainText(), QStringLiteral("one twobold"));
+        EXPECT_EQ(IsBoldAt(edit, 8), !c.plain) << "the pasted text's own formatting";
+        EXPECT_FALSE(IsBoldAt(edit, 1));
+
+        // "two" made italic, as a font chosen for a selection is given to it.
+        QTextCursor two(edit.document());
+        two.setPosition(4);
+        two.setPosition(7, QTextCursor::KeepAnchor);
+        QTextCharFormat italic;
+        italic.setFontItalic(true);
+        two.mergeCharFormat(italic);
+        EXPECT_TRUE(IsItalicAt(edit, 5));
+        EXPECT_EQ(IsItalicAt(edit, 1), c.plain) << "the text before the selection";
+        EXPECT_EQ(IsItalicAt(edit, 9), c.plain) << "the text after the selection";
+        edit.undo();
+        EXPECT_FALSE(IsItalicAt(edit, 5));
+        EXPECT_FALSE(IsItalicAt(edit, 1));
+        EXPECT_EQ(edit.GetPlainText(), QStringLiteral("one twobold"));
+        edit.redo();
+        EXPECT_TRUE(IsItalicAt(edit, 5));
+        EXPECT_EQ(IsItalicAt(edit, 1), c.plain);
+        edit.undo();
+
+        // Italic at the insertion point, with nothing selected.
+        edit.moveCursor(QTextCursor::End);
+        edit.mergeCurrentCharFormat(italic);
+        EXPECT_EQ(IsItalicAt(edit, 1), c.plain);
+        EXPECT_TRUE(edit.currentCharFormat().fontItalic());
+    }
+}
+
+// The caret moved through plain text, over empty lines at its start, middle and end, changes no format.
+TEST_F(RichEditTest, TheCaretMovingThroughPlainTextKeepsItsFormat)
+{
+    CQNRichEdit edit;
+    ASSERT_TRUE(edit.SetText(QStringLiteral("\nfirst\n\nlast\n")));
+    ASSERT_TRUE(edit.IsPlainTextMode());
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    edit.mergeCurrentCharFormat(italic);
+    const int end = edit.document()->characterCount() - 1;
+    for (int position = 0; position <= end; ++position) {
+        QTextCursor caret(edit.document());
+        caret.setPosition(position);
+        edit.setTextCursor(caret);
+        for (const int letter : {2, 10})
+            EXPECT_TRUE(IsItalicAt(edit, letter)) << "caret at " << position << ", letter " << letter;
+    }
 }
 
 TEST_F(RichEditTest, OnlyWebAndMailLinksAreOpened)

@@ -49,6 +49,8 @@ protected:
     }
 
     static int Current(const ST_SplitterWnd* s, int pane) { return s->SplitInfo(pane).currentSize; }
+    // Where the bar of a side-by-side split starts: after the border and the first pane.
+    static int BarAt(const ST_SplitterWnd* s) { return ST_SplitterWnd::kBorder + Current(s, 0); }
 
     SplitFrame frame_;
     std::unique_ptr<QWidget> host_;
@@ -160,27 +162,87 @@ TEST_F(SplitterTest, KeepFirstModeKeepsTheFirstPaneThroughSuccessiveResizes)
     }
 }
 
-TEST_F(SplitterTest, DraggingTheBarBelowAMinimumHidesThatPane)
+// While the button is down only the tracker follows the pointer, kept inside the splitter; the panes are sized once,
+// where the bar is let go. A second pane that the bar passes below its minimum and comes back from stays.
+TEST_F(SplitterTest, ADragMovesOnlyTheTrackerUntilTheRelease)
 {
     ST_SplitterWnd* s = Make(302, 149, 149);
     s->SetPaneMinimum(1, 50);
-    s->TrackSplit(1 + 120);
-    EXPECT_EQ(Current(s, 0), 120);
-    EXPECT_EQ(Current(s, 1), s->GetSplitSpace(120));
+    const int relayoutsBefore = frame_.relayouts;
+    const QPoint bar(BarAt(s) + 1, 50); // one pixel into the three-pixel bar
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, bar);
+    ASSERT_TRUE(s->IsTracking());
+    ASSERT_NE(s->Tracker(), nullptr);
+    EXPECT_TRUE(s->Tracker()->isVisible());
+    EXPECT_EQ(s->Tracker()->geometry(), QRect(BarAt(s), 1, ST_SplitterWnd::kSplitterGap, 98));
 
-    s->TrackSplit(1 + 260); // leaves the second pane 37
-    EXPECT_EQ(s->HiddenPane(), 1);
+    struct Step {
+        int x;
+        int trackerAt;
+    };
+    const Step steps[] = {
+        {1 + 120 + 1, 1 + 120},
+        {1 + 280 + 1, 1 + 280}, // would leave the second pane 17
+        {500, 300 - ST_SplitterWnd::kSplitterGap + 1}, // beyond the splitter: the tracker stops at its edge
+        {-40, 1},
+        {1 + 200 + 1, 1 + 200},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.x);
+        QTest::mouseMove(s, QPoint(step.x, 70));
+        EXPECT_EQ(s->Tracker()->x(), step.trackerAt);
+        EXPECT_EQ(Current(s, 0), 149);
+        EXPECT_EQ(s->HiddenPane(), -1);
+        EXPECT_EQ(s->Pane(0)->width(), 149);
+    }
+    EXPECT_EQ(frame_.relayouts, relayoutsBefore);
+
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(1 + 200 + 1, 70));
+    EXPECT_FALSE(s->IsTracking());
+    EXPECT_FALSE(s->Tracker()->isVisible());
+    EXPECT_EQ(Current(s, 0), 200);
+    EXPECT_EQ(Current(s, 1), s->GetSplitSpace(200));
+    EXPECT_EQ(s->Pane(0)->width(), 200);
+    EXPECT_EQ(frame_.relayouts, relayoutsBefore + 1);
+}
+
+// Let go where it leaves a pane below its minimum, the bar hides that pane at once, unless the pane is never hidden:
+// then the bar stops at the pane's minimum.
+TEST_F(SplitterTest, LettingTheBarGoBelowAMinimumHidesThatPane)
+{
+    struct Case {
+        bool neverHideSecond;
+        int hidden;
+        int first;
+    };
+    for (const Case c : {Case{false, 1, 300}, Case{true, -1, 300 - ST_SplitterWnd::kSplitterGap - 50}}) {
+        SCOPED_TRACE(c.neverHideSecond);
+        ST_SplitterWnd* s = Make(302, 149, 149);
+        s->SetPaneMinimum(1, 50);
+        s->SetNeverHide(1, c.neverHideSecond);
+        QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, QPoint(BarAt(s), 50));
+        QTest::mouseMove(s, QPoint(1 + 260, 50)); // leaves the second pane 37
+        QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(1 + 260, 50));
+        EXPECT_EQ(s->HiddenPane(), c.hidden);
+        EXPECT_EQ(Current(s, 0), c.first);
+    }
     // Hiding while a pane is hidden changes nothing.
+    ST_SplitterWnd* s = Make(302, 149, 149);
+    s->HidePane(1, true);
     s->HidePane(0, true);
     EXPECT_EQ(s->HiddenPane(), 1);
+}
 
-    // A second pane that is never hidden stops the bar at its minimum instead.
-    ST_SplitterWnd* kept = Make(302, 149, 149);
-    kept->SetPaneMinimum(1, 50);
-    kept->SetNeverHide(1, true);
-    kept->TrackSplit(1 + 260);
-    EXPECT_EQ(kept->HiddenPane(), -1);
-    EXPECT_EQ(Current(kept, 0), kept->GetSplitSpace(50));
+// A locked splitter does not start a drag.
+TEST_F(SplitterTest, ALockedBarDoesNotMove)
+{
+    ST_SplitterWnd* s = Make(302, 149, 149);
+    s->SetLocked(true);
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, QPoint(BarAt(s), 50));
+    EXPECT_FALSE(s->IsTracking());
+    QTest::mouseMove(s, QPoint(1 + 200, 50));
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(1 + 200, 50));
+    EXPECT_EQ(Current(s, 0), 149);
 }
 
 TEST_F(SplitterTest, StackedSplitsAndNestedSplittersLayOutAlongTheirHeight)

@@ -3,12 +3,14 @@
 #include "core/app_messages.h"
 #include "core/system_colours.h"
 #include "core_ui/widget_services.h"
+#include "support/context_menu.h"
 #include "ui/colour_popup.h"
 #include "ui/sub_edit.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QMenu>
 #include <QMouseEvent>
@@ -841,6 +843,46 @@ TEST_F(EditorTest, EnterAndFocusLossCommitOnceAndEscapeCancels)
     list.SendMessage(QNMsgEditEnd, 0, 0);
     list.SendMessage(QNMsgEditCancel, 0, 0);
     EXPECT_EQ(std::make_pair(list.owner.ends, list.owner.cancels), std::make_pair(2, 1));
+}
+
+// The editor's own context menu leaves the edit open: Paste and Cut chosen from it change the text that Enter then
+// stores in the cell.
+TEST_F(EditorTest, TheEditorsContextMenuKeepsTheEditOpenForItsCommands)
+{
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    struct Case {
+        const char* action;
+        const char* stored;
+        const char* clipboardAfter;
+    };
+    const Case cases[] = {
+        {"Paste", "pasted", "pasted"},
+        {"Cut", "", "typed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        Open(1, 1, "typed");
+        CSubEdit* editor = list.Editor();
+        editor->selectAll();
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        const auto stillEditing = [&] {
+            EXPECT_TRUE(list.IsEditing());
+            EXPECT_TRUE(editor->IsShown());
+            EXPECT_TRUE(editor->isVisible());
+        };
+        EXPECT_TRUE(UseContextMenu(editor, QString::fromLatin1(c.action), stillEditing));
+        stillEditing();
+        EXPECT_EQ(list.cells[1][1], QStringLiteral("1,1")) << "nothing stored yet";
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(list.IsEditing());
+        EXPECT_EQ(list.cells[1][1], QString::fromLatin1(c.stored));
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.clipboardAfter));
+        EXPECT_EQ(list.owner.ends, 1);
+        list.owner.ends = 0;
+        list.cells[1][1] = QStringLiteral("1,1");
+    }
 }
 
 // Scrolling the edited row out of view leaves the edit open with its text and focus; the editor stays out of sight

@@ -555,4 +555,35 @@ TEST_F(NotesTest, TheFontCommandsApplyTheChosenColour)
     SetFontDialog(previous);
 }
 
+// Notes kept only as plain text load in plain-text mode: a font chosen for a selection formats all the notes.
+TEST_F(NotesTest, APlainTextNoteTakesTheSelectionsFontWhole)
+{
+    ScopedPreferences preferences;
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CNotesPane* notes = frame->GetNotesPane();
+    CQNRichEdit* editor = notes->Editor();
+    ASSERT_NE(editor, nullptr);
+    StructureRec* s = frame->GetStructure();
+    s->notesRtf.clear();
+    s->notesText = QStringLiteral("one two");
+    notes->OnViewUpdate();
+    ASSERT_EQ(editor->GetPlainText(), QStringLiteral("one two"));
+    const QColor red(0xCC, 0x11, 0x22);
+    const FontDialogFunction previous = SetFontDialog([&](QWidget*, const FontChoiceRec& initial) {
+        return std::optional<FontChoiceRec>(FontChoiceRec{initial.font, red});
+    });
+    QTextCursor select(editor->document());
+    select.setPosition(4);
+    select.setPosition(7, QTextCursor::KeepAnchor);
+    editor->setTextCursor(select);
+    notes->ChooseFont(false);
+    SetFontDialog(previous);
+    for (const int position : {1, 5}) {
+        QTextCursor at(editor->document());
+        at.setPosition(position + 1);
+        EXPECT_EQ(at.charFormat().foreground().color(), red) << position;
+    }
+}
+
 } // namespace

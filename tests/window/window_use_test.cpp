@@ -27,6 +27,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -364,6 +366,53 @@ TEST_F(WindowUseTest, TheSidebarWidthTheUserSetsInTheActiveWindowIsKept)
     EXPECT_EQ(g_pPreferences->SidebarWidth.Get(), main->SplitInfo(1).currentSize);
     EXPECT_GT(main->SplitInfo(1).currentSize, wider - 10);
     g_pPreferences->SidebarWidth.Set(saved);
+}
+
+// Dragging the bar between the picture and the sidebar with the mouse: while the button is down only the tracker
+// moves, so a sidebar taken below its minimum and brought back within the drag stays, and the release sizes it; let
+// go below its minimum, the sidebar is hidden.
+TEST_F(WindowUseTest, TheSidebarsBarSizesTheSidebarWhereItIsLetGo)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    ASSERT_TRUE(frame_->IsSidebarShown());
+    const int savedWidth = g_pPreferences ? g_pPreferences->SidebarWidth.Get() : 0;
+    QWidget* top = frame_->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    QWindow* screen = top->windowHandle();
+    ASSERT_NE(screen, nullptr);
+    ST_SplitterWnd* main = frame_->MainSplitter();
+    const int sidebar = main->SplitInfo(1).currentSize;
+    const int minimum = main->SplitInfo(1).minSize;
+    ASSERT_GT(minimum, 0);
+    ASSERT_GT(main->SplitInfo(0).currentSize, 100);
+    const auto at = [&](int x) { return main->mapTo(top, QPoint(x, main->height() / 2)); };
+    const auto bar = [&] { return ST_SplitterWnd::kBorder + main->SplitInfo(0).currentSize + 1; };
+    const int narrow = main->width() - minimum / 2; // leaves the sidebar less than its minimum
+
+    const int start = bar();
+    QTest::mousePress(screen, Qt::LeftButton, Qt::NoModifier, at(start));
+    ASSERT_TRUE(main->IsTracking());
+    QTest::mouseMove(screen, at(narrow));
+    EXPECT_TRUE(frame_->IsSidebarShown()) << "hidden while the button was down";
+    EXPECT_EQ(main->SplitInfo(1).currentSize, sidebar);
+    QTest::mouseMove(screen, at(start - 60));
+    EXPECT_EQ(main->SplitInfo(1).currentSize, sidebar);
+    EXPECT_EQ(main->Pane(1)->width(), sidebar + 2 * ST_SplitterWnd::kBorder) << "the sidebar moved during the drag";
+    QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, at(start - 60));
+    EXPECT_TRUE(frame_->IsSidebarShown());
+    EXPECT_EQ(main->SplitInfo(1).currentSize, sidebar + 60);
+
+    QTest::mousePress(screen, Qt::LeftButton, Qt::NoModifier, at(bar()));
+    QTest::mouseMove(screen, at(narrow));
+    EXPECT_TRUE(frame_->IsSidebarShown());
+    QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, at(narrow));
+    EXPECT_FALSE(frame_->IsSidebarShown()) << "let go below its minimum";
+
+    // The next window starts with the sidebar shown at its width again.
+    frame_->CommandGroups().sidebar.ToggleSidebar();
+    if (g_pPreferences)
+        g_pPreferences->SidebarWidth.Set(savedWidth);
 }
 
 TEST_F(WindowUseTest, ADoubleClickOnTheSplitterHidesTheSidebar)
