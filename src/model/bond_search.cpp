@@ -70,7 +70,8 @@ float DistanceSquared(const CSpatialIndex::Entry& e, const float p[3])
     return dx * dx + dy * dy + dz * dz;
 }
 
-// The atoms of every run of the element, as ranges clamped to the atom array.
+// The atoms of every run of the element, as ranges clamped to the atom array. Every run, not only the first: an
+// element whose sites are not next to each other (O, Si, O) would otherwise get no bonds for its later sites.
 std::vector<std::pair<int, int>> AtomRangesOf(
     const StructureRec* structure, const std::vector<ElementRunRec>& runs, CQNElement element)
 {

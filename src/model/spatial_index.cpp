@@ -32,7 +32,9 @@ void FractToView(const StructureRec* structure, const double u[3], float view[3]
         view[r] = static_cast<float>(o[3 * r] * u[0] + o[3 * r + 1] * u[1] + o[3 * r + 2] * u[2]);
 }
 
-// How far, in cells, a sphere of the radius reaches along each axis (radius x |a*| ...). Returns the radius
+// How far, in cells, a sphere of the radius reaches along each axis (radius x |a*| ...). Not r / a: in an oblique cell
+// a sphere reaches further than r / a cells along an axis, and a range cut at r / a misses real neighbours (a = c = 5,
+// beta = 120 degrees, r = 4.8: an image 4.77 away). Returns the radius
 // made usable: a negative one reaches nowhere, not-a-number everywhere (and is refused by the caller's count).
 float SphereExtents(const StructureRec* structure, float radius, double extent[3])
 {
