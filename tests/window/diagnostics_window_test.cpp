@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -56,8 +57,11 @@ TEST_F(DiagnosticsWindowTest, TheCommandWritesTheWindowsReport)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString report = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(report.startsWith(QStringLiteral("Diagnostic output for ") + frame_->windowTitle() + u'\n'));
-    // The drawn window has its image buffer (the first object numbered) and an image rectangle.
-    EXPECT_TRUE(report.contains(QStringLiteral("Offscreen          = 0x00000001\n")));
+    // The drawn window has its image buffer (an address, not null) and an image rectangle.
+    const QRegularExpressionMatch offscreen
+        = QRegularExpression(QStringLiteral("Offscreen          = 0x([0-9A-Fa-f]{8,16})\n")).match(report);
+    ASSERT_TRUE(offscreen.hasMatch()) << qPrintable(report.left(400));
+    EXPECT_NE(offscreen.captured(1).toULongLong(nullptr, 16), 0u);
     EXPECT_FALSE(report.contains(QStringLiteral("Image Rect         = {0, 0, 0, 0}")));
     EXPECT_EQ(report.count(QStringLiteral("Thermal Ellipsoid Parameters")), 2);
     EXPECT_TRUE(report.contains(QStringLiteral("    a =   4.5")));
