@@ -333,6 +333,9 @@ void DrawQuarteredSphere(const QuarteredSphereArgs& args, Gdiplus::Graphics* gra
     const Gdiplus::ARGB colours[4] = {args.first, args.second, args.second, args.first};
     for (int q = 0; q < 4; ++q) {
         const Gdiplus::GraphicsState saved = graphics->Save();
+        // Each quarter is cut from the clip already set, not put in its place: that clip is the part of a
+        // space-filling atom left visible by the neighbours drawn before it, and the band of the frame being painted;
+        // without it a quarter would paint over those neighbours and into other threads' bands.
         graphics->IntersectClip(quarters[q]);
         if (args.extraClip)
             graphics->IntersectClip(args.extraClip);

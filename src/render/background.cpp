@@ -177,36 +177,33 @@ void DrawPicture(Gdiplus::Graphics* target, const StructureRec* structure, Gdipl
     }
 }
 
-// The blend of a linear or reflected gradient across the view: the colour changes over the middle `scale` of
-// it. Positions stay ordered and inside 0..1 whatever the scale; beyond 1 the ends take the factors of the
-// longer ramp at the view's edges.
+// The blend of a linear or reflected gradient over its rectangle: the colour changes over the middle `scale` of
+// it. A scale above 1 would put the inner positions outside 0..1 and out of order, which a blend refuses (the
+// reflected gradient would lose its reflection); they are held at the ends instead, so the colour changes over the
+// whole rectangle, which is then larger than the view.
 int GradientBlend(bool reflected, float scale, float factors[5], float positions[5])
 {
-    const float s = scale > 0 ? scale : 0; // also for a scale that is not a number
-    if (s <= 1) {
-        const float low = (1 - s) / 2, high = 1 - (1 - s) / 2;
-        if (reflected) {
-            const float f[5] = {0, 0, 1, 0, 0}, p[5] = {0, low, 0.5f, high, 1};
-            std::copy(f, f + 5, factors);
-            std::copy(p, p + 5, positions);
-            return 5;
-        }
-        const float f[4] = {0, 0, 1, 1}, p[4] = {0, low, high, 1};
-        std::copy(f, f + 4, factors);
-        std::copy(p, p + 4, positions);
-        return 4;
-    }
+    const float low = std::clamp((1 - scale) / 2, 0.0f, 0.5f), high = 1 - low;
     if (reflected) {
-        const float edge = 1 - 1 / s;
-        const float f[3] = {edge, 1, edge}, p[3] = {0, 0.5f, 1};
-        std::copy(f, f + 3, factors);
-        std::copy(p, p + 3, positions);
-        return 3;
+        const float f[5] = {0, 0, 1, 0, 0}, p[5] = {0, low, 0.5f, high, 1};
+        std::copy(f, f + 5, factors);
+        std::copy(p, p + 5, positions);
+        return 5;
     }
-    const float f[2] = {(s - 1) / (2 * s), (s + 1) / (2 * s)}, p[2] = {0, 1};
-    std::copy(f, f + 2, factors);
-    std::copy(p, p + 2, positions);
-    return 2;
+    const float f[4] = {0, 0, 1, 1}, p[4] = {0, low, high, 1};
+    std::copy(f, f + 4, factors);
+    std::copy(p, p + 4, positions);
+    return 4;
+}
+
+// The gradient rectangle: the view scaled about its centre, its edges rounded down to whole pixels.
+Gdiplus::RectF GradientRect(const Gdiplus::RectF& view, float scale)
+{
+    const float cx = view.X + view.Width / 2, cy = view.Y + view.Height / 2;
+    const float halfW = view.Width * scale / 2, halfH = view.Height * scale / 2;
+    const float left = std::floor(cx - halfW), top = std::floor(cy - halfH);
+    const float right = std::floor(cx + halfW), bottom = std::floor(cy + halfH);
+    return Gdiplus::RectF(left, top, right - left, bottom - top);
 }
 
 } // namespace
@@ -344,14 +341,10 @@ void DrawGradientFill(QNGraphics::CColor start, QNGraphics::CColor stop, float a
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
     const Gdiplus::RectF& r = view.FloatForm();
     const Color c1(start.GetValue()), c2(stop.GetValue());
+    const Gdiplus::RectF g = GradientRect(r, scale);
 
     if (style == kGradientRadial || style == kGradientDiamond) {
-        // The gradient rectangle: the view scaled about its centre, its edges on whole pixels.
         const float cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
-        const float halfW = r.Width * scale / 2, halfH = r.Height * scale / 2;
-        const float left = std::floor(cx - halfW), top = std::floor(cy - halfH);
-        const float right = std::floor(cx + halfW), bottom = std::floor(cy + halfH);
-        const Gdiplus::RectF g(left, top, right - left, bottom - top);
         graphics->Clear(c2);
         if (g.Width > 0 && g.Height > 0) {
             std::unique_ptr<Gdiplus::PathGradientBrush> brush;
@@ -372,8 +365,13 @@ void DrawGradientFill(QNGraphics::CColor start, QNGraphics::CColor stop, float a
             brush->SetSurroundColors(&c2, &count);
             graphics->FillRectangle(brush.get(), IntegerRect(view));
         }
+    } else if (!(g.Width > 0 && g.Height > 0)) {
+        // A scale that leaves no rectangle gives no brush, and the view would keep whatever it held: the ramp has
+        // shrunk to nothing, so the stop colour fills it, as around a radial or diamond gradient.
+        graphics->Clear(c2);
     } else {
-        Gdiplus::LinearGradientBrush brush(r, c1, c2, angle + 90, false);
+        // The ramp spans the gradient rectangle and repeats beyond it.
+        Gdiplus::LinearGradientBrush brush(g, c1, c2, angle + 90, false);
         brush.SetWrapMode(Gdiplus::WrapModeTile);
         float factors[5], positions[5];
         const int count = GradientBlend(style == kGradientReflected, scale, factors, positions);

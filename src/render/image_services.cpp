@@ -279,10 +279,11 @@ bool CopyImageToClipboard(Gdiplus::Image* image, QWidget*)
         painter.end();
         return gClipboardSink->SetVectorPicture(svg, rendered);
     }
-    Bitmap* bitmap = AsBitmap(image);
-    if (!bitmap)
+    // The clipboard's bitmap is the device-independent block: the picture flattened onto opaque black.
+    const std::unique_ptr<Bitmap> flattened = CreateBitmapFromDib(CreateDibFromBitmap(AsBitmap(image)));
+    if (!flattened)
         return false;
-    const QImage picture = bitmap->ToQImage();
+    const QImage picture = flattened->ToQImage();
     return !picture.isNull() && gClipboardSink->SetImage(picture);
 }
 

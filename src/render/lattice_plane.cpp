@@ -381,6 +381,8 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
         throw CQNXNoMeanPlane(kExceptionMessage, 0, 306);
     if (normal.x < 0)
         normal = -normal;
+    // The pivot moves only once a plane is found: a failed command leaves the plane where it was, and a pivot
+    // moved off that plane would make the next plane-tool move, turn or split jump the plane to the atoms' mean.
     StoreVector3(structure->planePivot, mean);
     fit.atoms = static_cast<int>(n);
 

@@ -92,6 +92,12 @@ TEST_F(AtomStylesTest, FlatStylesPutEachColourWhereItBelongs)
     DrawQuarteredSphere(quarters, &Fresh(), &s);
     ExpectPixels(
         "quarters", {{20, 20, kRedArgb}, {40, 20, kGreyArgb}, {20, 40, kGreyArgb}, {40, 40, kRedArgb}, {5, 5, 0}});
+
+    // A clip the caller set (the atom's visible part, the band being painted) still holds for every quarter.
+    Graphics& clipped = Fresh();
+    clipped.SetClip(Rect(0, 0, 30, 60));
+    DrawQuarteredSphere(quarters, &clipped, &s);
+    ExpectPixels("clipped quarters", {{20, 20, kRedArgb}, {20, 40, kGreyArgb}, {40, 20, 0}, {40, 40, 0}});
 }
 
 // The spot sits about the fixed shine point, up and to the left, whatever the light; only a sphere of a radius

@@ -73,31 +73,45 @@ TEST_F(Background, LinearGradientRunsAcrossTheView)
         ASSERT_GE(Green(PixelAt(*bitmap, x, 50)), Green(PixelAt(*bitmap, x - 1, 50))) << x;
 }
 
-TEST_F(Background, GradientScaleConfinesOrWidensTheRamp)
+TEST_F(Background, GradientScaleSetsTheRectangleTheRampRepeatsFrom)
 {
-    // Green at a few columns for each style and scale; `tolerance` allows for the ramp's sampling.
+    // The ramp spans the view scaled about its centre and repeats beyond it. At scale 0.5 that rectangle is x 50..150
+    // (y 25..75 going down), and the colour changes over its middle half only, so each edge of the rectangle shows a
+    // hard step from the stop colour back to the start colour. Above 1 the view shows the middle of a longer ramp.
+    // Green at 5, 30, 50, 70 and 95 % of the way along the gradient, from the ramp's formula at pixel centres.
     const struct {
         int32_t style;
         float scale;
-        int at[5]; // columns 10, 60, 100, 140, 190
+        bool down; // the ramp runs top to bottom instead of left to right
+        int at[5];
+        int edge; // the colour jumps from the stop back to the start colour here and as far from the end; 0: nowhere
     } cases[] = {
-        {kGradientLinear, 0.5f, {0, 26, 128, 230, 255}}, // flat over the first and last quarter
-        {kGradientLinear, 2.0f, {70, 102, 128, 153, 185}}, // the middle half of a longer ramp
-        {kGradientReflected, 0.5f, {0, 51, 255, 51, 0}}, {kGradientReflected, 2.0f, {140, 204, 255, 204, 140}},
-        {42, 0.5f, {0, 26, 128, 230, 255}}, // an unknown style draws the linear gradient
+        {kGradientLinear, 0.5f, false, {181, 0, 130, 255, 79}, 50},
+        {kGradientLinear, 0.5f, true, {184, 0, 133, 255, 82}, 25},
+        {kGradientLinear, 2.0f, false, {70, 102, 128, 153, 185}, 0},
+        {kGradientReflected, 0.5f, false, {148, 0, 250, 0, 158}, 0},
+        {kGradientReflected, 2.0f, false, {141, 205, 254, 204, 140}, 0},
+        {42, 0.5f, false, {181, 0, 130, 255, 79}, 50}, // an unknown style draws the linear gradient
     };
-    const int columns[5] = {10, 60, 100, 140, 190};
     for (const auto& c : cases) {
         StructureRec s;
         Gradient(s, c.style, c.scale);
+        if (c.down)
+            s.display.backGradientAngle = 0;
         auto bitmap = Paint(s);
+        const int length = c.down ? kHeight : kWidth;
+        auto greenAt = [&](int i) { return Green(c.down ? PixelAt(*bitmap, 100, i) : PixelAt(*bitmap, i, 50)); };
+        const int fractions[5] = {5, 30, 50, 70, 95};
         for (int i = 0; i < 5; ++i)
-            EXPECT_NEAR(Green(PixelAt(*bitmap, columns[i], 50)), c.at[i], 8)
-                << "style " << c.style << " scale " << c.scale << " column " << columns[i];
-        // No hard steps: neighbouring columns differ by little.
-        for (int x = 1; x < kWidth; ++x)
-            ASSERT_LE(std::abs(Green(PixelAt(*bitmap, x, 50)) - Green(PixelAt(*bitmap, x - 1, 50))), 6)
-                << "style " << c.style << " scale " << c.scale << " column " << x;
+            EXPECT_NEAR(greenAt(length * fractions[i] / 100), c.at[i], 8)
+                << "style " << c.style << " scale " << c.scale << " at " << fractions[i] << " %";
+        for (int i = 1; i < length; ++i) {
+            const int jump = greenAt(i) - greenAt(i - 1);
+            if (c.edge && (i == c.edge || i == length - c.edge))
+                EXPECT_LT(jump, -240) << "style " << c.style << " scale " << c.scale << " at " << i;
+            else // the steepest ramp here changes by 255 over 25 pixels
+                ASSERT_LE(std::abs(jump), 12) << "style " << c.style << " scale " << c.scale << " at " << i;
+        }
     }
 }
 

@@ -260,8 +260,14 @@ TEST(ImageServices, DeviceIndependentBitmapsAndClipboard)
     SetClipboardSink(&clipboard);
     EXPECT_TRUE(CopyImageToClipboard(picture.get()));
     SetClipboardSink(nullptr);
-    EXPECT_EQ(clipboard.last.size(), QSize(6, 4));
-    EXPECT_EQ(clipboard.last.pixel(3, 0), 0x80FFFFFFu);
+    ASSERT_EQ(clipboard.last.size(), QSize(6, 4));
+    // The copied picture lies on opaque black: translucent pixels darken, transparent ones turn black.
+    const struct {
+        int x;
+        QRgb pasted;
+    } flattened[] = {{0, 0xFFFF0000u}, {3, 0xFF808080u}, {4, 0xFF081018u}, {5, 0xFF000000u}};
+    for (const auto& c : flattened)
+        EXPECT_EQ(clipboard.last.pixel(c.x, 0), c.pasted) << c.x;
 }
 
 TEST(ImageServices, GreyCopiesAndBitmapCreationFailures)
