@@ -35,7 +35,7 @@ bool IsElementColumn(int column)
 } // namespace
 
 CBondListCombo::CBondListCombo(CWnd* owner, int serial, QWidget* parent)
-    : QComboBox(parent)
+    : CIDCombo<QNTypes::CQNElement>(parent)
     , serial_(serial)
 {
     connect(this, &QComboBox::activated, this, [owner, serial] {
@@ -190,8 +190,8 @@ CBondListCombo* CBondsList::MakeCombo(int serial)
 {
     auto* combo = new CBondListCombo(Owner(), serial, viewport());
     combo->setFont(font());
-    for (const QString& symbol : model_.ElementChoices())
-        combo->addItem(symbol);
+    for (const QNTypes::CQNElement element : model_.ElementChoices())
+        combo->AddTextItem(element.GetSymbol(), element);
     combo->hide();
     return combo;
 }
@@ -222,8 +222,10 @@ void CBondsList::TakeRows()
 void CBondsList::ShowElements(int row)
 {
     for (const int column : {int(CEditBondingModel::kFrom), int(CEditBondingModel::kTo)}) {
-        if (CBondListCombo* combo = ElementCombo(row, column))
-            combo->setCurrentIndex(combo->findText(model_.CellText(row, column)));
+        if (CBondListCombo* combo = ElementCombo(row, column)) {
+            const EditBondingRow& shown = model_.Row(row);
+            combo->SelectID(column == CEditBondingModel::kFrom ? shown.from : shown.to);
+        }
     }
 }
 

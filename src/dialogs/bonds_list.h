@@ -3,18 +3,18 @@
 // The bonding editor's list: one row per bond specification of the editor's model. The From and To cells each
 // hold a list of the structure's elements, laid over the cell as the cell is drawn; Bmin and Bmax are typed in
 // place; the coordination the row gives is drawn in two lines.
+#include "ui/id_combo.h"
 #include "ui/sub_edit_list.h"
 
-#include <QComboBox>
 #include <QFont>
 
 #include <map>
 
 class CEditBondingModel;
 
-// The element list of a From or To cell. A choice of the user tells the list's owner "EditBondingSelElement"
-// with the serial of its row.
-class CBondListCombo : public QComboBox {
+// The element list of a From or To cell, its items carrying their elements. A choice of the user tells the
+// list's owner "EditBondingSelElement" with the serial of its row.
+class CBondListCombo : public CIDCombo<QNTypes::CQNElement> {
 public:
     CBondListCombo(CWnd* owner, int serial, QWidget* parent);
     int Serial() const { return serial_; }

@@ -2,11 +2,11 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/accept_and_apply.h"
+#include "ui/id_combo.h"
 #include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -41,9 +41,8 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
         control->setToolTip(ToolTipsEnabled() ? CTransformCellModel::ToolTipText(id) : QString());
     };
 
-    presets_ = new QComboBox(this);
-    for (int preset = 0; preset < CTransformCellModel::kTransformCount; ++preset)
-        presets_->addItem(CTransformCellModel::GetTransformsName(preset), preset);
+    presets_ = new CIDCombo<int32_t>(this);
+    presets_->AddItems(TransformComboItems());
     tip(presets_, CTransformCellModel::kPresetCombo);
     // A latching image button: its picture says whether the advanced settings are shown.
     expand_ = new QToolButton(this);
@@ -116,8 +115,8 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
         held_->ToggleAdvanced();
         UpdateControls();
     });
-    connect(presets_, &QComboBox::activated, this, [this](int index) {
-        held_->SelectPreset(presets_->itemData(index).toInt());
+    connect(presets_, &QComboBox::activated, this, [this] {
+        held_->SelectPreset(presets_->GetSelectedID());
         RunReported([&] { held_->ApplyPreset(); });
         UpdateControls();
     });
@@ -144,7 +143,7 @@ QLineEdit* CTransformCell::AddCell(QWidget* parent, int id)
 void CTransformCell::UpdateControls()
 {
     CTransformCellModel& model = *held_;
-    presets_->setCurrentIndex(presets_->findData(model.Preset()));
+    presets_->SelectID(model.Preset());
     expand_->setChecked(model.IsExpanded());
     advanced_->setVisible(model.IsExpanded());
     for (int i = 0; i < 3; ++i) {

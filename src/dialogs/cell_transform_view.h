@@ -7,12 +7,12 @@
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
+#include "ui/id_combo.h"
 #include "ui/qn_dialog.h"
 
 #include <array>
 
 class CGraphicsWnd;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -39,7 +39,7 @@ public:
     uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpTransformCell; }
     CTransformCellModel& Model() { return *held_; }
-    QComboBox* PresetCombo() const { return presets_; }
+    CIDCombo<int32_t>* PresetCombo() const { return presets_; }
     QToolButton* ExpandButton() const { return expand_; }
     QRadioButton* ModeRadio(int mode) const { return radios_[mode - 1]; }
     QLineEdit* MatrixCell(int index) const { return matrix_[index]; }
@@ -56,7 +56,7 @@ private:
     QLineEdit* AddCell(QWidget* parent, int id);
 
     CGraphicsWnd* window_;
-    QComboBox* presets_ = nullptr;
+    CIDCombo<int32_t>* presets_ = nullptr;
     QToolButton* expand_ = nullptr;
     QWidget* advanced_ = nullptr;
     QLabel* explanation_ = nullptr;

@@ -62,8 +62,10 @@ void CEditBondingModel::Load(StructureRec* structure)
     }
     auto offer = [this](QNTypes::CQNElement element) {
         const QString symbol = element.GetSymbol();
-        if (!symbol.isEmpty() && std::find(choices_.begin(), choices_.end(), symbol) == choices_.end())
-            choices_.push_back(symbol);
+        const bool offered = std::any_of(choices_.begin(), choices_.end(),
+            [&symbol](QNTypes::CQNElement choice) { return choice.GetSymbol() == symbol; });
+        if (!symbol.isEmpty() && !offered)
+            choices_.push_back(element);
     };
     for (const EditBondingElmtRec& record : elements_)
         offer(record.element);
@@ -89,7 +91,8 @@ void CEditBondingModel::Load(StructureRec* structure)
         UpdateCoordination(row);
         rows_.push_back(row);
     }
-    std::sort(choices_.begin(), choices_.end());
+    std::stable_sort(choices_.begin(), choices_.end(),
+        [](QNTypes::CQNElement a, QNTypes::CQNElement b) { return a.GetSymbol() < b.GetSymbol(); });
 }
 
 int CEditBondingModel::FindRow(int serial) const

@@ -54,8 +54,8 @@ public:
     void Load(StructureRec* structure);
 
     const std::vector<EditBondingElmtRec>& ElementRecords() const { return elements_; }
-    // The symbols the element choices offer, sorted: the elements the structure's sites carry.
-    const std::vector<QString>& ElementChoices() const { return choices_; }
+    // The elements the structure's sites carry, sorted by symbol, one for each symbol.
+    const std::vector<QNTypes::CQNElement>& ElementChoices() const { return choices_; }
     int RowCount() const { return int(rows_.size()); }
     const EditBondingRow& Row(int row) const { return rows_[size_t(row)]; }
     // The place of the row with that serial; -1 when it is gone.
@@ -91,7 +91,7 @@ private:
 
     StructureRec* structure_ = nullptr;
     std::vector<EditBondingElmtRec> elements_;
-    std::vector<QString> choices_;
+    std::vector<QNTypes::CQNElement> choices_;
     std::vector<EditBondingRow> rows_;
     int nextSerial_ = 0;
 };

@@ -161,7 +161,7 @@ void CEditBonding::OnElementChosen(int serial)
     CBondListCombo* to = list_->ElementCombo(row, CEditBondingModel::kTo);
     if (!from || !to)
         return;
-    held_->SetElements(row, QNTypes::CQNElement(from->currentText()), QNTypes::CQNElement(to->currentText()));
+    held_->SetElements(row, from->GetSelectedID(), to->GetSelectedID());
     list_->RedrawCell(row, CEditBondingModel::kCoordination);
     list_->RedrawCell(row, CEditBondingModel::kBmin);
     list_->RedrawCell(row, CEditBondingModel::kBmax);

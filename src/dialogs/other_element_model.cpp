@@ -3,7 +3,8 @@
 COtherPickerModel::COtherPickerModel()
 {
     GetAllElementCodes(codes_);
-    selected_ = codes_.empty() ? -1 : 0;
+    if (!codes_.empty())
+        selected_ = codes_.front();
 }
 
 QStringList COtherPickerModel::Items() const
@@ -16,6 +17,5 @@ QStringList COtherPickerModel::Items() const
 
 void COtherPickerModel::Accept()
 {
-    const bool valid = selected_ >= 0 && selected_ < static_cast<int>(codes_.size());
-    picked_ = valid ? ElementSymbolText(codes_[static_cast<size_t>(selected_)]).trimmed() : QString();
+    picked_ = ElementSymbolText(selected_).trimmed();
 }

@@ -21,8 +21,9 @@ public:
     const std::vector<QNTypes::CQNElement>& Codes() const { return codes_; }
     // The combo's items: the symbols of the codes, in order.
     QStringList Items() const;
-    int Selected() const { return selected_; }
-    void Select(int index) { selected_ = index; }
+    // The chosen element; no element when nothing is chosen.
+    QNTypes::CQNElement Selected() const { return selected_; }
+    void Select(QNTypes::CQNElement element) { selected_ = element; }
 
     // OK: the picked symbol is the selected element's (empty when nothing is selected).
     void Accept();
@@ -30,6 +31,6 @@ public:
 
 private:
     std::vector<QNTypes::CQNElement> codes_;
-    int selected_ = 0;
+    QNTypes::CQNElement selected_;
     QString picked_;
 };

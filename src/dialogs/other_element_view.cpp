@@ -2,8 +2,8 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
+#include "ui/id_combo.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,11 +13,13 @@ COtherPicker::COtherPicker(QWidget* parent)
     : CToolTipDialog(parent)
 {
     setWindowTitle(Text(TextNumber::kTitle));
-    combo_ = new QComboBox(this);
+    combo_ = new CIDCombo<QNTypes::CQNElement>(this);
     SetControlId(combo_, COtherPickerModel::kElementCombo);
-    combo_->addItems(held_->Items());
-    combo_->setCurrentIndex(held_->Selected());
-    connect(combo_, &QComboBox::currentIndexChanged, this, [this](int index) { held_->Select(index); });
+    const QStringList items = held_->Items();
+    for (size_t i = 0; i < held_->Codes().size(); ++i)
+        combo_->AddTextItem(items[qsizetype(i)], held_->Codes()[i]);
+    combo_->SelectID(held_->Selected());
+    connect(combo_, &QComboBox::currentIndexChanged, this, [this] { held_->Select(combo_->GetSelectedID()); });
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(Text(TextNumber::kElementCaption), this));
     row->addWidget(combo_);

@@ -5,9 +5,9 @@
 #include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/other_element_model.h"
+#include "ui/id_combo.h"
 #include "ui/qn_dialog.h"
 
-class QComboBox;
 class QPushButton;
 
 class COtherPicker : private CModelHolder<COtherPickerModel>,
@@ -27,7 +27,7 @@ public:
 
     uint32_t GetTemplateID() const override { return kTemplateId; }
     COtherPickerModel& Model() { return *held_; }
-    QComboBox* Combo() const { return combo_; }
+    CIDCombo<QNTypes::CQNElement>* Combo() const { return combo_; }
     QPushButton* OkButton() const { return ok_; }
     // The picked symbol after OK; empty after Cancel.
     QString GetPicked() const { return held_->GetPicked(); }
@@ -38,6 +38,6 @@ public:
     static QString Pick(QWidget* parent);
 
 private:
-    QComboBox* combo_ = nullptr;
+    CIDCombo<QNTypes::CQNElement>* combo_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

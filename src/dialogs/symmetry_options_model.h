@@ -37,8 +37,6 @@ public:
     static constexpr int kAddButton = 5911;
     static constexpr int kRemoveButton = 5912;
     static constexpr int kWarningIcon = 5913;
-    // The lattice letters the combo offers, in order.
-    static constexpr char16_t kLatticeLetters[] = u"PABCIFR";
 
     // Takes a copy of the editor's settings; the GEPs of a valid symbol are listed.
     void Load(const SymmetrySettingsRec& settings);

@@ -4,6 +4,7 @@
 #include "dialogs/gep_list.h"
 #include "dialogs/list_owner_window.h"
 #include "dialogs/picture_button.h"
+#include "ui/id_combo.h"
 #include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 
@@ -35,9 +36,8 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     warning_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
     forceCell_ = new QCheckBox(Text(TextNumber::kForceCellCaption), this);
     forceCell_->setChecked(held_->ForceCell());
-    lattice_ = new QComboBox(this);
-    for (const char16_t* letter = CSymmOptionsModel::kLatticeLetters; *letter; ++letter)
-        lattice_->addItem(QString(QChar(*letter)));
+    lattice_ = new CIDCombo<int32_t>(this);
+    FillLatticeCombo(*lattice_);
     listOwner_ = std::make_unique<CListOwnerWnd>(this,
         [this](uint32_t message, WPARAM wParam, LPARAM lParam) { return OnListMessage(message, wParam, lParam); });
     list_ = new CGEPList(*held_, this);
@@ -132,8 +132,7 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
         });
     });
     connect(writeLog_, &QPushButton::clicked, this, [this] { held_->WriteLog(); });
-    connect(lattice_, &QComboBox::activated, this,
-        [this](int index) { held_->SetLattice(CSymmOptionsModel::kLatticeLetters[index]); });
+    connect(lattice_, &QComboBox::activated, this, [this] { held_->SetLattice(char16_t(lattice_->GetSelectedID())); });
     connect(forceCell_, &QCheckBox::clicked, this, [this](bool on) { held_->SetForceCell(on); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
@@ -179,8 +178,9 @@ void CSymmOptions::FillList()
 {
     list_->SetItemCount(int(held_->GEPs().size()));
     list_->viewport()->update();
-    const int letter = QString::fromUtf16(CSymmOptionsModel::kLatticeLetters).indexOf(QChar(held_->Lattice()));
-    lattice_->setCurrentIndex(letter < 0 ? 0 : letter);
+    // A letter the combo does not offer shows the first one.
+    if (lattice_->SelectID(held_->Lattice()) < 0)
+        lattice_->setCurrentIndex(0);
     UpdateState();
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/symmetry_options_model.h"
+#include "ui/id_combo.h"
 #include "ui/qn_dialog.h"
 
 #include <array>
@@ -12,7 +13,6 @@
 
 class CListOwnerWnd;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,7 +54,7 @@ public:
     QPushButton* ShowGEPsButton() const { return showGEPs_; }
     QLabel* WarningIcon() const { return warning_; }
     CGEPList* GEPList() const { return list_; }
-    QComboBox* LatticeCombo() const { return lattice_; }
+    CIDCombo<int32_t>* LatticeCombo() const { return lattice_; }
     QLabel* LatticeLabel() const { return latticeLabel_; }
     QPushButton* AddButton() const { return add_; }
     QPushButton* RemoveButton() const { return remove_; }
@@ -81,7 +81,7 @@ private:
     QPushButton* showGEPs_ = nullptr;
     QLabel* warning_ = nullptr;
     CGEPList* list_ = nullptr;
-    QComboBox* lattice_ = nullptr;
+    CIDCombo<int32_t>* lattice_ = nullptr;
     QLabel* latticeLabel_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;

@@ -142,6 +142,24 @@ template <> QString NameOfId(BondStyle style)
     return GetBondStyleName(style);
 }
 
+// An item keeps its id as a number: an element as its 16-bit code, other ids as they are.
+template <typename E> qlonglong IdAsData(E id)
+{
+    return static_cast<qlonglong>(id);
+}
+template <> qlonglong IdAsData(QNTypes::CQNElement element)
+{
+    return element.Code();
+}
+template <typename E> E IdFromData(qlonglong data)
+{
+    return static_cast<E>(data);
+}
+template <> QNTypes::CQNElement IdFromData(qlonglong data)
+{
+    return QNTypes::CQNElement::FromRawCode(static_cast<uint16_t>(data));
+}
+
 } // namespace
 
 void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const QRect& item, const QColor& window)
@@ -324,7 +342,7 @@ template <typename E> int CIDCombo<E>::AddItem(const ItemRec& row)
 template <typename E> int CIDCombo<E>::AddTextItem(const QString& text, E id)
 {
     // Each item carries its id itself, so that deleting an item leaves the others' ids as they were.
-    addItem(text, QVariant::fromValue(static_cast<qlonglong>(id)));
+    addItem(text, QVariant::fromValue(IdAsData(id)));
     return count() - 1;
 }
 
@@ -354,7 +372,7 @@ template <typename E> E CIDCombo<E>::ItemID(int index) const
         return E{};
     bool ok = false;
     const qlonglong id = itemData(index).toLongLong(&ok);
-    return ok ? static_cast<E>(id) : E{};
+    return ok ? IdFromData<E>(id) : E{};
 }
 
 template <typename E> int CIDCombo<E>::SelectID(E id)
@@ -393,3 +411,4 @@ template class CIDCombo<QNTypes::BondStyle>;
 template class CIDCombo<QNTypes::Units>;
 template class CIDCombo<int32_t>;
 template class CIDCombo<uint16_t>;
+template class CIDCombo<QNTypes::CQNElement>;

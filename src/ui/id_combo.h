@@ -101,3 +101,4 @@ extern template class CIDCombo<QNTypes::BondStyle>;
 extern template class CIDCombo<QNTypes::Units>;
 extern template class CIDCombo<int32_t>;
 extern template class CIDCombo<uint16_t>;
+extern template class CIDCombo<QNTypes::CQNElement>;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,27 @@ TEST_F(CellTransformDialogTest, OkBuildsTheChosenSupercellOfTheWindowsCrystal)
     EXPECT_FALSE(dialog.isVisible());
     ExpectSameAtoms(s, expected);
     g_pPreferences->CellXformAdvanced.Set(false);
+}
+
+// The presets carry their ids: the dialog shows the model's preset by id, and a choice by key applies the chosen one.
+TEST_F(CellTransformDialogTest, ThePresetsAreChosenByTheirIds)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CTransformCell dialog(CTransformCellModel::LatticeLetter(s), frame_);
+    dialog.show();
+    CIDCombo<int32_t>* presets = dialog.PresetCombo();
+    ASSERT_EQ(presets->count(), int(CTransformCellModel::kTransformCount));
+    for (int id = 0; id < CTransformCellModel::kTransformCount; ++id) {
+        EXPECT_EQ(presets->ItemID(id), id);
+        EXPECT_EQ(presets->itemText(id), CTransformCellModel::GetTransformsName(id)) << id;
+    }
+    EXPECT_EQ(presets->GetSelectedID(), CTransformCellModel::kPrimitive);
+    presets->setFocus();
+    QTest::keyClick(presets, Qt::Key_Down);
+    EXPECT_EQ(presets->GetSelectedID(), CTransformCellModel::kACentred);
+    EXPECT_EQ(dialog.Model().Preset(), CTransformCellModel::kACentred);
+    EXPECT_EQ(dialog.Model().Mode(), CTransformCellModel::kModeMatrix);
 }
 
 } // namespace

@@ -141,7 +141,7 @@ TEST(EditBondingModel, ASpecificationOfAnElementWithoutSitesGetsNoRow)
     EXPECT_EQ(model.Row(1).from, E("Si"));
     // Rows are numbered as they are shown, not by their place in the table.
     EXPECT_EQ(model.Row(1).number, 1);
-    EXPECT_EQ(model.ElementChoices(), std::vector<QString>({"O", "Si"}));
+    EXPECT_EQ(model.ElementChoices(), std::vector<CQNElement>({E("O"), E("Si")}));
     // A pair of one element shows one line; two elements show both directions.
     EXPECT_EQ(model.CellText(0, CEditBondingModel::kCoordination), QStringLiteral("O \u21D2 [0] O"));
     EXPECT_EQ(model.CellText(1, CEditBondingModel::kCoordination), QStringLiteral("Si \u21D2 [0] O\nO \u21D2 [0] Si"));
@@ -421,6 +421,36 @@ TEST_F(EditBondingWindowTest, TheListEditsSortsAndScrollsWithEachRowsElementList
             EXPECT_EQ(dialog.Model().Row(row).number, 9 - row);
         list->ScrollRowToTop(0);
         ExpectCombosOnTheirRows(dialog);
+    }));
+}
+
+// A row's element lists carry the structure's elements as their ids: they show the row's pair by id, and a choice
+// by key gives the row the chosen element.
+TEST_F(EditBondingWindowTest, TheElementListsCarryTheElementsTheyOffer)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
+    EXPECT_TRUE(RunEditBonding([](CEditBonding& dialog) {
+        CBondsList* list = dialog.List();
+        list->SelectRows(0, -1, 1, true);
+        dialog.DeleteButton()->click();
+        dialog.AddButton()->click();
+        ASSERT_EQ(list->GetItemCount(), 1);
+        QApplication::processEvents();
+        const EditBondingRow& row = dialog.Model().Row(0);
+        for (const int column : {int(CEditBondingModel::kFrom), int(CEditBondingModel::kTo)}) {
+            CBondListCombo* combo = dialog.ElementCombo(0, column);
+            ASSERT_NE(combo, nullptr);
+            ASSERT_EQ(combo->count(), 2);
+            EXPECT_EQ(combo->ItemID(0), E("O"));
+            EXPECT_EQ(combo->ItemID(1), E("Si"));
+            EXPECT_EQ(combo->GetSelectedID(), column == CEditBondingModel::kFrom ? row.from : row.to);
+        }
+        CBondListCombo* to = dialog.ElementCombo(0, CEditBondingModel::kTo);
+        const bool fromOxygen = to->GetSelectedID() == E("O");
+        to->setFocus();
+        QTest::keyClick(to, fromOxygen ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(dialog.Model().Row(0).to, fromOxygen ? E("Si") : E("O"));
+        EXPECT_EQ(to->GetSelectedID(), dialog.Model().Row(0).to);
     }));
 }
 

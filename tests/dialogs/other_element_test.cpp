@@ -37,4 +37,25 @@ TEST(OtherElement, ElementsInOrderFirstPreselectedAndOkPicksTheChoice)
     EXPECT_TRUE(opened);
 }
 
+// The items carry their element codes: the first is chosen at the start and a choice by code gives its symbol.
+TEST(OtherElement, TheItemsCarryTheirElementCodes)
+{
+    using QNTypes::CQNElement;
+    const bool opened
+        = RunWithDialog<COtherPicker>([] { EXPECT_EQ(COtherPicker::Pick(nullptr), QStringLiteral("Cl")); },
+            [](COtherPicker& dialog) {
+                CIDCombo<CQNElement>* combo = dialog.Combo();
+                const std::vector<CQNElement>& codes = dialog.Model().Codes();
+                ASSERT_EQ(combo->count(), int(codes.size()));
+                for (int i = 0; i < combo->count(); ++i) {
+                    EXPECT_EQ(combo->ItemID(i), codes[size_t(i)]) << i;
+                    EXPECT_EQ(combo->itemText(i), codes[size_t(i)].GetSymbol()) << i;
+                }
+                EXPECT_EQ(combo->GetSelectedID(), codes.front());
+                EXPECT_GE(combo->SelectID(CQNElement(QStringLiteral("Cl"))), 0);
+                dialog.OkButton()->click();
+            });
+    EXPECT_TRUE(opened);
+}
+
 } // namespace

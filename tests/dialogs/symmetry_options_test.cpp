@@ -192,6 +192,29 @@ TEST(SymmetryOptionsDialog, AParsingSymbolOffersItsGEPsFromTheStart)
         EXPECT_EQ(tip.control->toolTip(), QString::fromUtf8(tip.text));
 }
 
+// The lattice combo's items carry their letters' character codes: it shows the group's letter and a choice gives
+// the letter to the settings.
+TEST(SymmetryOptionsDialog, TheLatticeLettersAreChosenByTheirCharacterCodes)
+{
+    SymmetrySettingsRec settings = SettingsOf("F m -3 m");
+    CSymmOptions options(settings, nullptr);
+    options.show();
+    CIDCombo<int32_t>* lattice = options.LatticeCombo();
+    const QString letters = QStringLiteral("PABCIFR");
+    ASSERT_EQ(lattice->count(), letters.size());
+    for (int i = 0; i < lattice->count(); ++i) {
+        EXPECT_EQ(lattice->itemText(i), QString(letters[i]));
+        EXPECT_EQ(lattice->ItemID(i), letters[i].unicode());
+    }
+    QTest::mouseClick(options.ShowGEPsButton(), Qt::LeftButton);
+    EXPECT_EQ(lattice->GetSelectedID(), 'F');
+    QTest::mouseClick(options.ByGEPsRadio(), Qt::LeftButton);
+    lattice->setFocus();
+    QTest::keyClick(lattice, Qt::Key_Down);
+    EXPECT_EQ(lattice->GetSelectedID(), 'R');
+    EXPECT_EQ(options.Model().Lattice(), u'R');
+}
+
 TEST(SymmetryOptionsDialog, WriteToLogSendsEveryGEPBetweenEmptyLines)
 {
     SymmetrySettingsRec settings = SettingsOf("P 21/c");

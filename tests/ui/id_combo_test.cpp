@@ -45,6 +45,29 @@ TEST(IDCombo, FillingSelectsTheEndRowsIdOrTheFirstItem)
     EXPECT_EQ(transforms.itemText(11), QStringLiteral("3x3x3 Supercell"));
 }
 
+TEST(IDCombo, ElementItemsCarryTheirWholeSixteenBitCodes)
+{
+    using QNTypes::CQNElement;
+    // Water and holmium differ only in the case of their second letter; a code with the high bit set stays
+    // unsigned.
+    const CQNElement water = CQNElement::FromRawCode(0x484F);
+    const CQNElement holmium(QStringLiteral("Ho"));
+    const CQNElement high = CQNElement::FromRawCode(0xC3A4);
+    CIDCombo<CQNElement> elements;
+    elements.AddTextItem(QStringLiteral("HO"), water);
+    elements.AddTextItem(QStringLiteral("Ho"), holmium);
+    elements.AddTextItem(QStringLiteral("high"), high);
+    EXPECT_EQ(elements.SelectID(holmium), 1);
+    EXPECT_EQ(elements.GetSelectedID(), holmium);
+    EXPECT_EQ(elements.SelectID(high), 2);
+    EXPECT_EQ(elements.GetSelectedID().Code(), 0xC3A4);
+    EXPECT_EQ(elements.SelectID(water), 0);
+    EXPECT_EQ(elements.GetSelectedID(), water);
+    // No item for the id: no selection, which reads as the empty element.
+    EXPECT_EQ(elements.SelectID(CQNElement(QStringLiteral("Fe"))), -1);
+    EXPECT_EQ(elements.GetSelectedID(), CQNElement());
+}
+
 TEST(IDCombo, SelectionGoesByIdNeverByIndex)
 {
     CIDCombo<BondStyle> bonds;
