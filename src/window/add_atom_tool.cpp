@@ -103,6 +103,7 @@ void CAddAtomTool::AddAtomToolDown()
         return;
     const QNTypes::CQNElement element = AtomPickerElement();
     const PanePoint press = tools_.PressPoint();
+    bool modelChanged = false;
     try {
         if (!structure->isMolecule) {
             AddSiteAtPoint(element, press);
@@ -116,11 +117,12 @@ void CAddAtomTool::AddAtomToolDown()
             if (host_.IsKeyHeld(kVkShift) && previous >= 0 && previous != pick.index
                 && !AtomsBonded(structure, previous, pick.index)) {
                 LinkAtoms(structure, previous, pick.index);
-                DefinePolyhedra(structure);
+                modelChanged = true;
             }
             SetLastAtom(structure, pick.index);
         } else {
             AddMoleculeAtomAtPoint(element, press);
+            modelChanged = true;
         }
     } catch (CQNException& e) {
         selectionHost_.Report(e);
@@ -128,7 +130,13 @@ void CAddAtomTool::AddAtomToolDown()
     }
     float centre[3];
     MeasureStructureExtent(structure, centre, structure->maxDim);
-    host_.ModelChangeRedraw();
+    // A click that only picks the atom to chain from changes nothing to save. A Shift click that bonds two atoms
+    // already there does: the native file keeps each atom's bond list, so the document is marked modified, or
+    // closing the window would drop the new bond without asking.
+    if (modelChanged)
+        host_.ModelChangeRedraw();
+    else
+        host_.RedrawPane(true, true);
     if (lastAtom_ >= 0 && lastAtom_ < structure->numAtoms) {
         DrawAtomHighlight(selectionHost_.BeginOverlay(), structure, Gdiplus::Point(0, 0), lastAtom_);
         selectionHost_.ShowOverlay();

@@ -307,7 +307,10 @@ void CNotesPane::SetNotesFont(const QFont& font, const QColor& colour)
             QNGraphics::CColor::FromARGB(0xFF, uint8_t(colour.red()), uint8_t(colour.green()), uint8_t(colour.blue())));
         g_pPreferences->NoteWinFontName.Set(font.family().left(31));
     }
-    ApplyDefaultFormat();
+    // The chosen format is what text typed from now on takes; the notes already typed keep the fonts and colours
+    // they have, so choosing it changes neither the text nor the document. A selection keeps its own format too.
+    if (editor_ && !editor_->textCursor().hasSelection())
+        editor_->setCurrentCharFormat(defaultFormat_);
 }
 
 void CNotesPane::ChooseFont(bool wholeNotes)

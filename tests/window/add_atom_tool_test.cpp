@@ -89,6 +89,37 @@ TEST_F(AddAtomWindowTest, AClickOnEmptySpaceAddsAnAtomOfThePickersElementThere)
     EXPECT_EQ(input_->AddAtom().LastAtom(), carbon);
 }
 
+// Picking the atom to chain from changes nothing: the document stays unmodified and no window is told of a change,
+// until an atom is added.
+TEST_F(AddAtomWindowTest, AClickOnAnAtomLeavesTheDocumentUnmodifiedAndAnAddedAtomMarksIt)
+{
+    UseToolPutOnToolbar("aadd");
+    frame_->GetDocument()->SetModifiedFlag(false);
+    const auto modifiedNotices = [&](const MessageSpy& spy) {
+        const auto notices = spy.Messages(QNMsgDocWndModified);
+        return std::count_if(notices.begin(), notices.end(),
+            [&](const auto& m) { return m.lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()); });
+    };
+    const int before = structure_->numAtoms;
+    const int carbon = PickableAtoms([&](int i) {
+        return structure_->sites[structure_->atoms[i].site].elements[0] == kCarbon;
+    }).at(0);
+    {
+        MessageSpy spy;
+        ClickAtom(carbon);
+        EXPECT_EQ(input_->AddAtom().LastAtom(), carbon);
+        EXPECT_EQ(structure_->numAtoms, before);
+        EXPECT_FALSE(frame_->IsModified());
+        EXPECT_EQ(modifiedNotices(spy), 0);
+    }
+    ASSERT_EQ(PickAt(structure_, pane_->GetViewRect(), CQNPoint(30, 30)).kind, kPickNothing);
+    MessageSpy spy;
+    Click(30, 30);
+    ASSERT_EQ(structure_->numAtoms, before + 1);
+    EXPECT_TRUE(frame_->IsModified());
+    EXPECT_GE(modifiedNotices(spy), 1);
+}
+
 TEST_F(AddAtomWindowTest, AStructureMomentarilyNotReadyKeepsItsAtoms)
 {
     UseToolPutOnToolbar("aadd");

@@ -510,7 +510,7 @@ TEST_F(NotesTest, ATypedAddressIsShownAsALink)
 }
 
 // The font commands (which the product leaves disabled) take a colour with the font: the selection font colours the
-// selected text only, the notes font colours all the notes and is kept as the notes' text colour.
+// selected text only, the notes font is the colour of the text typed afterwards and is kept as the notes' text colour.
 TEST_F(NotesTest, TheFontCommandsApplyTheChosenColour)
 {
     ScopedPreferences preferences;
@@ -546,9 +546,21 @@ TEST_F(NotesTest, TheFontCommandsApplyTheChosenColour)
     EXPECT_EQ(editor->textCursor().selectionStart(), 4);
     EXPECT_EQ(editor->textCursor().selectionEnd(), 7);
 
+    // The notes font only sets the format of what is typed from now on: the notes already typed keep their colours
+    // and the document is not changed by choosing it.
+    QTextCursor end(editor->document());
+    end.movePosition(QTextCursor::End);
+    editor->setTextCursor(end);
+    frame->GetDocument()->SetModifiedFlag(false);
+    const QColor before = colourAt(2);
     answer = blue;
     notes->ChooseFont(true);
-    EXPECT_EQ(colourAt(2), blue);
+    EXPECT_EQ(colourAt(2), before) << "the word typed before";
+    EXPECT_EQ(colourAt(6), red) << "the word given its own colour";
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_EQ(notes->DefaultFormat().foreground().color(), blue);
+    editor->insertPlainText(QStringLiteral(" three"));
+    EXPECT_EQ(colourAt(editor->document()->characterCount() - 2), blue) << "text typed afterwards";
     const QNGraphics::CColor kept = g_pPreferences->NoteWinTextColor.Get();
     EXPECT_EQ(kept.GetValue(), 0xFF1020D0u);
     g_pPreferences->NoteWinTextColor.Set(savedColour);
