@@ -194,6 +194,10 @@ QRect InkExtent(const QImage& image, const QRect& area, QRgb background)
 // per inch its unit label is drawn as much larger, and its picture has the screen's resolution.
 TEST_F(GraphicsPaneWindowTest, TheRulersTextIsSizedForTheScreensResolution)
 {
+    ASSERT_NE(g_pPreferences, nullptr);
+    // Counted from the left end, whatever an earlier test chose: the middle's mirrored ticks reach the left end.
+    const bool centred = g_pPreferences->DrawCenteredRuler.Get();
+    g_pPreferences->DrawCenteredRuler.Set(false);
     std::optional<QRect> at96;
     for (const int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
@@ -224,6 +228,7 @@ TEST_F(GraphicsPaneWindowTest, TheRulersTextIsSizedForTheScreensResolution)
         EXPECT_NEAR(ink.height(), at96->height() * grown, 1.5);
         EXPECT_NEAR(ink.width(), at96->width() * grown, 1.5);
     }
+    g_pPreferences->DrawCenteredRuler.Set(centred);
 }
 
 // A ruler toggle stores the state of the window the user works in, which need not be the one whose ruler it
