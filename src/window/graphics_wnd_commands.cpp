@@ -46,19 +46,19 @@ constexpr uint32_t kCmdResetToWelcome = CommandIds::kNewMolecule2;
 constexpr float kNewMoleculeScale = 50.0f;
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
-// frame sees them only when no group carries them out, and then offers nothing.
-constexpr std::array kDialogCommands
-    = {CommandIds::kExportPicture, CommandIds::kRecordRotationMovie, CommandIds::kNewMolecule, CommandIds::kEditBonding,
-        CommandIds::kCopyPicture, CommandIds::kEditStructure, CommandIds::kSelectBySpecification,
-        CommandIds::kEditCoordinates, CommandIds::kBondStyle, CommandIds::kDuplicateAtoms, CommandIds::kDefineVector,
-        CommandIds::kVectorProperties, CommandIds::kDefineCluster, CommandIds::kPlotRange, CommandIds::kSetScale,
-        CommandIds::kSetViewDirection, CommandIds::kAngleCalculator, CommandIds::kPlotSize,
-        // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
-        CommandIds::kBondLengthsOfSelection, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneSettings,
-        CommandIds::kLatticePlaneIndices, CommandIds::kMoveOriginToSelection, CommandIds::kViewNormalToLatticePlane,
-        CommandIds::kCellTransformation,
-        // synchronisation settings
-        CommandIds::kSynchroniseSettings};
+// frame sees them only when no group carries them out, and then offers nothing. New Molecule is not among them: in
+// a window that shows a structure it is the application's, as New is, so its state routes on to the application.
+constexpr std::array kDialogCommands = {CommandIds::kExportPicture, CommandIds::kRecordRotationMovie,
+    CommandIds::kEditBonding, CommandIds::kCopyPicture, CommandIds::kEditStructure, CommandIds::kSelectBySpecification,
+    CommandIds::kEditCoordinates, CommandIds::kBondStyle, CommandIds::kDuplicateAtoms, CommandIds::kDefineVector,
+    CommandIds::kVectorProperties, CommandIds::kDefineCluster, CommandIds::kPlotRange, CommandIds::kSetScale,
+    CommandIds::kSetViewDirection, CommandIds::kAngleCalculator, CommandIds::kPlotSize,
+    // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
+    CommandIds::kBondLengthsOfSelection, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneSettings,
+    CommandIds::kLatticePlaneIndices, CommandIds::kMoveOriginToSelection, CommandIds::kViewNormalToLatticePlane,
+    CommandIds::kCellTransformation,
+    // synchronisation settings
+    CommandIds::kSynchroniseSettings};
 
 // The commands the frame carries out itself besides those of its command groups; the others of its range route on.
 constexpr std::array kFrameCommands = {CommandIds::kExportNotOffered1, CommandIds::kExportChem3DFile,

@@ -1,6 +1,7 @@
 #include "window/ruler.h"
 
 #include "core/app_messages.h"
+#include "core/drawing_resolution.h"
 #include "core/format_string.h"
 #include "core/message.h"
 #include "core/system_colours.h"
@@ -36,6 +37,13 @@ Gdiplus::Color SysColour(int index)
 QString FormatRulerNumber(float value, float majorStep)
 {
     return FormatString(majorStep < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"), double(value));
+}
+
+// The ruler's text is in points, so it is drawn at the screen's resolution to stand as large as the model's labels.
+void SetScreenResolution(Gdiplus::Bitmap& bitmap)
+{
+    const float dpi = float(gScreenRes > 0 ? gScreenRes : Gdiplus::Bitmap::kDefaultDpi);
+    bitmap.SetResolution(dpi, dpi);
 }
 
 } // namespace
@@ -102,6 +110,7 @@ void CRuler::Measure()
     labelUnit_ = unit_;
     unitLabel_ = LoadResString(unit_ == kUnitNanometre ? 1112 : 1105);
     Gdiplus::Bitmap probe(1, 1);
+    SetScreenResolution(probe);
     Gdiplus::Graphics graphics(&probe);
     Gdiplus::Font font(kRulerFont, kLabelPoints);
     Gdiplus::RectF box;
@@ -144,6 +153,7 @@ QImage CRuler::Draw() const
     const int w = std::max(1, width());
     const int h = std::max(1, height());
     Gdiplus::Bitmap bitmap(w, h);
+    SetScreenResolution(bitmap);
     Gdiplus::Graphics graphics(&bitmap);
     graphics.Clear(SysColour(kColorBtnFace));
     Gdiplus::Pen light(SysColour(kColor3DLight));

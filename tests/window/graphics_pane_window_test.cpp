@@ -1,8 +1,10 @@
 // The graphics pane of a real structure window: a ruler that cannot be made, the window state a ruler toggle
 // stores, files dropped on the model, and the failures the window raises.
 #include "app/main_frame.h"
+#include "core/drawing_resolution.h"
 #include "core/message.h"
 #include "model/guest_insertion.h"
+#include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "platform/messages/message_spy.h"
 #include "question_answerer.h"
@@ -26,6 +28,7 @@
 
 #include <clocale>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -152,6 +155,80 @@ TEST_F(GraphicsPaneWindowTest, TheRulersNumbersKeepThePointUnderACommaDecimalLoc
         GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_TRUE(ruler->Draw() == inC);
+}
+
+// The program's screen and drawing resolution while it lives, as start-up sets them from the screen.
+class ScreenResolution {
+public:
+    explicit ScreenResolution(int dpi)
+        : screen_(gScreenRes)
+        , plot_(gPlotRes)
+    {
+        gScreenRes = gPlotRes = dpi;
+    }
+    ~ScreenResolution()
+    {
+        gScreenRes = screen_;
+        gPlotRes = plot_;
+    }
+    ScreenResolution(const ScreenResolution&) = delete;
+    ScreenResolution& operator=(const ScreenResolution&) = delete;
+
+private:
+    int screen_;
+    int plot_;
+};
+
+// The rectangle of the pixels inside `area` that differ from `background`; empty when none do.
+QRect InkExtent(const QImage& image, const QRect& area, QRgb background)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The ruler's text is in points at the screen's resolution, as the model's labels are: on a screen of more dots
+// per inch its unit label is drawn as much larger, and its picture has the screen's resolution.
+TEST_F(GraphicsPaneWindowTest, TheRulersTextIsSizedForTheScreensResolution)
+{
+    ASSERT_NE(g_pPreferences, nullptr);
+    // Counted from the left end, whatever an earlier test chose: the middle's mirrored ticks reach the left end.
+    const bool centred = g_pPreferences->DrawCenteredRuler.Get();
+    g_pPreferences->DrawCenteredRuler.Set(false);
+    std::optional<QRect> at96;
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const ScreenResolution resolution(dpi);
+        StructureRec* structure = OpenStructure(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(structure, nullptr);
+        auto* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
+        ASSERT_NE(ruler, nullptr);
+        if (ruler->Unit() != CRuler::kUnitAngstrom)
+            ruler->ToggleUnit();
+        // So large a scale that the first tick lies well right of the unit label, which is then all there is at the
+        // ruler's left end.
+        structure->plotScale = 5000;
+        ruler->SetScale();
+        ASSERT_GE(ruler->Spacing().majorStep * 5000 / float(ruler->Spacing().subdivisions), 50.0f);
+        const QImage picture = ruler->Draw();
+        EXPECT_NEAR(picture.dotsPerMeterX() * 0.0254, dpi, 0.5);
+        const QRect leftEnd(1, 0, 44, picture.height() - 1);
+        const QRect ink = InkExtent(picture, leftEnd, picture.pixel(leftEnd.right(), 0));
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LT(ink.bottom(), leftEnd.bottom()) << "the label fits the ruler";
+        CloseAllDocuments();
+        if (!at96) {
+            at96 = ink;
+            continue;
+        }
+        const double grown = dpi / 96.0;
+        EXPECT_NEAR(ink.height(), at96->height() * grown, 1.5);
+        EXPECT_NEAR(ink.width(), at96->width() * grown, 1.5);
+    }
+    g_pPreferences->DrawCenteredRuler.Set(centred);
 }
 
 // A ruler toggle stores the state of the window the user works in, which need not be the one whose ruler it

@@ -2,6 +2,7 @@
 // states follow what the window shows, the model styles, display toggles, stereo and standard views change the
 // model as chosen, and full screen gives back exactly what it hid.
 #include "app/command_filter.h"
+#include "app/doc_kind.h"
 #include "app/doc_template.h"
 #include "app/examples_menu.h"
 #include "app/win_qn_app.h"
@@ -239,6 +240,49 @@ TEST_F(StructureCommandsTest, RegisteredCommandGroupsAreAskedAfterTheProductFilt
     EXPECT_FALSE(StateOf(frame, CommandIds::kSetScale).enabled);
     UnregisterCommandGroup(&group);
     EXPECT_EQ(FindCommandGroup(CommandIds::kSetScale), nullptr);
+}
+
+// In a window that shows a structure, New Molecule is the application's, as New is: the window has no rule of its
+// own for its state, which routes on to the application (where the product's filter leaves it out), and the
+// command itself goes on to the application, which opens a new molecule window beside the structure.
+TEST_F(StructureCommandsTest, NewMoleculeInAWindowWithAStructureIsLeftToTheApplication)
+{
+    CWinQNApp* app = CWinQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    QMenu* fileMenu = nullptr;
+    QAction* newMolecule = nullptr;
+    for (QAction* top : frame->menuBar()->actions())
+        for (QAction* item : top->menu() ? top->menu()->actions() : QList<QAction*>())
+            if (CommandIdOf(item) == CommandIds::kNewMolecule) {
+                fileMenu = top->menu();
+                newMolecule = item;
+            }
+    ASSERT_NE(newMolecule, nullptr);
+    emit fileMenu->aboutToShow();
+    EXPECT_FALSE(newMolecule->isEnabled()) << "the product leaves New Molecule out";
+
+    CCmdUI own(CommandIds::kNewMolecule);
+    own.SetContinueRouting(false);
+    frame->UpdateOwnFrameCommand(&own);
+    EXPECT_TRUE(own.ContinuesRouting()) << "the window decided New Molecule's state itself";
+
+    CQNDocTemplate* molecules = FindDocTemplate(DocKind::kMolecule);
+    ASSERT_NE(molecules, nullptr);
+    const size_t moleculesBefore = molecules->Documents().size();
+    // A later New: no welcome documents come with it.
+    const bool firstNew = app->IsFirstNew();
+    app->SetFirstNew(false);
+    EXPECT_TRUE(frame->OnCmdMsg(CommandIds::kNewMolecule, CCmdTarget::kCommandCode, nullptr));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    app->SetFirstNew(firstNew);
+    ASSERT_EQ(molecules->Documents().size(), moleculesBefore + 1);
+    CWinQNDoc* made = molecules->Documents().back().get();
+    EXPECT_NE(made->GetFrame(), frame) << "the new molecule replaced the structure it was chosen over";
+    EXPECT_EQ(frame->GetDocument()->GetDocTemplate(), FindDocTemplate(DocKind::kCrystal));
+    EXPECT_GT(frame->GetStructure()->numAtoms, 0);
 }
 
 // A document its window no longer shows outlives the window: closing it later must not reach the window.
