@@ -257,14 +257,19 @@ void CWinQNMainFrame::OnApplicationActivation(bool active)
 
 void CWinQNMainFrame::closeEvent(QCloseEvent* event)
 {
-    // Closing leaves full screen first (every closing frame, so that none goes with the screen still held), so
-    // that the window's normal placement is what the preferences keep when they are saved, once, for closing.
+    // A closing frame leaves its own full screen (so that none goes with the screen or its Escape watch still
+    // held); before the preferences are saved, once, for closing, the application's main frame leaves full screen
+    // too, so that its normal placement is what they keep.
     if (IsFullScreenActive())
         OnMessage(QNMsgScreenMode, 0, 0);
     if (CQNApp* app = CQNApp::Instance(); app && !app->PrefsSavedForClosing()) {
-        app->SetPrefsSavedForClosing(true);
-        if (g_pPreferences)
-            g_pPreferences->SaveAll();
+        if (CWnd* mainFrame = GetThreadMainWindow())
+            mainFrame->SendMessage(QNMsgScreenMode, 0, 0);
+        if (!app->PrefsSavedForClosing()) {
+            app->SetPrefsSavedForClosing(true);
+            if (g_pPreferences)
+                g_pPreferences->SaveAll();
+        }
     }
     CQNDocWnd::closeEvent(event);
 }
