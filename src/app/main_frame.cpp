@@ -413,7 +413,10 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
         return active->SendMessage(QNMsgStatusSetSubtitle, wParam, lParam);
     }
     if (message == QNMsgIdle) {
-        SaveWindowState();
+        // Every structure window hears the broadcast; the preferences keep the state of the one window they pick,
+        // whichever window hears it.
+        if (g_pPreferences)
+            g_pPreferences->SaveDocWindowState();
         return 1;
     }
     if (IsEitherForm(message, QNMsgPlayCacheFilesBegin, QNMsgPlayCacheFilesBeginAsync)) {
