@@ -229,6 +229,10 @@ bool CQNDropTarget::DropAll(QWidget* window, QPoint point, std::list<QString>& l
         if (cancelled_)
             break;
         any = DropOnePath(window, point, path) || any;
+        // An open handles no events unless its file holds several datasets: without this, an Escape pressed
+        // during the series would be seen only once the last file had opened and the watch was gone.
+        if (CQNApp* app = CQNApp::Instance())
+            app->PumpPendingMessages();
     }
     return any;
 }

@@ -19,6 +19,9 @@ CFullScreenMenuWnd::CFullScreenMenuWnd(QMainWindow* frame)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar_);
+    // The strip spans what the full-screen frame covers, every monitor (the window manager's full-screen state),
+    // rather than the primary screen alone: a strip on one monitor would show where the pointer touches another's
+    // top and hide again at its next move.
     const QRect screen = CFullScreenHelper::GetVirtualScreenRect();
     setGeometry(screen.left(), screen.top(), screen.width(), bar_->sizeHint().height());
     setEnabled(true);
@@ -45,6 +48,7 @@ void CFullScreenMenuWnd::UpdateVisibility(const QPoint& screenPoint)
     if (QApplication::activePopupWidget())
         return;
     if (isHidden()) {
+        // The top edge of what the frame covers, as for the strip's own rectangle.
         const QRect screen = CFullScreenHelper::GetVirtualScreenRect();
         if (!QWidget::mouseGrabber() && screenPoint.y() - screen.top() <= kTopEdge) {
             show();

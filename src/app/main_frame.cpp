@@ -257,14 +257,19 @@ void CWinQNMainFrame::OnApplicationActivation(bool active)
 
 void CWinQNMainFrame::closeEvent(QCloseEvent* event)
 {
-    // Closing leaves full screen first (every closing frame, so that none goes with the screen still held), so
-    // that the window's normal placement is what the preferences keep when they are saved, once, for closing.
+    // A closing frame leaves its own full screen (so that none goes with the screen or its Escape watch still
+    // held); before the preferences are saved, once, for closing, the application's main frame leaves full screen
+    // too, so that its normal placement is what they keep.
     if (IsFullScreenActive())
         OnMessage(QNMsgScreenMode, 0, 0);
     if (CQNApp* app = CQNApp::Instance(); app && !app->PrefsSavedForClosing()) {
-        app->SetPrefsSavedForClosing(true);
-        if (g_pPreferences)
-            g_pPreferences->SaveAll();
+        if (CWnd* mainFrame = GetThreadMainWindow())
+            mainFrame->SendMessage(QNMsgScreenMode, 0, 0);
+        if (!app->PrefsSavedForClosing()) {
+            app->SetPrefsSavedForClosing(true);
+            if (g_pPreferences)
+                g_pPreferences->SaveAll();
+        }
     }
     CQNDocWnd::closeEvent(event);
 }
@@ -408,7 +413,10 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
         return active->SendMessage(QNMsgStatusSetSubtitle, wParam, lParam);
     }
     if (message == QNMsgIdle) {
-        SaveWindowState();
+        // Every structure window hears the broadcast; the preferences keep the state of the one window they pick,
+        // whichever window hears it.
+        if (g_pPreferences)
+            g_pPreferences->SaveDocWindowState();
         return 1;
     }
     if (IsEitherForm(message, QNMsgPlayCacheFilesBegin, QNMsgPlayCacheFilesBeginAsync)) {

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -159,6 +160,30 @@ TEST_F(DropTest, ManyFilesAskFirst)
     // Console alerts answer a question with its first button: the drop goes on.
     EXPECT_EQ(second.Take().count(QStringLiteral("You are about to open 21 files.")), 1);
     EXPECT_EQ(opened, many);
+}
+
+// Escape pressed while the files of a drop open stops the series after the file being opened.
+TEST_F(DropTest, EscapeStopsAMultiFileDropAfterTheCurrentFile)
+{
+    const QStringList files = CopiesOfQuartz(QStringLiteral("/series"), 5);
+    ASSERT_EQ(files.size(), 5);
+    CWinQNMainFrame frame;
+    const MainWindowScope asMain(&frame);
+    // Escape typed into the active window of ours, as the user types it.
+    frame.show();
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_EQ(QApplication::activeWindow(), &frame);
+    // The user presses Escape while the first file opens; the key waits in the queue as a real one would.
+    app->SetDocumentOpener([&](int, const QString& path) {
+        if (opened.isEmpty())
+            QCoreApplication::postEvent(&frame, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        opened.append(path);
+        return true;
+    });
+    ASSERT_TRUE(DragAndDrop(frame, files));
+    EXPECT_EQ(opened, files.mid(0, 1));
+    QCoreApplication::processEvents();
 }
 
 // A folder is listed for the question only as far as its threshold but counted whole, and going on past it opens

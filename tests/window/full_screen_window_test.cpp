@@ -403,6 +403,32 @@ TEST_F(FullScreenWindowTest, ClosingInFullScreenLeavesItFirst)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// Closing another window before the preferences are saved for closing takes the main window out of full screen
+// first, so that they keep its windowed size.
+TEST_F(FullScreenWindowTest, ClosingAnotherWindowTakesTheMainWindowOutOfFullScreenBeforeSaving)
+{
+    CQNApp* app = CQNApp::Instance();
+    ASSERT_EQ(dynamic_cast<QWidget*>(GetThreadMainWindow()), frame_);
+    frame_->showNormal();
+    frame_->resize(610, 470);
+    ASSERT_TRUE(WaitFor([&] { return frame_->size() == QSize(610, 470); }));
+    CGraphicsWnd* other = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(other, nullptr);
+    frame_->activateWindow();
+    EnterByCommand();
+    const CRect untouched(1, 2, 3, 4);
+    g_pPreferences->GraphWinRect.Set(untouched);
+
+    app->SetPrefsSavedForClosing(false);
+    other->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(app->PrefsSavedForClosing());
+    EXPECT_FALSE(frame_->IsFullScreen());
+    const CRect saved = g_pPreferences->GraphWinRect.Get();
+    EXPECT_EQ(QSize(saved.right - saved.left, saved.bottom - saved.top), QSize(610, 470));
+    app->SetPrefsSavedForClosing(false);
+}
+
 // The first close saves the preferences, the window's own size among them; a later close saves nothing more; and a
 // window closed in full screen leaves it first, so what is kept is its windowed size.
 TEST_F(FullScreenWindowTest, ClosingSavesThePreferencesOnceWithTheWindowedSize)

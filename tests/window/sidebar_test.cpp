@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
+#include "core/message.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
 #include "platform/command_names.h"
@@ -302,6 +303,34 @@ TEST_F(SidebarTest, TheActiveWindowStoresItsSidebarAsItShowsIt)
     QApplication::processEvents();
     ASSERT_FALSE(frame->IsSidebarShown()) << "the sidebar fits beside the graphics column of a window this narrow";
     EXPECT_FALSE(g_pPreferences->ShowSidebar.Get());
+}
+
+// Every structure window hears the idle broadcast, but the preferences keep the panes of the main window alone:
+// another window's, front or back, are not what the next window opens with.
+TEST_F(SidebarTest, IdleStoresTheMainWindowsPanesWhicheverWindowHearsIt)
+{
+    const ScopedPreferences preferences;
+    CGraphicsWnd* main = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(GetThreadMainWindow(), main);
+    CGraphicsWnd* other = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(other, nullptr);
+    for (CGraphicsWnd* frame : {main, other}) {
+        frame->showNormal();
+        frame->resize(900, 700);
+    }
+    QApplication::processEvents();
+    other->CommandGroups().sidebar.ToggleSidebar();
+    QApplication::processEvents();
+    ASSERT_TRUE(main->IsSidebarShown());
+    ASSERT_FALSE(other->IsSidebarShown());
+
+    g_pPreferences->ShowSidebar.Set(false);
+    other->SendMessage(QNMsgIdle, 0, 0);
+    EXPECT_TRUE(g_pPreferences->ShowSidebar.Get()) << "the other window heard it";
+    g_pPreferences->ShowSidebar.Set(false);
+    CQNMsgGeneral(QNMsgIdle, 0, 0, false).Send(CQNMessage::kSync);
+    EXPECT_TRUE(g_pPreferences->ShowSidebar.Get()) << "every window heard it";
 }
 
 // The user can drag the frame no narrower than its graphics column at its least beside the sidebar as wide as it
