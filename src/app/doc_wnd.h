@@ -30,9 +30,6 @@ public:
     void SaveWindowState() override = 0;
     // Marks the frame's document modified and redraws.
     virtual void MarkModified() = 0;
-    // A document was read into the frame: the picture kept for what it showed before goes, and the view renders
-    // the document afresh.
-    virtual void RedrawReadDocument() { }
 
     const CUuid& Guid() const { return guid_; }
     CWinQNDoc* GetActiveDocument() const { return document_; }

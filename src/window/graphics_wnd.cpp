@@ -406,22 +406,6 @@ void CGraphicsWnd::MarkModified()
     CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
 }
 
-void CGraphicsWnd::RedrawReadDocument()
-{
-    if (!graphicsPane_)
-        return;
-    // The buffers may still be held at a size an export or the previous document fixed; the next paint sizes them
-    // for the view.
-    ResetImageBuffers(false);
-    CImagingPane* pane = GetImagingPane();
-    if (pane)
-        pane->SetForceRender();
-    // A document is shown by this window alone: its graphics pane is the document's one view.
-    graphicsPane_->update();
-    if (pane && graphicsPane_->IsImagingPaneCreated())
-        pane->RedrawPane();
-}
-
 void CGraphicsWnd::RedrawModified()
 {
     if (CWinQNDoc* document = GetDocument())

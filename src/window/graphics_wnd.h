@@ -101,7 +101,6 @@ public:
     // Maximised when the preferences say so and no other window shows, shown otherwise.
     void ActivateFrame() override;
     void MarkModified() override;
-    void RedrawReadDocument() override;
     // MarkModified without telling the other windows: for a caller that tells them itself.
     void RedrawModified();
     bool IsModified() const;

@@ -1236,28 +1236,3 @@ TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)
 }
 
 } // namespace
-
-// A file read into a window drops the picture buffers the window held, also one an earlier render fixed at a size
-// of its own: the document is drawn at the size of the view.
-TEST_F(StructureWindowTest, AFileReadIntoAWindowIsDrawnAtTheSizeOfItsView)
-{
-    CWinQNDoc* fresh = CreateNewDocument(DocKind::kCrystal, QString());
-    ASSERT_NE(fresh, nullptr);
-    auto* frame = dynamic_cast<CGraphicsWnd*>(fresh->GetFrame());
-    ASSERT_NE(frame, nullptr);
-    QApplication::processEvents();
-    CQNRect fixed;
-    fixed.SetXYWH(0, 0, 123, 77);
-    frame->AllocImageBuffers(&fixed, 96, 96);
-    ASSERT_TRUE(frame->MainBuffer().IsFixed());
-
-    CWinQNDoc* rutile = CreateNewDocument(0, kExamples + QStringLiteral("Rutile.qndf"));
-    ASSERT_NE(rutile, nullptr);
-    ASSERT_EQ(rutile->GetFrame(), frame);
-    QApplication::processEvents();
-    EXPECT_FALSE(frame->MainBuffer().IsFixed());
-    const Gdiplus::RectF used = frame->MainBuffer().UsedRect().FloatForm();
-    const Gdiplus::RectF view = frame->GetImageRect().FloatForm();
-    EXPECT_EQ(used.Width, view.Width);
-    EXPECT_EQ(used.Height, view.Height);
-}
