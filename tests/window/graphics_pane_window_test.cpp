@@ -194,7 +194,7 @@ QRect InkExtent(const QImage& image, const QRect& area, QRgb background)
 // per inch its unit label is drawn as much larger, and its picture has the screen's resolution.
 TEST_F(GraphicsPaneWindowTest, TheRulersTextIsSizedForTheScreensResolution)
 {
-    ASSERT_NE(g_pPreferences, nullptr);
+    const ScopedPreferences preferences;
     // Counted from the left end, whatever an earlier test chose: the middle's mirrored ticks reach the left end.
     const bool centred = g_pPreferences->DrawCenteredRuler.Get();
     g_pPreferences->DrawCenteredRuler.Set(false);
