@@ -407,6 +407,8 @@ TEST_F(FullScreenWindowTest, ClosingInFullScreenLeavesItFirst)
 // first, so that they keep its windowed size.
 TEST_F(FullScreenWindowTest, ClosingAnotherWindowTakesTheMainWindowOutOfFullScreenBeforeSaving)
 {
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
     CQNApp* app = CQNApp::Instance();
     ASSERT_EQ(dynamic_cast<QWidget*>(GetThreadMainWindow()), frame_);
     frame_->showNormal();
