@@ -84,7 +84,7 @@ TEST_F(PlotScaleTest, TheFieldsContextMenuLeavesTheTypedTextAlone)
         QLineEdit* edit = dialog.ScaleEdit();
         edit->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), edit);
-        for (const QString typed : {QStringLiteral("12"), QStringLiteral("20000")}) {
+        for (const QString& typed : {QStringLiteral("12"), QStringLiteral("20000")}) {
             SCOPED_TRACE(typed.toStdString());
             edit->selectAll();
             QTest::keyClicks(edit, typed);
