@@ -9,11 +9,16 @@
 
 #include <QFileInfo>
 
+bool CGraphicsPaneDrop::OnDragEnter(QWidget* window, const QStringList& names, QPoint point)
+{
+    return CQNDropTarget::OnDragEnter(window, names, point);
+}
+
 void CGraphicsPaneDrop::ShowDropFeedback(QWidget* window, QPoint point, bool on)
 {
     // The frame goes around the model, below the ruler.
     CImagingPane* imaging = pane_ ? pane_->GetImagingPane() : nullptr;
-    CWinQNMFDrop::ShowDropFeedback(imaging ? static_cast<QWidget*>(imaging) : window, point, on);
+    CQNDropTarget::ShowDropFeedback(imaging ? static_cast<QWidget*>(imaging) : window, point, on);
 }
 
 bool CGraphicsPaneDrop::BeginDrop(QWidget* window, std::list<QString>& list)

@@ -13,6 +13,9 @@ public:
     {
     }
 
+    // The main window's own target refuses drags over other windows and frames the desktop; the model of any window
+    // takes what it accepts and frames itself.
+    bool OnDragEnter(QWidget* window, const QStringList& names, QPoint point) override;
     void ShowDropFeedback(QWidget* window, QPoint point, bool on) override;
     // As on the main window (the question before many files, the cancel watch for several); a drop of several
     // files then tells the main frame with its command kDroppedFiles.

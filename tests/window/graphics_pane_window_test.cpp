@@ -304,6 +304,37 @@ TEST_F(GraphicsPaneWindowTest, ADropOfSeveralFilesPostsTheMainFramesCommand)
     }
 }
 
+// The model of a window that is not the main one takes dropped files as the main window's does, and its drop frame
+// runs around the model, not along the desktop's edges (which belong to the main window's own target).
+TEST_F(GraphicsPaneWindowTest, AnotherWindowsModelTakesDroppedFilesAndFramesTheModel)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(static_cast<CWnd*>(second), GetThreadMainWindow());
+    second->show();
+    second->raise();
+    QApplication::processEvents();
+
+    const size_t before = DocumentFrames().size();
+    DropFiles(second->GetGraphicsPane(), {kExamples + QStringLiteral("Benzene.qnmf")});
+    QApplication::processEvents();
+    EXPECT_EQ(DocumentFrames().size(), before + 1) << "the drop on the second window's model opened nothing";
+
+    CImagingPane* imaging = second->GetImagingPane();
+    ASSERT_NE(imaging, nullptr);
+    CGraphicsPaneDrop& drop = second->GetGraphicsPane()->DropTarget();
+    drop.ShowDropFeedback(second->GetGraphicsPane(), QPoint(), true);
+    QWidget* overlay = imaging->findChild<QWidget*>(QStringLiteral("dropFeedback"));
+    ASSERT_NE(overlay, nullptr);
+    const QImage drawn = overlay->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(drawn.isNull());
+    // Inked at the model's own corners: the frame goes around the model.
+    EXPECT_NE(qAlpha(drawn.pixel(0, 0)), 0);
+    EXPECT_NE(qAlpha(drawn.pixel(drawn.width() - 1, drawn.height() - 1)), 0);
+    drop.ShowDropFeedback(second->GetGraphicsPane(), QPoint(), false);
+}
+
 // The failures the window raises: each its own text, its family and the reference the alert shows.
 TEST(StructureWindowFailures, EachHasItsTextFamilyAndReference)
 {
