@@ -1,6 +1,5 @@
 #include "app/app_drop_target.h"
 
-#include "app/qn_app.h"
 #include "app/single_instance.h"
 #include "core/app_messages.h"
 #include "core_ui/window_utils.h"
@@ -101,9 +100,8 @@ void CQNAppDropTarget::EndDrop(QWidget* window, std::list<QString>& list)
 
 bool CQNAppDropTarget::BeginDrop(QWidget* window, std::list<QString>& list)
 {
-    if (!AskAboutManyFiles(list))
+    if (!AskAboutManyFiles(list) || !CQNDropTarget::BeginDrop(window, list))
         return false;
-    AddCancelWatch(list);
     if (auto* target = dynamic_cast<CWnd*>(window))
         target->SendMessage(QNMsgInitialOpen, 0, 0);
     else if (IsWindow(mainWindow_))

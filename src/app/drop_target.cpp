@@ -41,6 +41,10 @@ public:
     // Where the frame is drawn, in the overlay's coordinates; null rectangle: around the overlay.
     void SetFrame(const QRect& frame)
     {
+        // Asked at every pointer move of a drag: only a frame that moved is drawn again (a new or resized overlay
+        // paints by itself).
+        if (frame == frame_)
+            return;
         frame_ = frame;
         update();
     }

@@ -5,11 +5,10 @@
 #include "core/process_utils.h"
 #include "platform/ipc/local_socket.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
-
-#include <unistd.h>
 
 namespace {
 
@@ -28,8 +27,8 @@ void CQNApp::SetNewInstanceProgram(const QString& path)
 bool CQNApp::LaunchNewInstance()
 {
     QString program = gNewInstanceProgram;
-    if (program.isEmpty() && CUtils::GetProcessImagePath(::getpid(), program))
-        program = QFileInfo(program).canonicalFilePath();
+    if (program.isEmpty())
+        program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     errno = 0;
     handledElsewhere_ = !program.isEmpty() && CUtils::LaunchProcess(program, QStringList());
     const int error = program.isEmpty() ? ENOENT : errno;

@@ -17,8 +17,6 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include <utility>
-
 namespace {
 
 constexpr uint32_t kCaptionStringId = 1030;

@@ -4,7 +4,6 @@
 #include "app/help_sync_record.h"
 #include "ui/qn_palette.h"
 
-#include <functional>
 #include <memory>
 
 class CQNHelpViewer;

@@ -2,7 +2,6 @@
 
 #include "app/doc_kind.h"
 #include "app/document_icon.h"
-#include "core/core_exceptions.h"
 #include "core_ui/window_utils.h"
 #include "dialogs/group_info_pane.h"
 #include "dialogs/palette_window.h"

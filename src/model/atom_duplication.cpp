@@ -140,8 +140,7 @@ bool DuplicateCrystalSites(StructureRec* s, const QString& title, const float of
     }
     if (copies.empty())
         return true;
-    for (int i = 0; s->atoms && i < s->numAtoms; ++i)
-        s->atoms[i].selected = 0;
+    DeselectAllAtoms(s);
     std::vector<VisibleAtomRec> shown;
     CollectVisibleAtoms(s, shown);
 

@@ -4,6 +4,7 @@
 #include "model/ellipsoid_geometry.h"
 #include "model/orientation.h"
 #include "model/record_arrays.h"
+#include "model/selection.h"
 
 #include <cmath>
 #include <new>
@@ -18,12 +19,6 @@ constexpr float kSphereRadiusMatch = 0.05f - 1e-6f;
 bool HasAtomPerSite(const StructureRec* s)
 {
     return s->numSites > 0 && s->sites && s->atoms && s->numAtoms >= s->numSites;
-}
-
-void ClearHostSelection(StructureRec* host)
-{
-    for (int i = 0; host->atoms && i < host->numAtoms; ++i)
-        host->atoms[i].selected = 0;
 }
 
 // Grows the host's sites by the guest's and copies them in; each new site's atom range is its own index.
@@ -155,7 +150,7 @@ bool InsertStructureSites(StructureRec* host, StructureRec* guest)
 {
     if (!host || !guest || !HasAtomPerSite(guest))
         return false;
-    ClearHostSelection(host);
+    DeselectAllAtoms(host);
     const int m = host->numSites, n = guest->numSites;
     AppendGuestSites(host, guest);
     PlaceGuestAtoms(host, guest, guest->atoms, n);
@@ -172,7 +167,7 @@ bool InsertMoleculeAtoms(StructureRec* host, StructureRec* guest)
 {
     if (!host || !guest || !HasAtomPerSite(guest) || host->numAtoms != host->numSites || host->numSites < 0)
         return false;
-    ClearHostSelection(host);
+    DeselectAllAtoms(host);
     const int m = host->numSites, n = guest->numSites;
     AppendGuestSites(host, guest);
 

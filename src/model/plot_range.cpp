@@ -14,6 +14,7 @@
 #include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 #include "model/record_blocks.h"
+#include "model/selection.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -485,8 +486,7 @@ void DefineCluster(StructureRec* structure, float centre[3], float innerRadius, 
     DefinePolyhedraKeepingStyles(structure);
     const Vector3 c = OrientationOf(structure) * ToVector3(centre);
     StatusSetText(kHidingOutsideClusterText);
-    for (int i = 0; i < structure->numAtoms && structure->atoms; ++i)
-        structure->atoms[i].selected = 0;
+    DeselectAllAtoms(structure);
     int counted = 0;
     for (int s = 0; s < structure->numSites && structure->sites; ++s) {
         int first, last;

@@ -33,16 +33,23 @@ CDropMenuStyle::CDropMenuStyle(bool checkOrBitmap)
 {
 }
 
+QStyleOptionMenuItem CDropMenuStyle::ShownItem(const QStyleOptionMenuItem& item) const
+{
+    if (!checkOrBitmap_)
+        return WithoutCheckColumn(item);
+    // A check and a picture take the same column, which every item keeps whether or not it has either.
+    QStyleOptionMenuItem shown = item;
+    shown.menuHasCheckableItems = true;
+    return shown;
+}
+
 QSize CDropMenuStyle::sizeFromContents(
     ContentsType type, const QStyleOption* option, const QSize& contentsSize, const QWidget* widget) const
 {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (type != CT_MenuItem || !item)
         return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
-    QStyleOptionMenuItem shown = checkOrBitmap_ ? *item : WithoutCheckColumn(*item);
-    // A check and a picture take the same column, which every item keeps whether or not it has either.
-    if (checkOrBitmap_)
-        shown.menuHasCheckableItems = true;
+    const QStyleOptionMenuItem shown = ShownItem(*item);
     return QProxyStyle::sizeFromContents(type, &shown, contentsSize, widget);
 }
 
@@ -55,8 +62,7 @@ void CDropMenuStyle::drawControl(
         return;
     }
     if (checkOrBitmap_ || item->maxIconWidth > 0) {
-        QStyleOptionMenuItem shown = checkOrBitmap_ ? *item : WithoutCheckColumn(*item);
-        shown.menuHasCheckableItems = checkOrBitmap_;
+        const QStyleOptionMenuItem shown = ShownItem(*item);
         QProxyStyle::drawControl(element, &shown, painter, widget);
         return;
     }

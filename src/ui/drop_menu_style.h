@@ -5,6 +5,7 @@
 #include <vector>
 
 class QMenu;
+class QStyleOptionMenuItem;
 
 // How a button's drop menu shows check marks and item pictures: either with no column for them at all (the item
 // texts start at the menu's left margin, and checks and pictures are not shown), or with checks and pictures
@@ -21,6 +22,9 @@ public:
         ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
 
 private:
+    // The item as the system's style is given it, for its size and its painting alike.
+    QStyleOptionMenuItem ShownItem(const QStyleOptionMenuItem& item) const;
+
     bool checkOrBitmap_;
 };
 

@@ -88,6 +88,8 @@ void CQNRichEdit::OnContentsChange(int position, int added)
 
 void CQNRichEdit::OnInsertionFormat(const QTextCharFormat& format)
 {
+    if (!plainText_ || holdingFormat_)
+        return; // only plain-text mode holds one format, and a caret move in rich text is the common case
     // The caret only moved when a new caret at its place shows the same format (an empty line shows a format of
     // its own); a format set at the caret is one given to the text.
     QTextCursor at(document());

@@ -639,18 +639,8 @@ void CQNToolbar::BuildOverflowMenu(int firstHidden)
     // The entries click the bar's items and show their states when the menu opens. Those states came through the
     // command filter with the items' own commands; the entries' ids are the bar's, not commands it would pass.
     QMenu* popup = chevronPopup_;
-    connect(popup, &QMenu::aboutToShow, this, [this, popup] {
-        RunReported([this, popup] {
-            uint32_t index = 0;
-            for (QAction* action : popup->actions()) {
-                if (CommandIdOf(action) != kNoCommandId) {
-                    CActionCmdUI state(action, index);
-                    state.DoUpdate(this, true);
-                }
-                ++index;
-            }
-        });
-    });
+    connect(popup, &QMenu::aboutToShow, this,
+        [this, popup] { RunReported([this, popup] { UpdateCommandActions(popup->actions(), this, true, false); }); });
 }
 
 void CQNToolbar::contextMenuEvent(QContextMenuEvent* event)

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -163,7 +164,11 @@ public:
     // "DocWndModified" for the window, to the palettes and the main frame with its windows.
     void BroadcastDocWndModified() override;
     void TakeFocus() override { setFocus(); }
-    bool RunStructureCommand(const std::function<bool()>& command) override;
+    // The pane's steps around a structure command, whoever carries it out (its own groups, the window's dialogs):
+    // the drag ends with its subtitle, the frame's picture is copied to the pane's own buffer, `command` runs,
+    // pending messages are pumped and, when `command` returns true (handled), the pane takes the focus. Returns
+    // what `command` returned.
+    bool RunStructureCommand(const std::function<bool()>& command);
     void SetDeferUpdate(bool on) { deferUpdate_ = on; }
     bool IsDeferUpdate() const { return deferUpdate_; }
     bool IsBlitOnly() const { return blitOnly_; }

@@ -48,12 +48,10 @@ std::array<CPaneCommandGroup*, 7> CImagingPane::Groups() const
 void CImagingPane::InstallCommandGroups()
 {
     for (CPaneCommandGroup* group : Groups()) {
-        for (uint32_t id : group->Commands()) {
-            if (group->RunsAsStructureCommand())
-                OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
-            else
-                OnCommand(id, [group](uint32_t command) { group->Run(command); });
-        }
+        // Every group's commands are structure commands: the drag ends, the picture holds still, pending messages
+        // are delivered and the pane takes the focus.
+        for (uint32_t id : group->Commands())
+            OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
         for (uint32_t id : group->UpdatedCommands())
             OnUpdate(id, [group](CCmdUI* ui) {
                 if (!FilterCommandUI(ui))
@@ -65,8 +63,7 @@ void CImagingPane::InstallCommandGroups()
 bool CImagingPane::RunGroupCommand(uint32_t id)
 {
     const std::array<CPaneCommandGroup*, 7> groups = Groups();
-    return std::any_of(groups.begin(), groups.end(),
-        [id](CPaneCommandGroup* group) { return group->RunsAsStructureCommand() && group->Run(id); });
+    return std::any_of(groups.begin(), groups.end(), [id](CPaneCommandGroup* group) { return group->Run(id); });
 }
 
 bool CImagingPane::OnStructureCommand(uint32_t id)

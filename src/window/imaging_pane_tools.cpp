@@ -223,18 +223,18 @@ void CImagingPaneTools::ContinueRotate()
         RotateByDrag(kToolRotate);
 }
 
-bool CImagingPaneTools::RotateByDrag(uint32_t code)
+void CImagingPaneTools::RotateByDrag(uint32_t code)
 {
     StructureRec* structure = host_.GetStructure();
     const int dx = current_.x - previous_.x;
     const int dy = current_.y - previous_.y;
     if (!structure || (std::abs(dx) < 1 && std::abs(dy) < 1))
-        return false;
+        return;
     const CQNRect view = host_.GetViewRect();
     const float w = view.FloatForm().Width;
     const float h = view.FloatForm().Height;
     if (!(w > 0) || !(h > 0))
-        return false;
+        return;
     const int centreX = view.WinForm().left + int(w / 2);
     const int centreY = view.WinForm().top + int(h / 2);
 
@@ -245,10 +245,10 @@ bool CImagingPaneTools::RotateByDrag(uint32_t code)
         const float d = std::abs(dx) > std::abs(dy) ? float(dx) * s / w : float(dy) * s / h;
         const float scale = s + d;
         if (!(scale > kMinPlotScale && scale < kMaxPlotScale))
-            return false;
+            return;
         SetPlotScale(structure, false, scale, true);
         host_.SendOrientationSync();
-        return true;
+        return;
     }
     if (!spinning_ && KeyHeld(kVkShift)) {
         const long long px = previous_.x - centreX, py = previous_.y - centreY;
@@ -257,7 +257,7 @@ bool CImagingPaneTools::RotateByDrag(uint32_t code)
         const long long b = cx * cx + cy * cy;
         const long long c = px * px + py * py;
         if (a == 0 || b == 0 || c == 0)
-            return false;
+            return;
         // Rounding can take the quotient just past +-1, where the arc cosine has no value.
         const double cosine
             = std::clamp(double(c + b - a) / (2.0 * std::sqrt(double(b)) * std::sqrt(double(c))), -1.0, 1.0);
@@ -286,7 +286,6 @@ bool CImagingPaneTools::RotateByDrag(uint32_t code)
     host_.RedrawPane(true, true);
     host_.BroadcastDocWndModified();
     host_.SendOrientationSync();
-    return true;
 }
 
 void CImagingPaneTools::EndRotate()

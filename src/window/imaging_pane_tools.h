@@ -131,7 +131,7 @@ public:
     // The view tools.
     void BeginRotate();
     void ContinueRotate();
-    bool RotateByDrag(uint32_t code);
+    void RotateByDrag(uint32_t code);
     void EndRotate();
     void BeginMove();
     void DragModel();

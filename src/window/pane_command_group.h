@@ -29,9 +29,6 @@ public:
     virtual bool Run(uint32_t id) = 0;
     // The state of the command; false for an id whose state the group does not keep.
     virtual bool Update(CCmdUI& cmdUI) = 0;
-    // True: the pane runs the group's commands as structure commands (the drag ends, the picture holds still,
-    // pending messages are delivered and the pane takes the focus). False: the group does its own preparation.
-    virtual bool RunsAsStructureCommand() const { return true; }
 
     // The update most commands share: enabled while the window shows a structure.
     void EnableWithStructure(CCmdUI& cmdUI);

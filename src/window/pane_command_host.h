@@ -6,7 +6,6 @@
 #include "core/qn_rect.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class CGraphicsWnd;
@@ -41,10 +40,6 @@ public:
     // The drag of a mouse tool ends, and with `clearSubtitle` its status subtitle goes.
     virtual void EndDrag(bool clearSubtitle) = 0;
     virtual void TakeFocus() = 0;
-    // The pane's steps around a structure command, whoever carries it out: the drag ends with its subtitle, the
-    // frame's picture is copied to the pane's own buffer, `command` runs, pending messages are pumped and, when
-    // `command` returns true (handled), the pane takes the focus. Returns what `command` returned.
-    virtual bool RunStructureCommand(const std::function<bool()>& command) = 0;
 
     // The model-change redraw: document modified, ruler, sprites rebuilt when asked, forced render,
     // "DocWndModified" broadcast.

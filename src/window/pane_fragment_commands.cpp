@@ -154,15 +154,13 @@ void CPaneStructureOperations::OnCompleteMolecules()
         ReportNoBonds();
         return;
     }
-    bool runaway = false;
     const bool complete = RestoringOnFailure(*this, before, [&] {
         for (;;) {
             float widths[3];
             RangeWidths(structure, widths);
             for (int k = 0; k < 3; ++k)
-                runaway = runaway || widths[k] - kept[k] > kMaxRangeGrowth;
-            if (runaway)
-                return false;
+                if (widths[k] - kept[k] > kMaxRangeGrowth)
+                    return false;
             SelectBondedNeighbours(structure);
             if (!RepairSelectionBonding(structure))
                 return true;

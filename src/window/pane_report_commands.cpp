@@ -109,14 +109,12 @@ std::span<const CPaneReportCommands::Rec> CPaneReportCommands::Table()
 
 bool CPaneReportCommands::Run(uint32_t id)
 {
-    return host_.RunStructureCommand([this, id] {
-        try {
-            return CPaneCommandTable::Run(id);
-        } catch (CQNException& e) {
-            e.ReportException();
-        }
-        return true;
-    });
+    try {
+        return CPaneCommandTable::Run(id);
+    } catch (CQNException& e) {
+        e.ReportException();
+    }
+    return true;
 }
 
 void CPaneReportCommands::OnListBonds()

@@ -9,10 +9,8 @@ public:
     using CPaneCommandTable::CPaneCommandTable;
     static std::span<const Rec> Table();
 
-    // A report takes the pane's steps around a structure command by itself, and a failed one is reported, not
-    // passed on.
+    // A failed report is reported, not passed on.
     bool Run(uint32_t id) override;
-    bool RunsAsStructureCommand() const override { return false; }
 
     void OnListBonds();
     void OnListCoordinates();

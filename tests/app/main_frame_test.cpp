@@ -57,6 +57,18 @@ protected:
         CWinQNDoc* document = CreateNewDocument(0, kExamplesFolder + example);
         return document ? dynamic_cast<CWinQNMainFrame*>(document->GetFrame()) : nullptr;
     }
+
+    // Whether the frame offers command `id`. The command filter disables some in this product: without it the
+    // frame's own states show.
+    static bool offered(CWinQNMainFrame* frame, uint32_t id)
+    {
+        const CommandFilter filter = SetCommandFilter(nullptr);
+        CCmdUI state(id);
+        state.Enable(false);
+        EXPECT_TRUE(state.DoUpdate(frame, true)) << id;
+        SetCommandFilter(filter);
+        return state.Enabled();
+    }
 };
 
 } // namespace
@@ -530,15 +542,6 @@ TEST_F(MainFrameTest, TheDesktopRectIsTheWorkAreaInEveryForm)
 // screen at all.
 TEST_F(MainFrameTest, TheReservedWindowCommandsFollowTheWindowsAndTheScreenMode)
 {
-    const auto offered = [](CWinQNMainFrame* frame, uint32_t id) {
-        // The command filter disables them in this product: without it the frame's own states show.
-        const CommandFilter filter = SetCommandFilter(nullptr);
-        CCmdUI state(id);
-        state.Enable(false);
-        EXPECT_TRUE(state.DoUpdate(frame, true)) << id;
-        SetCommandFilter(filter);
-        return state.Enabled();
-    };
     const uint32_t first = CommandIds::kFrameReservedWindowsFirst;
     const uint32_t last = CommandIds::kFrameReservedWindowsLast;
     const uint32_t inner = CommandIds::kFrameReservedBeforeTools;
@@ -591,15 +594,6 @@ TEST_F(MainFrameTest, TilingLeavesAMinimisedWindowMinimised)
 // window holds a structure.
 TEST_F(MainFrameTest, StructureCommandsAreOfferedWhileTheActiveWindowHasAStructure)
 {
-    const auto offered = [](CWinQNMainFrame* frame, uint32_t id) {
-        // The command filter disables them in this product: without it the frame's own states show.
-        const CommandFilter filter = SetCommandFilter(nullptr);
-        CCmdUI state(id);
-        state.Enable(false);
-        EXPECT_TRUE(state.DoUpdate(frame, true)) << id;
-        SetCommandFilter(filter);
-        return state.Enabled();
-    };
     const uint32_t ids[] = {CommandIds::kSnapshot, CommandIds::kAddFavourite, CommandIds::kStructureCommandNotOffered};
     CWinQNMainFrame empty;
     for (const uint32_t id : ids) {

@@ -91,7 +91,7 @@ void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window)
     PostCommandWhenTriggered(action, window);
 }
 
-void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, bool disableIfNoHandler)
+void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, bool disableIfNoHandler, bool askFilter)
 {
     if (!target)
         return;
@@ -99,7 +99,7 @@ void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, bo
     for (QAction* action : actions) {
         if (CommandIdOf(action) != kNoCommandId) {
             CActionCmdUI cmdUI(action, index);
-            if (!AskCommandFilter(&cmdUI))
+            if (!askFilter || !AskCommandFilter(&cmdUI))
                 cmdUI.DoUpdate(target, disableIfNoHandler);
         }
         ++index;

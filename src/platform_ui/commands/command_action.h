@@ -38,7 +38,10 @@ bool PostCommand(CWnd* window, uint32_t commandId);
 void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window);
 
 // Updates every action that has a command id through `target`'s routing (submenus are updated when shown).
-void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, bool disableIfNoHandler = true);
+// Without `askFilter` the states come from the target alone: for entries whose ids are not commands the filter
+// knows (a toolbar's own item ids).
+void UpdateCommandActions(
+    const QList<QAction*>& actions, CCmdTarget* target, bool disableIfNoHandler = true, bool askFilter = true);
 // Updates the menu's actions each time it is about to be shown, through the target that `targetOf` gives then
 // (null: nothing is updated).
 void ConnectMenuUpdate(QMenu* menu, std::function<CCmdTarget*()> targetOf);
