@@ -8,6 +8,7 @@
 #include "app/startup_services.h"
 #include "app/termination_signals.h"
 #include "app/watchdog.h"
+#include "core/allocation_failure.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
 #include "core/data_path.h"
@@ -81,6 +82,7 @@ bool CQNApp::IsDirectOpen()
 
 CQNApp::CQNApp(int& argc, char** argv)
     : QApplication(argc, argv)
+    , previousAllocationHandler_(std::set_new_handler(&CQNApp::OnAllocationFailure))
 {
     setApplicationName(QStringLiteral("Lumenic"));
     singleInstance_ = std::make_unique<CSingleInstance>(
@@ -102,6 +104,7 @@ CQNApp::~CQNApp()
     SetThreadMessageHandler(nullptr);
     delete idleTimer_;
     idleTimer_ = nullptr;
+    std::set_new_handler(previousAllocationHandler_);
 }
 
 CQNApp* CQNApp::Instance()
@@ -185,6 +188,13 @@ bool CQNApp::notify(QObject* receiver, QEvent* event)
     }
 }
 
+void CQNApp::OnAllocationFailure()
+{
+    if (MemoryAvailable() >= kMemoryToGoOn)
+        throw CAllocationFailure();
+    throw std::bad_alloc();
+}
+
 bool CQNApp::HandleEscapedException(std::exception_ptr error)
 {
     bool goOn = false;
@@ -195,9 +205,12 @@ bool CQNApp::HandleEscapedException(std::exception_ptr error)
     } catch (CFrameworkException* e) {
         CQNException converted = ExceptionFromMFC(e, kExceptionFatal);
         goOn = converted.ReportException();
+    } catch (const CAllocationFailure&) {
+        CQNException converted = ExceptionFromCaught(error, kExceptionMessage);
+        goOn = converted.ReportException();
     } catch (const std::bad_alloc&) {
-        // One request that could not be met while memory is left is a message; with (almost) nothing left the
-        // program cannot go on.
+        // Not from the handler (a size the model's own checks refuse): judged here as the handler judges, a
+        // message while memory is left, the end of the program with (almost) nothing left.
         CQNException converted
             = ExceptionFromCaught(error, MemoryAvailable() >= kMemoryToGoOn ? kExceptionMessage : kExceptionFatal);
         goOn = converted.ReportException();

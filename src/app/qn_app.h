@@ -13,6 +13,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <new>
 #include <vector>
 
 class CFrameChanges;
@@ -59,6 +60,10 @@ public:
     bool HandleEscapedException(std::exception_ptr error);
     virtual void SetFailed(bool failed, bool force);
     bool IsFailed() const { return failed_; }
+    // The process's allocation-failure handler while the application exists: a request that cannot be met while
+    // memory is left raises CAllocationFailure, which the user can dismiss; with (almost) nothing left, or when
+    // the amount cannot be read, std::bad_alloc, which ends the program.
+    static void OnAllocationFailure();
     // The preferences are saved once when the program closes its main window; later closes leave them alone.
     bool PrefsSavedForClosing() const { return prefsSavedForClosing_; }
     void SetPrefsSavedForClosing(bool saved) { prefsSavedForClosing_ = saved; }
@@ -183,6 +188,7 @@ private:
     void NoteActivity();
     void RunIdle();
 
+    std::new_handler previousAllocationHandler_ = nullptr;
     std::unique_ptr<CSingleInstance> singleInstance_;
     std::unique_ptr<CStartupServices> ownServices_;
     CStartupServices* services_ = nullptr;

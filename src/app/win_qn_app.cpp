@@ -43,11 +43,13 @@
 #include "ui/xp_menus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <utility>
 
 #include <QAction>
@@ -55,6 +57,10 @@
 #include <QTimer>
 
 namespace {
+
+// The handler CWinQNApp took over from CQNApp, and whether its own must come back before the next event.
+std::atomic<std::new_handler> gAppAllocationHandler{nullptr};
+std::atomic<bool> gReinstallAllocationHandler{false};
 
 bool OpenThroughDocuments(int fileType, const QString& path)
 {
@@ -72,12 +78,32 @@ CWinQNApp::CWinQNApp(int& argc, char** argv)
     SetCommandFilter(FilterCommandUI);
     SetWindowIconFromResource(nullptr, kAppIconId);
     MapCommands();
+    gAppAllocationHandler = std::set_new_handler(&CWinQNApp::OnAllocationFailure);
 }
 
 CWinQNApp::~CWinQNApp()
 {
     CloseAllDocuments();
     SetCommandFilter(nullptr);
+    std::set_new_handler(gAppAllocationHandler.exchange(nullptr));
+    gReinstallAllocationHandler = false;
+}
+
+void CWinQNApp::OnAllocationFailure()
+{
+    const std::new_handler appHandler = gAppAllocationHandler.load();
+    std::set_new_handler(appHandler);
+    gReinstallAllocationHandler = true;
+    if (appHandler)
+        appHandler();
+    throw std::bad_alloc();
+}
+
+bool CWinQNApp::notify(QObject* receiver, QEvent* event)
+{
+    if (gReinstallAllocationHandler.load(std::memory_order_relaxed) && gReinstallAllocationHandler.exchange(false))
+        std::set_new_handler(&CWinQNApp::OnAllocationFailure);
+    return CQNApp::notify(receiver, event);
 }
 
 CWinQNApp* CWinQNApp::Instance()

@@ -33,6 +33,12 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
 
+    // Puts this application's allocation-failure handler back before the next event when a failure took it out.
+    bool notify(QObject* receiver, QEvent* event) override;
+    // The handler over the application's own: it hands the failure to that one, and stays out until the next
+    // event, so that a failure while that handler raises never comes back to this one.
+    static void OnAllocationFailure();
+
     bool AllowsNewWindow() const override { return true; }
     bool CreateDocumentForFile(int fileType, const QString& path) override;
     int GetObjectNameScope() const override { return 3; }

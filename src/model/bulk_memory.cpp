@@ -1,5 +1,7 @@
 #include "model/bulk_memory.h"
 
+#include "core/allocation_failure.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -103,14 +105,14 @@ void* Map(size_t mapped)
     if (mapped < kHugeFrom) {
         void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (base == MAP_FAILED)
-            throw std::bad_alloc();
+            RaiseAllocationFailure();
         return base;
     }
     // Huge pages need 2 MiB alignment: map a little more and cut the ends away.
     const size_t length = mapped + kHugePage;
     void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
-        throw std::bad_alloc();
+        RaiseAllocationFailure();
     const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
     const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
     if (aligned > start)
@@ -133,7 +135,7 @@ void* AllocateBulk(size_t bytes)
     if (total < kMapFrom) {
         header.base = std::aligned_alloc(kHeader, total);
         if (!header.base)
-            throw std::bad_alloc();
+            RaiseAllocationFailure();
     } else {
         const size_t mapped = RoundUp(total, total < kHugeFrom ? kMapUnit : kHugePage);
         KeptMapping kept{};

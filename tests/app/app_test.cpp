@@ -4,6 +4,7 @@
 #include "app/watchdog.h"
 #include "app/win_qn_app.h"
 #include "app/xdg_shell_registrar.h"
+#include "core/allocation_failure.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
 #include "core/core_exceptions.h"
@@ -35,6 +36,7 @@
 #include <cerrno>
 #include <list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -547,6 +549,29 @@ TEST_F(AppTest, AFailedAllocationIsAMessageWhileMemoryIsLeft)
     EXPECT_TRUE(after);
     EXPECT_FALSE(app->IsFailed());
     EXPECT_EQ(capture.Take().count(QStringLiteral("A memory allocation request failed.")), 1);
+}
+
+// What every failed operator new calls (and every failed bulk allocation of the model): the program's handler,
+// which raises a failure the user dismisses while memory is left, and is back in place for the next one.
+TEST_F(AppTest, TheAllocationFailureHandlerRaisesAMessageAndIsBackForTheNextFailure)
+{
+    const std::new_handler installed = std::get_new_handler();
+    ASSERT_NE(installed, nullptr);
+    EXPECT_THROW(installed(), CAllocationFailure);
+    EXPECT_THROW(RaiseAllocationFailure(), CAllocationFailure);
+
+    StderrCapture capture;
+    bool after = false;
+    QTimer::singleShot(0, [] { std::get_new_handler()(); });
+    QTimer::singleShot(20, [&] {
+        after = true;
+        QCoreApplication::exit(0);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(after);
+    EXPECT_FALSE(app->IsFailed());
+    EXPECT_EQ(capture.Take().count(QStringLiteral("A memory allocation request failed.")), 1);
+    EXPECT_EQ(std::get_new_handler(), installed);
 }
 
 TEST_F(AppTest, AFatalExceptionEndsTheLoopInTheFailedState)
