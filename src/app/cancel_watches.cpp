@@ -1,5 +1,6 @@
 #include "app/cancel_watches.h"
 
+#include "app/modal_loop.h"
 #include "core/app_messages.h"
 #include "platform/messages/message_queue.h"
 
@@ -78,7 +79,7 @@ namespace {
 // user works beside the operation, and Escape there cancels it as in any other window of the program.
 bool EscapeBelongsToMenuOrDialog()
 {
-    return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+    return RunningModalLoop() != ModalLoop::kNone;
 }
 
 } // namespace

@@ -97,10 +97,15 @@ CQNApp::CQNApp(int& argc, char** argv)
     connect(idleTimer_, &QTimer::timeout, this, [this] { RunIdle(); });
     SetThreadMessageHandler(
         [this](uint32_t message, WPARAM wParam, LPARAM lParam) { OnThreadMessage(message, wParam, lParam); });
+    SetPostedMessageFilter([this](const MSG& message) {
+        const ModalLoop loop = RunningModalLoop();
+        return loop != ModalLoop::kNone && ProcessMessageFilter(loop, message);
+    });
 }
 
 CQNApp::~CQNApp()
 {
+    SetPostedMessageFilter(nullptr);
     SetThreadMessageHandler(nullptr);
     delete idleTimer_;
     idleTimer_ = nullptr;
@@ -320,6 +325,12 @@ int CQNApp::AddCancelWatch(HWND window, bool* cancelFlag, bool cancelOnClick)
 void CQNApp::RemoveCancelWatch(int id)
 {
     cancelWatches_.RemoveCancelWatch(id);
+}
+
+bool CQNApp::ProcessMessageFilter(ModalLoop, const MSG& message)
+{
+    // Nothing else here looks at the messages of a modal loop.
+    return messageFilterWindows_.Offer(message);
 }
 
 // ---- The command line and opening files.

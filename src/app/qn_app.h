@@ -2,6 +2,8 @@
 
 #include "app/cancel_watches.h"
 #include "app/command_line_info.h"
+#include "app/message_filter_windows.h"
+#include "app/modal_loop.h"
 #include "platform/messages/message_types.h"
 
 #include <QApplication>
@@ -92,6 +94,15 @@ public:
     int AddCancelWatch(HWND window, bool* cancelFlag, bool cancelOnClick = false);
     void RemoveCancelWatch(int id);
     CCancelWatches& CancelWatches() { return cancelWatches_; }
+
+    // Message-filter windows (see CMessageFilterWindows): while a modal loop runs, what is posted to a window goes
+    // first to the registered windows it lies below.
+    bool AddMessageFilterWindow(CWnd* window) { return messageFilterWindows_.Add(window); }
+    void RemoveMessageFilterWindow(const CWnd* window) { messageFilterWindows_.Remove(window); }
+    const CMessageFilterWindows& MessageFilterWindows() const { return messageFilterWindows_; }
+    // A message posted to a window while the modal loop `code` runs; true when it was taken, and its window does not
+    // get it.
+    virtual bool ProcessMessageFilter(ModalLoop code, const MSG& message);
 
     // ---- The command line and opening files.
     // The arguments start-up parses (without the program's name); by default those of the process.
@@ -203,6 +214,7 @@ private:
     bool failed_ = false;
     bool prefsSavedForClosing_ = false;
     CCancelWatches cancelWatches_;
+    CMessageFilterWindows messageFilterWindows_;
     QTimer* idleTimer_ = nullptr;
     int idleCount_ = 0;
     int heartbeatTimerId_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/doc_kind.h"
 #include "app/document_icon.h"
+#include "app/qn_app.h"
 #include "core/core_exceptions.h"
 #include "dialogs/edit_molecule_site_list.h"
 #include "dialogs/layout_texts.h"
@@ -47,10 +48,16 @@ CEditMolecule::CEditMolecule(CGraphicsWnd* window, std::unique_ptr<CEditMolecule
           CListOwnerWnd::Placement::kTopLevel))
 {
     Build(window, templateId);
+    // While the editor is up, what is posted below its window during a modal loop is offered to it first. Once
+    // built, so that an editor whose building failed leaves nothing registered behind.
+    if (CQNApp* app = CQNApp::Instance())
+        app->AddMessageFilterWindow(messages_.get());
 }
 
 CEditMolecule::~CEditMolecule()
 {
+    if (CQNApp* app = CQNApp::Instance())
+        app->RemoveMessageFilterWindow(messages_.get());
     // The list tells the message window of its changes: it goes first.
     delete list_;
 }

@@ -10,6 +10,7 @@
 #include "core/core_exceptions.h"
 #include "core/status.h"
 #include "platform/messages/message_queue.h"
+#include "platform/messages/message_spy.h"
 #include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 #include "platform/registry/registry.h"
@@ -756,6 +757,172 @@ TEST_F(AppTest, EscapeInAPaletteCancelsWhileAModalDialogOrAMenuKeepsItsEscape)
             EXPECT_FALSE(window.isVisible());
         }
     }
+}
+
+// ---- Message-filter windows.
+
+// A window that answers every message with `answer` and may act while it handles one.
+class FilterWnd : public CWnd {
+public:
+    explicit FilterWnd(CWnd* parent = nullptr) { CreateWindowHandle(parent, parent ? uint32_t(kWindowChild) : 0u); }
+    LRESULT WindowProc(uint32_t, WPARAM, LPARAM) override
+    {
+        if (onMessage)
+            onMessage();
+        return answer;
+    }
+    LRESULT answer = 0;
+    std::function<void()> onMessage;
+};
+
+constexpr uint32_t kFilteredMessage = WM_USER + 41;
+
+// Runs `act` inside a modal loop of the kind asked for (none: directly), as the loop's first work.
+void RunInModalLoop(ModalLoop loop, const std::function<void()>& act)
+{
+    if (loop == ModalLoop::kNone) {
+        act();
+        return;
+    }
+    QDialog dialog;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    QWidget* const running = loop == ModalLoop::kMenu ? static_cast<QWidget*>(&menu) : &dialog;
+    bool acted = false;
+    QTimer::singleShot(0, running, [&] {
+        EXPECT_EQ(RunningModalLoop(), loop);
+        act();
+        acted = true;
+        running->close();
+    });
+    if (loop == ModalLoop::kMenu)
+        menu.exec(QPoint(10, 10));
+    else
+        dialog.exec();
+    EXPECT_TRUE(acted);
+}
+
+// What reached a window through the bus: the messages of the test, in order, by window and whether it was sent.
+std::vector<std::pair<HWND, bool>> Deliveries(const MessageSpy& spy)
+{
+    std::vector<std::pair<HWND, bool>> deliveries;
+    for (const SpiedMessage& message : spy.Messages(kFilteredMessage)) {
+        EXPECT_EQ(message.wParam, 7u);
+        EXPECT_EQ(message.lParam, 9);
+        deliveries.emplace_back(message.window, message.sent);
+    }
+    return deliveries;
+}
+
+// While a modal loop runs (a modal dialog or an open menu), what is posted to a window below a registered one goes to
+// the registered one first, sent with the same id and parameters; a non-zero answer keeps it from its own window.
+// Outside a modal loop, and for windows not below it, nothing changes; the registered window's own messages reach it
+// once, as posted.
+TEST_F(AppTest, WhileAModalLoopRunsARegisteredWindowSeesWhatIsPostedBelowItFirst)
+{
+    enum class Target { kChild, kGrandChild, kItself, kElsewhere };
+    struct Case {
+        const char* name;
+        ModalLoop loop;
+        Target target;
+        LRESULT answer;
+        bool offered;
+        bool delivered;
+    };
+    for (const Case& c : {
+             Case{"dialog, child, let through", ModalLoop::kDialog, Target::kChild, 0, true, true},
+             Case{"dialog, child, taken", ModalLoop::kDialog, Target::kChild, 1, true, false},
+             Case{"dialog, grandchild, taken", ModalLoop::kDialog, Target::kGrandChild, -1, true, false},
+             Case{"menu, child, taken", ModalLoop::kMenu, Target::kChild, 1, true, false},
+             Case{"menu, child, let through", ModalLoop::kMenu, Target::kChild, 0, true, true},
+             Case{"no modal loop", ModalLoop::kNone, Target::kChild, 1, false, true},
+             Case{"the window itself", ModalLoop::kDialog, Target::kItself, 1, false, true},
+             Case{"a window not below it", ModalLoop::kDialog, Target::kElsewhere, 1, false, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        FilterWnd registered;
+        FilterWnd child(&registered);
+        FilterWnd grandChild(&child);
+        FilterWnd elsewhere;
+        registered.answer = c.answer;
+        ASSERT_TRUE(app->AddMessageFilterWindow(&registered));
+        const HWND target = c.target == Target::kChild ? child.GetSafeHwnd()
+            : c.target == Target::kGrandChild          ? grandChild.GetSafeHwnd()
+            : c.target == Target::kItself              ? registered.GetSafeHwnd()
+                                                       : elsewhere.GetSafeHwnd();
+        MessageSpy spy;
+        RunInModalLoop(c.loop, [&] {
+            ASSERT_TRUE(PostMessage(target, kFilteredMessage, 7, 9));
+            QCoreApplication::processEvents();
+        });
+        QCoreApplication::processEvents();
+        std::vector<std::pair<HWND, bool>> expected;
+        if (c.offered)
+            expected.emplace_back(registered.GetSafeHwnd(), true);
+        if (c.delivered)
+            expected.emplace_back(target, false);
+        EXPECT_EQ(Deliveries(spy), expected);
+        app->RemoveMessageFilterWindow(&registered);
+        EXPECT_FALSE(app->MessageFilterWindows().Contains(&registered));
+    }
+}
+
+// The walk goes in the order of registration and ends at the first window that takes the message; a window removed
+// or destroyed on the way is passed over without being touched; a window is registered once, and only with a window.
+TEST_F(AppTest, TheMessageFilterWalkGoesInOrderAndPassesOverWindowsThatWentOnTheWay)
+{
+    FilterWnd top;
+    FilterWnd middle(&top);
+    FilterWnd leaf(&middle);
+    FilterWnd noWindow;
+    noWindow.DestroyWindow();
+    EXPECT_FALSE(app->AddMessageFilterWindow(&noWindow));
+    EXPECT_FALSE(app->AddMessageFilterWindow(nullptr));
+    ASSERT_TRUE(app->AddMessageFilterWindow(&middle));
+    ASSERT_TRUE(app->AddMessageFilterWindow(&top));
+    EXPECT_FALSE(app->AddMessageFilterWindow(&middle));
+    // A registered window whose object goes without removing itself leaves nothing that is touched again.
+    auto gone = std::make_unique<FilterWnd>(&top);
+    const CWnd* const goneAddress = gone.get();
+    ASSERT_TRUE(app->AddMessageFilterWindow(gone.get()));
+    gone.reset();
+    EXPECT_FALSE(app->MessageFilterWindows().Contains(goneAddress));
+
+    const auto post = [&] {
+        MessageSpy spy;
+        RunInModalLoop(ModalLoop::kDialog, [&] {
+            ASSERT_TRUE(PostMessage(leaf.GetSafeHwnd(), kFilteredMessage, 7, 9));
+            QCoreApplication::processEvents();
+        });
+        return Deliveries(spy);
+    };
+    using Seen = std::vector<std::pair<HWND, bool>>;
+    const std::pair<HWND, bool> toMiddle{middle.GetSafeHwnd(), true};
+    const std::pair<HWND, bool> toTop{top.GetSafeHwnd(), true};
+    const std::pair<HWND, bool> toLeaf{leaf.GetSafeHwnd(), false};
+    EXPECT_EQ(post(), (Seen{toMiddle, toTop, toLeaf}));
+
+    middle.answer = 1;
+    EXPECT_EQ(post(), (Seen{toMiddle}));
+
+    // Removed by a window asked before it.
+    middle.answer = 0;
+    middle.onMessage = [&] { app->RemoveMessageFilterWindow(&top); };
+    EXPECT_EQ(post(), (Seen{toMiddle, toLeaf}));
+    EXPECT_FALSE(app->MessageFilterWindows().Contains(&top));
+    ASSERT_TRUE(app->AddMessageFilterWindow(&top));
+
+    // Destroyed, with every window below it, by a window asked before it: nothing more is asked or delivered.
+    top.answer = 1;
+    middle.onMessage = [&] { top.DestroyWindow(); };
+    EXPECT_EQ(post(), (Seen{toMiddle}));
+    EXPECT_FALSE(app->MessageFilterWindows().Contains(&top));
+    EXPECT_FALSE(app->MessageFilterWindows().Contains(&middle));
+    // The same object with a new window registers anew.
+    ASSERT_TRUE(top.CreateWindowHandle(nullptr));
+    EXPECT_TRUE(app->AddMessageFilterWindow(&top));
+    app->RemoveMessageFilterWindow(&top);
+    EXPECT_FALSE(app->MessageFilterWindows().Contains(&top));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The structure editors: reading a typed site occupancy, relabelling, adding, deleting and sorting rows of the
 // working copy; the crystal editor's space group, origin and cell; and the editors opened from a structure
 // window's edit-structure command, where OK leaves the structure and its saved file as they were.
+#include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
@@ -10,6 +11,7 @@
 #include "modal_dialog_runner.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform/messages/message_spy.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "spacegroup/spacegroup_parse.h"
 #include "spacegroup/spacegroup_table.h"
@@ -787,6 +789,41 @@ TEST_F(EditStructureWindowTest, FindSymbolReachesTheEditorInEitherForm)
     EXPECT_EQ(dialog.MessageWindow()->SendMessage(QNMsgFindSGSymbol, 0, reinterpret_cast<LPARAM>(&unknown)), 1);
     EXPECT_EQ(dialog.CrystalModel().Spacegroup().GetNumber(), 1);
     EXPECT_EQ(dialog.SymbolField()->text(), "P 1");
+}
+
+// While it runs, the molecule editor is among the application's message-filter windows: what is posted below its
+// window is offered to it first. Once it has closed it is no longer asked.
+TEST_F(EditStructureWindowTest, TheMoleculeEditorSeesFirstWhatIsPostedBelowItsWindowWhileItRuns)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    CQNApp* app = CQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    constexpr uint32_t kPosted = WM_USER + 41;
+    const CWnd* editorWindow = nullptr;
+    std::vector<std::pair<HWND, bool>> seen;
+    HWND editorHandle = nullptr;
+    HWND belowHandle = nullptr;
+    const size_t registered = app->MessageFilterWindows().size();
+    const bool opened = RunCommandWithDialog<CEditMolecule>(
+        frame_, CEditMoleculeModel::kEditStructureCommand, [&](CEditMolecule& dialog) {
+            editorWindow = dialog.MessageWindow();
+            EXPECT_TRUE(app->MessageFilterWindows().Contains(editorWindow));
+            EXPECT_EQ(app->MessageFilterWindows().size(), registered + 1);
+            CWnd below;
+            ASSERT_TRUE(below.CreateWindowHandle(dialog.MessageWindow(), kWindowChild));
+            editorHandle = dialog.MessageWindow()->GetSafeHwnd();
+            belowHandle = below.GetSafeHwnd();
+            MessageSpy spy;
+            ASSERT_TRUE(below.PostMessage(kPosted, 7, 9));
+            QApplication::processEvents();
+            for (const SpiedMessage& message : spy.Messages(kPosted))
+                seen.emplace_back(message.window, message.sent);
+        });
+    ASSERT_TRUE(opened);
+    // Asked first (sent), it let the message through to its own window.
+    EXPECT_EQ(seen, (std::vector<std::pair<HWND, bool>>{{editorHandle, true}, {belowHandle, false}}));
+    EXPECT_FALSE(app->MessageFilterWindows().Contains(editorWindow));
+    EXPECT_EQ(app->MessageFilterWindows().size(), registered);
 }
 
 TEST_F(EditStructureWindowTest, TheMoleculeEditorsListChoosesOneSiteAtATime)

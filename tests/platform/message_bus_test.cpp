@@ -119,6 +119,53 @@ TEST(MessageBusTest, APostedRecordBelongsToTheReceiverAndIsFreedWhenNeverDeliver
     EXPECT_EQ(Tracked::alive, 0);
 }
 
+// A filter looks at every message posted to a window before the window gets it, and keeps from it those it takes;
+// what is sent, and what is posted to the thread itself, does not pass it.
+TEST(MessageBusTest, APostedMessageFilterSeesWindowsPostsFirstAndKeepsWhatItTakes)
+{
+    HandlerWnd window;
+    std::vector<WPARAM> delivered;
+    window.handler = [&](uint32_t, WPARAM wParam, LPARAM) -> LRESULT {
+        delivered.push_back(wParam);
+        return 0;
+    };
+    struct Uninstall {
+        ~Uninstall()
+        {
+            SetPostedMessageFilter(nullptr);
+            SetThreadMessageHandler(nullptr);
+        }
+    } uninstall;
+    std::vector<WPARAM> threadMessages;
+    SetThreadMessageHandler([&](uint32_t, WPARAM wParam, LPARAM) { threadMessages.push_back(wParam); });
+    std::vector<MSG> filtered;
+    SetPostedMessageFilter([&](const MSG& message) {
+        filtered.push_back(message);
+        return message.wParam % 2 == 1; // takes the odd ones
+    });
+    for (WPARAM i = 0; i < 4; ++i)
+        ASSERT_TRUE(window.PostMessage(WM_USER + 3, i, LPARAM(10 + i)));
+    ASSERT_TRUE(PostMessage(nullptr, WM_USER + 4, 7, 0));
+    EXPECT_EQ(window.SendMessage(WM_USER + 5, 9, 0), 0);
+    EXPECT_EQ(delivered, (std::vector<WPARAM>{9}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, (std::vector<WPARAM>{9, 0, 2}));
+    EXPECT_EQ(threadMessages, (std::vector<WPARAM>{7}));
+    ASSERT_EQ(filtered.size(), 4u);
+    for (WPARAM i = 0; i < 4; ++i) {
+        EXPECT_EQ(filtered[i].hwnd, window.GetSafeHwnd());
+        EXPECT_EQ(filtered[i].message, WM_USER + 3);
+        EXPECT_EQ(filtered[i].wParam, i);
+        EXPECT_EQ(filtered[i].lParam, LPARAM(10 + i));
+    }
+
+    // Without a filter everything goes to its window again.
+    SetPostedMessageFilter(nullptr);
+    ASSERT_TRUE(window.PostMessage(WM_USER + 3, 1, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, (std::vector<WPARAM>{9, 0, 2, 1}));
+}
+
 // A handler can look for another message like its own still to come, as a peek without removing would: posted
 // ones wait until their delivery begins, or until they are dropped with their window.
 TEST(MessageBusTest, APostedMessageWaitsUntilItsDeliveryBegins)
@@ -272,7 +319,17 @@ TEST(WindowRegistryTest, TopLevelOrderKeepsTopmostWindowsAbove)
         descendants, (std::vector<HWND>{child.GetSafeHwnd(), grandChild.GetSafeHwnd(), secondChild.GetSafeHwnd()}));
     EXPECT_EQ(child.GetParent(), &second);
     EXPECT_EQ(GetParent(child.GetSafeHwnd()), second.GetSafeHwnd());
+    // Below a window: its children and theirs, never the window itself, its parent or a window beside it.
+    EXPECT_TRUE(IsChild(second.GetSafeHwnd(), child.GetSafeHwnd()));
+    EXPECT_TRUE(IsChild(second.GetSafeHwnd(), grandChild.GetSafeHwnd()));
+    EXPECT_FALSE(IsChild(second.GetSafeHwnd(), second.GetSafeHwnd()));
+    EXPECT_FALSE(IsChild(child.GetSafeHwnd(), second.GetSafeHwnd()));
+    EXPECT_FALSE(IsChild(child.GetSafeHwnd(), secondChild.GetSafeHwnd()));
+    EXPECT_FALSE(IsChild(first.GetSafeHwnd(), child.GetSafeHwnd()));
+    EXPECT_FALSE(IsChild(nullptr, child.GetSafeHwnd()));
+    const HWND grandChildHandle = grandChild.GetSafeHwnd();
     EXPECT_TRUE(second.DestroyWindow());
+    EXPECT_FALSE(IsChild(second.GetSafeHwnd(), grandChildHandle));
     for (const HandlerWnd* gone : {&second, &child, &secondChild, &grandChild})
         EXPECT_EQ(gone->GetSafeHwnd(), nullptr);
     EXPECT_EQ(order(), (std::vector<HWND>{topmost.GetSafeHwnd(), first.GetSafeHwnd()}));

@@ -231,6 +231,7 @@ public:
     const std::shared_ptr<WaitingPosts> waitingPosts = std::make_shared<WaitingPosts>();
     Dispatcher* dispatcher;
     ThreadMessageHandler threadHandler;
+    PostedMessageFilter postedFilter;
 };
 
 struct QueueTable {
@@ -369,7 +370,10 @@ bool Dispatcher::event(QEvent* event)
         Delivery delivery;
         delivery.record = &posted->record;
         if (posted->window) {
-            CallWindow(posted->window, posted->message, posted->wParam, posted->lParam, delivery);
+            // The filter may run a handler that ends the window or replaces the filter: it is called through a copy.
+            const PostedMessageFilter filter = queue_->postedFilter;
+            if (!filter || !filter(MSG{posted->window, posted->message, posted->wParam, posted->lParam}))
+                CallWindow(posted->window, posted->message, posted->wParam, posted->lParam, delivery);
         } else if (queue_->threadHandler) {
             MessageSpy::Notify({nullptr, posted->message, posted->wParam, posted->lParam, false, false, queue_->id});
             DeliveryScope scope(delivery);
@@ -451,6 +455,11 @@ void ProcessSentMessages()
 void SetThreadMessageHandler(ThreadMessageHandler handler)
 {
     OwnQueue().threadHandler = std::move(handler);
+}
+
+void SetPostedMessageFilter(PostedMessageFilter filter)
+{
+    OwnQueue().postedFilter = std::move(filter);
 }
 
 bool CurrentMessageWasSent()

@@ -63,6 +63,11 @@ void TakeOverPostedEvents();
 using ThreadMessageHandler = std::function<void(uint32_t message, WPARAM wParam, LPARAM lParam)>;
 void SetThreadMessageHandler(ThreadMessageHandler handler);
 
+// A look at each message posted to a window of the calling thread, just before the window would get it: true takes
+// the message, and its window never gets it. Messages sent, and those posted to the thread itself, pass by it.
+using PostedMessageFilter = std::function<bool(const MSG& message)>;
+void SetPostedMessageFilter(PostedMessageFilter filter);
+
 // About the message that the calling thread is handling now (all false/null outside a handler):
 // whether it was sent (from this or another thread) rather than posted,
 bool CurrentMessageWasSent();

@@ -295,6 +295,16 @@ CWnd* FromHandlePermanent(HWND window)
     return Field(window, &WindowEntry::object, static_cast<CWnd*>(nullptr));
 }
 
+bool IsChild(HWND parent, HWND window)
+{
+    if (!parent)
+        return false;
+    for (HWND up = GetParent(window); up; up = GetParent(up))
+        if (up == parent)
+            return true;
+    return false;
+}
+
 std::vector<HWND> GetChildWindows(HWND parent)
 {
     return Field(parent, &WindowEntry::children, std::vector<HWND>());

@@ -73,6 +73,8 @@ HMENU GetMenu(HWND window);
 // any moment.
 CWnd* FromHandlePermanent(HWND window);
 
+// Whether `window` lies below `parent`: its child, a child's child and so on (false for the window itself).
+bool IsChild(HWND parent, HWND window);
 // The direct children of a window, in creation order.
 std::vector<HWND> GetChildWindows(HWND parent);
 
