@@ -251,6 +251,12 @@ void CGraphicsWnd::SetActiveDocument(CWinQNDoc* document)
     CWinQNMainFrame::SetActiveDocument(document);
     SetStructure(GetStructure());
     UpdateSidePanes();
+    // The buffers may still be held at a size the previous document or an export fixed; the first render of this
+    // document sizes them for the view.
+    ResetImageBuffers(false);
+    // A document is shown by this window alone: its graphics pane is the document's one view.
+    if (graphicsPane_)
+        graphicsPane_->update();
     if (CImagingPane* pane = GetImagingPane()) {
         // The reader fitted the structure to the view as it is now; later sizes rescale from here.
         pane->StoreViewRect();

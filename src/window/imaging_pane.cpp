@@ -294,10 +294,15 @@ void CImagingPane::RedrawPane()
 {
     needsPaint_ = true;
     // Painting synchronously from inside a paint event is not allowed; the flag makes the next one paint.
-    if (!deferUpdate_ && !painting_ && isVisible())
-        repaint();
-    else
+    if (deferUpdate_ || painting_ || !isVisible()) {
         update();
+        return;
+    }
+    // A window shown but not yet on the screen takes no paint until it is: the picture is drawn into the surface
+    // now, so that what shows first is the structure the window holds at this moment.
+    if (!window()->testAttribute(Qt::WA_Mapped))
+        PaintSurface();
+    repaint();
 }
 
 void CImagingPane::RequestRedraw(int rebuild, int recompute, int kind)
@@ -332,16 +337,21 @@ void CImagingPane::StoreViewRect()
     }
 }
 
-void CImagingPane::paintEvent(QPaintEvent*)
+void CImagingPane::PaintSurface()
 {
     Surface();
-    if (needsPaint_) {
-        needsPaint_ = false;
-        Guarded([this] { OnPaint(); });
-        TraceFrame(GetStructure(), size());
-        // A paint may rescale the model without a word to the ruler (a resized view is fitted again).
-        UpdateRulerScale();
-    }
+    if (!needsPaint_)
+        return;
+    needsPaint_ = false;
+    Guarded([this] { OnPaint(); });
+    TraceFrame(GetStructure(), size());
+    // A paint may rescale the model without a word to the ruler (a resized view is fitted again).
+    UpdateRulerScale();
+}
+
+void CImagingPane::paintEvent(QPaintEvent*)
+{
+    PaintSurface();
     QPainter painter(this);
     painter.drawImage(0, 0, surface_->Pixels());
 }

@@ -260,6 +260,8 @@ private:
     void SendDocWndModified(bool mainFrameOnly);
     // Runs OnInitMenuPopup each time `popup` opens (once set up, later calls change nothing).
     void FollowPopup(QMenu* popup);
+    // Draws the picture into the surface when it was invalidated.
+    void PaintSurface();
     void OnPaint();
     void OnSize();
     // Gives back the scale of the trip's start once the view is back at its size.

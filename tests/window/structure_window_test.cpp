@@ -274,21 +274,25 @@ TEST_F(StructureWindowTest, CacheRequestWaitsForARenderedPicture)
     EXPECT_TRUE(frame->MainBuffer().IsDirty());
 }
 
-// An open asks its new window, once, to keep the picture for the file cache; the request waits for the picture.
+// An open asks its new window, once, to keep the picture for the file cache. The window drew the document as it
+// took it, so the request finds the picture and nothing is left waiting (a request that comes before any picture
+// waits for one: CacheRequestWaitsForARenderedPicture).
 TEST_F(StructureWindowTest, AnOpenAsksItsWindowOnceForTheCachedPicture)
 {
+    MessageSpy spy;
     CWinQNDoc* document = CreateNewDocument(0, kExamples + QStringLiteral("Rutile.qndf"));
     ASSERT_NE(document, nullptr);
     auto* frame = dynamic_cast<CGraphicsWnd*>(document->GetFrame());
     ASSERT_NE(frame, nullptr);
     CImagingPane* pane = frame->GetImagingPane();
     ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(pane->PendingCacheRequests(), 1);
-    // The paint takes the request off and posts it again; then the picture is there and nothing waits.
-    pane->SetForceRender();
-    pane->RedrawPane();
-    QApplication::processEvents();
+    const std::vector<SpiedMessage> asked = spy.Messages(QNMsgCacheFile);
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                  [frame](const SpiedMessage& m) { return m.window == frame->GetSafeHwnd(); }),
+        1);
     EXPECT_TRUE(frame->MainBuffer().IsDirty());
+    EXPECT_EQ(pane->PendingCacheRequests(), 0);
+    QApplication::processEvents();
     EXPECT_EQ(pane->PendingCacheRequests(), 0);
 }
 
