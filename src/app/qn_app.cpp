@@ -36,8 +36,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <new>
-#include <sys/sysinfo.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -45,16 +48,32 @@ namespace {
 bool gRegistrationRun = false;
 bool gDirectOpen = false;
 
-// Memory below which a failed allocation ends the program.
+// Address space below which a failed allocation ends the program.
 constexpr uint64_t kMemoryToGoOn = 131072;
+// What a process may map without a limit of its own: the user half of a 48-bit address space.
+constexpr uint64_t kUserAddressSpace = uint64_t(1) << 47;
 
-// The memory the system can still give this process, in bytes; 0 when it cannot be read.
+// The address space this process may still take, in bytes: its limit (the user's `ulimit -v`, else the whole user
+// address space) less what it has mapped; 0 when either cannot be read. It runs when an allocation has just failed,
+// so it allocates nothing itself.
 uint64_t MemoryAvailable()
 {
-    struct sysinfo info { };
-    if (::sysinfo(&info) != 0)
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0)
         return 0;
-    return static_cast<uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
+    const uint64_t total = limit.rlim_cur == RLIM_INFINITY ? kUserAddressSpace : uint64_t(limit.rlim_cur);
+    const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    char text[128];
+    const ssize_t length = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    if (length <= 0)
+        return 0;
+    text[length] = '\0';
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const uint64_t mapped = uint64_t(std::strtoull(text, nullptr, 10)) * uint64_t(pageSize > 0 ? pageSize : 4096);
+    return mapped < total ? total - mapped : 0;
 }
 
 } // namespace

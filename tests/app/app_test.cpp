@@ -35,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <list>
 #include <memory>
 #include <new>
@@ -42,6 +44,11 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -573,6 +580,47 @@ TEST_F(AppTest, TheAllocationFailureHandlerRaisesAMessageAndIsBackForTheNextFail
     EXPECT_FALSE(app->IsFailed());
     EXPECT_EQ(capture.Take().count(QStringLiteral("A memory allocation request failed.")), 1);
     EXPECT_EQ(std::get_new_handler(), installed);
+}
+
+// The handler judges by the address space the process may still take, as a limit set with `ulimit -v` gives it, not by
+// the memory the machine has free: with almost none left, a failed allocation is the fatal out-of-memory error.
+TEST_F(AppTest, WithAlmostNoAddressSpaceLeftTheHandlerRaisesThePlainOutOfMemoryError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory already takes more address space than any limit allows";
+#else
+    const std::new_handler handler = std::get_new_handler();
+    ASSERT_NE(handler, nullptr);
+    // In a child of its own, so the limit stays there.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int outcome = 3;
+        rlimit limit{};
+        char text[128] = {};
+        const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+        const ssize_t length = file >= 0 ? ::read(file, text, sizeof text - 1) : -1;
+        if (length > 0 && ::getrlimit(RLIMIT_AS, &limit) == 0) {
+            limit.rlim_cur = std::strtoull(text, nullptr, 10) * uint64_t(::sysconf(_SC_PAGESIZE)) + 65536;
+            if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+                try {
+                    handler();
+                } catch (const CAllocationFailure&) {
+                    outcome = 1;
+                } catch (const std::bad_alloc&) {
+                    outcome = 0;
+                } catch (...) {
+                    outcome = 2;
+                }
+            }
+        }
+        ::_exit(outcome);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the dismissable failure, 2: another exception, 3: no limit could be set";
+#endif
 }
 
 TEST_F(AppTest, AFatalExceptionEndsTheLoopInTheFailedState)
