@@ -10,7 +10,8 @@ class CWnd;
 // Windows that dialogs register so that, while a modal loop runs, they see first what is posted to the windows
 // below them. A message offered to the list goes, in the order of registration, to each registered window that the
 // message's window lies below, as a sent message with the same id and parameters; the first that answers non-zero
-// takes it. A window's own messages are not offered to it: their ordinary delivery reaches it once.
+// takes it. A window's own messages are not offered to it: one it answered with 0 would then be delivered to it a
+// second time, and every posted command or edit's end would run twice.
 //
 // A window is known by its object and the handle it had when it was registered. One that was destroyed (object or
 // handle) is skipped without being touched, and so is one removed while a walk runs.
