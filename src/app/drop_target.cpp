@@ -270,7 +270,9 @@ bool CWinQNMFDrop::OnDragEnter(QWidget* window, const QStringList& names, QPoint
     const QPoint global = window ? window->mapToGlobal(point) : point;
     const CWnd* mainFrame = GetThreadMainWindow();
     bool refused = false;
-    // The program's top-level windows, topmost first: the first visible one under the pointer decides.
+    // The program's top-level windows, topmost first: the first visible one under the pointer decides. Any window of
+    // ours under the pointer would also count one that lies beneath the main window, and a drop the user makes on
+    // the main window, which is what they see there, would be refused and open nothing.
     EnumThreadWindows(CurrentThreadId(), [&](HWND handle) {
         CWnd* object = FromHandlePermanent(handle);
         const auto* widget = dynamic_cast<const QWidget*>(object);

@@ -254,6 +254,8 @@ void CNotesPane::LoadNotes()
     if (structure)
         text = structure->notesRtf.isEmpty() ? structure->notesText : structure->notesRtf;
     editor_->SetText(text, CQNRichEdit::kDetect);
+    // Emptied notes lose the caret's format with their text: without it, the notes of a new structure would be typed
+    // in the document's plain default instead of the notes font and colour.
     if (text.isEmpty())
         ApplyDefaultFormat();
     editor_->document()->clearUndoRedoStacks();
@@ -309,6 +311,8 @@ void CNotesPane::SetNotesFont(const QFont& font, const QColor& colour)
     }
     // The chosen format is what text typed from now on takes; the notes already typed keep the fonts and colours
     // they have, so choosing it changes neither the text nor the document. A selection keeps its own format too.
+    // The text document has a default font but no default colour: only the caret's format carries the chosen colour
+    // (and face) to what is typed next, which would otherwise come out in the old ones.
     if (editor_ && !editor_->textCursor().hasSelection())
         editor_->setCurrentCharFormat(defaultFormat_);
 }
