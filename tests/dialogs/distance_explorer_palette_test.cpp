@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -371,6 +372,44 @@ TEST_F(DistanceExplorerPaletteTest, WhileABatchOfDocumentsIsReadThePaletteWaitsF
     SearchEverything(p);
     CQNMsgGeneral(QNMsgDatasetRead, reinterpret_cast<LPARAM>(frame_->GetDocument()), 0, false).Send(CQNMessage::kSync);
     EXPECT_TRUE(p.Current().results.empty());
+}
+
+// The user closes the palette's window while the datasets of a file open, one after the other with the events
+// handled between them: the window is deleted in a later round of that handling, before the batch ends or after.
+// The palette lets go of it and of its record either way, and what it hears next does not reach the window.
+TEST_F(DistanceExplorerPaletteTest, AWindowClosedWhileABatchIsReadIsLetGoWithItsRecord)
+{
+    for (const bool deletedBeforeTheEnd : {true, false}) {
+        SCOPED_TRACE(deletedBeforeTheEnd ? "deleted before the batch ends" : "deleted after the batch ends");
+        ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        CDistanceExplorer& p = Show()->Model();
+        p.OnButton(CDistanceExplorer::kTickFrom);
+        ASSERT_FALSE(p.IsDefaultRecord());
+        ASSERT_EQ(p.Target(), frame_);
+        const QPointer<CGraphicsWnd> window(frame_);
+        const CWnd* closed = frame_;
+
+        CQNMsgGeneral(QNMsgReadDocumentBegin, 2, 0, true).Send(CQNMessage::kSync);
+        // The user's click on the window's close box, handled with the other events between two datasets.
+        QTimer::singleShot(0, frame_, [this] { frame_->close(); });
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window.isNull() || window->IsClosing());
+        if (deletedBeforeTheEnd)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CQNMsgGeneral(QNMsgReadDocumentEnd, 2, 0, true).Send(CQNMessage::kSync);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame_ = nullptr;
+        ASSERT_TRUE(window.isNull());
+
+        EXPECT_NE(p.Target(), closed);
+        EXPECT_TRUE(p.IsDefaultRecord()) << "the closed window's record went with it";
+        EXPECT_EQ(p.Current().structure, nullptr);
+        // What the palette hears next looks at its window, which is none now.
+        CQNMsgGeneral(QNMsgIdle, 1, 0, false).Send(CQNMessage::kSync);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(p.IsDefaultRecord());
+        delete CDistanceExplorerView::Instance();
+    }
 }
 
 TEST_F(DistanceExplorerPaletteTest, ThePaletteTakesClicksWhileTheBondingEditorRuns)
