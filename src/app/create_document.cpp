@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cerrno>
 #include <memory>
@@ -40,6 +41,9 @@ struct OpenContext {
     int fileType = 0;
     CQNDocTemplate* docTemplate = nullptr;
     CWinQNDoc* firstDocument = nullptr;
+    // The window the first document opened in: the user may close it while the later datasets open, and the
+    // document goes with it.
+    QPointer<CQNDocWnd> firstFrame;
     int count = 0;
     int current = 0;
     bool cancelled = false;
@@ -138,6 +142,14 @@ bool OpenDatasetAt(int index)
 
 namespace {
 
+// The first document of the open while its window still shows it and is not closing; null once the user closed it.
+CWinQNDoc* FirstDocumentStillOpen()
+{
+    const CQNDocWnd* frame = gOpen.firstFrame;
+    return frame && !frame->IsClosing() && frame->GetActiveDocument() == gOpen.firstDocument ? gOpen.firstDocument
+                                                                                             : nullptr;
+}
+
 // Reads the datasets of the open that gOpen describes (a file, or one new document), each into its document,
 // with the progress, the cancel watch and the notices around the batch that a read has.
 void ReadDatasets()
@@ -165,6 +177,8 @@ void ReadDatasets()
                 StatusReplaceTextAndValueRes(
                     StringIds::kReadingDatasetStatus, static_cast<float>(i), i + 1, gOpen.count);
             const bool opened = OpenDatasetAt(i);
+            if (gOpen.firstDocument && !gOpen.firstFrame)
+                gOpen.firstFrame = gOpen.firstDocument->GetFrame();
             direct.reset();
             if (!opened && i == 0)
                 break;
@@ -180,9 +194,8 @@ void ReadDatasets()
     if (begun)
         CQNMsgGeneral(QNMsgReadDocumentEnd, gOpen.count, 0, true).Send(CQNMessage::kSync);
     // The window of the new document is asked to keep its picture for the file cache once it has one.
-    if (gOpen.firstDocument)
-        if (CQNDocWnd* frame = gOpen.firstDocument->GetFrame())
-            frame->SendMessage(QNMsgCacheFile, 0, 0);
+    if (CWinQNDoc* first = FirstDocumentStillOpen())
+        first->GetFrame()->SendMessage(QNMsgCacheFile, 0, 0);
 }
 
 } // namespace
@@ -220,7 +233,7 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
     }
     if (gOpen.active) {
         ReadDatasets();
-        result = gOpen.firstDocument;
+        result = FirstDocumentStillOpen();
     }
     gOpen = saved;
     return result;

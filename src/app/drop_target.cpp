@@ -1,5 +1,6 @@
 #include "app/drop_target.h"
 
+#include "app/doc_wnd.h"
 #include "app/main_frame.h"
 #include "app/qn_app.h"
 #include "core/core_exceptions.h"
@@ -72,6 +73,17 @@ private:
     QRect frame_;
 };
 
+// Whether the window a drop was given to was deleted, or its frame is closing; never for a drop on no window.
+bool DropWindowWent(const QWidget* window, const QPointer<QWidget>& alive)
+{
+    if (!window)
+        return false;
+    if (!alive)
+        return true;
+    const auto* frame = dynamic_cast<const CQNDocWnd*>(window->window());
+    return frame && frame->IsClosing();
+}
+
 } // namespace
 
 void SetDropFeedback(QWidget* window, bool on, const QRect* frame)
@@ -141,6 +153,8 @@ void CQNDropTarget::OnDragLeave(QWidget* window)
 
 bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint point)
 {
+    // The target belongs to the window it is given: once the window is deleted, so is the target.
+    const QPointer<QWidget> alive(window);
     bool result = false;
     if (dragging_ && accepting_ && !names.isEmpty()) {
         CUtils::ShowWindowKeepState(window, true);
@@ -160,9 +174,13 @@ bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint poi
                 ShowDropFeedback(window, point, false);
             } else {
                 result = DropAll(window, point, paths_);
+                if (window && !alive)
+                    return result;
                 EndDrop(window, paths_);
             }
         } catch (...) {
+            if (window && !alive)
+                return false;
             // Nothing of a failed drop leaves the drop: the feedback and the list are cleaned up.
             try {
                 EndDrop(window, paths_);
@@ -228,6 +246,7 @@ bool CQNDropTarget::BeginDrop(QWidget*, std::list<QString>& list)
 
 bool CQNDropTarget::DropAll(QWidget* window, QPoint point, std::list<QString>& list)
 {
+    const QPointer<QWidget> alive(window);
     bool any = false;
     for (const QString& path : list) {
         if (cancelled_)
@@ -237,6 +256,10 @@ bool CQNDropTarget::DropAll(QWidget* window, QPoint point, std::list<QString>& l
         // during the series would be seen only once the last file had opened and the watch was gone.
         if (CQNApp* app = CQNApp::Instance())
             app->PumpPendingMessages();
+        // The user may close the window that took the drop meanwhile: the series stops as Escape stops it. A
+        // window deleted already took this target (and the list) with it, so nothing of either is touched.
+        if (DropWindowWent(window, alive))
+            return any;
     }
     return any;
 }

@@ -13,7 +13,9 @@ class QWidget;
 
 // Files dragged onto a window: reads the local file names of the drag, resolves links, expands folders into
 // their files, asks before opening many files, lets Escape cancel a long series and opens each path through
-// the subclass's OpenPath. The window forwards its drag events here.
+// the subclass's OpenPath. The window forwards its drag events here, and the target is part of that window (or
+// of no window): a series of opens stops when the window closes, and once it is deleted nothing of the target is
+// touched.
 class CQNDropTarget {
 public:
     virtual ~CQNDropTarget();

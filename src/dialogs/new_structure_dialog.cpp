@@ -12,6 +12,10 @@ bool NewStructureDialog(CGraphicsWnd& window, bool molecule)
     // What is still queued (a change to the structure among it) is handled before the editor copies the structure.
     if (CQNApp* app = CQNApp::Instance())
         app->PumpPendingMessages();
+    // A close the user asked for before the command ran was handled there too: the window takes no editor, and is
+    // deleted once the events are handled again.
+    if (window.IsClosing())
+        return false;
     const bool placeholder = window.IsEmpty();
     std::unique_ptr<CEditMolecule> dialog;
     if (molecule)

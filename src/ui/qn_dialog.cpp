@@ -184,7 +184,8 @@ void CQNDialog::OnDocWndClosed(CWnd* window)
         return;
     target_ = nullptr;
     NotifyTargetChanged(QNMsgDocWndClosed, reinterpret_cast<LPARAM>(window->GetSafeHwnd()));
-    if (!gAppClosing)
+    // During a batch of documents the next target is looked for once the batch is over.
+    if (!gAppClosing && !notify_.busy)
         RefreshTarget();
 }
 
@@ -226,7 +227,9 @@ LRESULT CQNDialog::OnMessage(uint32_t message, WPARAM, LPARAM lParam)
     for (const Route& route : routes) {
         if (!IsEitherForm(message, route.sync, route.async))
             continue;
-        if (!notify_.busy) {
+        // A batch of documents keeps the dialog quiet, but not about a window that closes: the window is deleted
+        // before the batch ends, and a dialog that heard of it only then would keep it (and what it keeps for it).
+        if (!notify_.busy || route.sync == QNMsgDocWndClosed) {
             CWnd* window = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
             (this->*route.handler)(window);
         }

@@ -125,7 +125,8 @@ public:
     // A record was announced: read it and apply it when it is this palette's kind.
     void OnPaletteSync();
     // Around a batch of documents being read (the count in `documents`): the palette stays quiet from the
-    // start of a batch of more than one and refreshes once after it, on the window it then works on.
+    // start of a batch of more than one and refreshes once after it, on the window it then works on. A window
+    // that closes meanwhile is let go at once; the next one is looked for after the batch.
     void OnReadDocumentBegin(LPARAM documents);
     void OnReadDocumentEnd();
     bool InDocumentBatch() const { return batchTarget_.has_value(); }

@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -184,6 +186,39 @@ TEST_F(DropTest, EscapeStopsAMultiFileDropAfterTheCurrentFile)
     ASSERT_TRUE(DragAndDrop(frame, files));
     EXPECT_EQ(opened, files.mid(0, 1));
     QCoreApplication::processEvents();
+}
+
+// The user closes the window that took a drop of several files while the first of them opens: the series stops
+// there, as Escape stops it, whether the window is deleted before the drop looks at it again or only after it.
+TEST_F(DropTest, ClosingTheWindowThatTookADropStopsTheSeries)
+{
+    const QStringList files = CopiesOfQuartz(QStringLiteral("/closed"), 3);
+    ASSERT_EQ(files.size(), 3);
+    for (const bool deletedInTheSeries : {true, false}) {
+        SCOPED_TRACE(deletedInTheSeries ? "deleted during the series" : "deleted after the drop");
+        opened.clear();
+        // Made as the program makes its frames: deleted once closed.
+        auto* frame = new CWinQNMainFrame;
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<CWinQNMainFrame> alive(frame);
+        const MainWindowScope asMain(frame);
+        app->SetDocumentOpener([&](int, const QString& path) {
+            // The click on the close box waits in the queue while the file opens, as a real one would.
+            if (opened.isEmpty())
+                QTimer::singleShot(0, frame, [frame, deletedInTheSeries] {
+                    frame->close();
+                    if (deletedInTheSeries)
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                });
+            opened.append(path);
+            return true;
+        });
+        ASSERT_TRUE(DragAndDrop(*frame, files));
+        EXPECT_EQ(opened, files.mid(0, 1)) << "no file opens after its window was closed";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+        delete alive.data();
+    }
 }
 
 // A folder is listed for the question only as far as its threshold but counted whole, and going on past it opens

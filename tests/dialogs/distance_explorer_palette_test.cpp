@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -371,6 +372,39 @@ TEST_F(DistanceExplorerPaletteTest, WhileABatchOfDocumentsIsReadThePaletteWaitsF
     SearchEverything(p);
     CQNMsgGeneral(QNMsgDatasetRead, reinterpret_cast<LPARAM>(frame_->GetDocument()), 0, false).Send(CQNMessage::kSync);
     EXPECT_TRUE(p.Current().results.empty());
+}
+
+// The user closes the palette's window while the datasets of a file open, one after the other with the events
+// handled between them. The palette lets go of the window and of its record at once, before the window is deleted
+// in a later round of that handling, whether that comes before the batch ends or after.
+TEST_F(DistanceExplorerPaletteTest, AWindowClosedWhileABatchIsReadIsLetGoWithItsRecord)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    const QPointer<CDistanceExplorerView> view(Show());
+    CDistanceExplorer& p = view->Model();
+    p.OnButton(CDistanceExplorer::kTickFrom);
+    ASSERT_FALSE(p.IsDefaultRecord());
+    ASSERT_EQ(p.Target(), frame_);
+    const QPointer<CGraphicsWnd> window(frame_);
+
+    CQNMsgGeneral(QNMsgReadDocumentBegin, 2, 0, true).Send(CQNMessage::kSync);
+    // The user's click on the window's close box, handled with the other events between two datasets.
+    QTimer::singleShot(0, frame_, [this] { frame_->close(); });
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.isNull()) << "deleted only in a later round";
+    ASSERT_TRUE(window->IsClosing());
+    ASSERT_FALSE(view.isNull());
+    EXPECT_EQ(p.Target(), nullptr) << "the closed window is let go during the batch";
+    EXPECT_TRUE(p.IsDefaultRecord()) << "the closed window's record went with it";
+    EXPECT_EQ(p.Current().structure, nullptr);
+
+    CQNMsgGeneral(QNMsgReadDocumentEnd, 2, 0, true).Send(CQNMessage::kSync);
+    ASSERT_FALSE(view.isNull());
+    EXPECT_NE(p.Target(), static_cast<CWnd*>(window.data())) << "the batch's end does not take it back";
+    EXPECT_EQ(p.Current().structure, nullptr);
+    frame_ = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(DistanceExplorerPaletteTest, ThePaletteTakesClicksWhileTheBondingEditorRuns)

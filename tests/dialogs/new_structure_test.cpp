@@ -12,8 +12,10 @@
 #include "window/command_group.h"
 #include "window/structure_window_fixture.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,20 @@ TEST_F(NewStructureTest, NewMoleculeRunsOnlyInAnEmptyWindowAndOkMakesTheDocument
 
     EXPECT_TRUE(AddASiteAndAccept<CEditMolecule>(CEditMoleculeModel::kNewMoleculeCommand));
     EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(2));
+}
+
+// The user closes the empty window while the command to make a structure in it waits: the queued events the
+// command handles first close the window, and no editor opens over it.
+TEST_F(NewStructureTest, AWindowClosedBeforeTheEditorOpensTakesNoEditor)
+{
+    ASSERT_NE(OpenEmptyCrystal(), nullptr);
+    const QPointer<CGraphicsWnd> window(frame_);
+    QTimer::singleShot(0, frame_, [this] { frame_->close(); });
+    EXPECT_FALSE(RunGroupWithDialog<CEditMolecule>(frame_, CEditMoleculeModel::kNewMoleculeCommand, [](CEditMolecule&) {
+    })) << "an editor opened for a closed window";
+    frame_ = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(NewStructureTest, NewInAnEmptyWindowRunsTheCrystalEditorAndOkMakesTheDocumentACrystal)

@@ -215,10 +215,13 @@ TEST(Palette, ADocumentOrABatchOfThemIsHeardOnceAtItsEnd)
     palette.SendMessage(QNMsgReadDocumentBegin, 0, 3);
     EXPECT_TRUE(palette.InDocumentBatch());
     const int before = palette.refreshed;
-    // During the batch the palette hears nothing, not even of its window closing.
+    // During the batch the palette hears nothing but its window closing: that window it lets go of at once (it is
+    // deleted before the batch ends), but it looks for the next one only after the batch.
     palette.SendMessage(QNMsgDocWndActive, 0, reinterpret_cast<LPARAM>(second.GetSafeHwnd()));
+    EXPECT_EQ(palette.Target(), first.get());
     const HWND firstHandle = first->GetSafeHwnd();
     palette.SendMessage(QNMsgDocWndClosed, 0, reinterpret_cast<LPARAM>(firstHandle));
+    EXPECT_EQ(palette.Target(), nullptr);
     first.reset();
     EXPECT_EQ(palette.refreshed, before);
 

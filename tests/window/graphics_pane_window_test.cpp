@@ -23,7 +23,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <clocale>
@@ -302,6 +304,26 @@ TEST_F(GraphicsPaneWindowTest, ADropOfSeveralFilesPostsTheMainFramesCommand)
         EXPECT_EQ(answers.questions, c.questions);
         EXPECT_EQ(DocumentFrames().size(), before + size_t(c.opened));
     }
+}
+
+// The user closes the structure window whose model took a drop of several files while the first of them opens:
+// the series stops there, as Escape stops it, and the window goes.
+TEST_F(GraphicsPaneWindowTest, ClosingTheWindowWhoseModelTookADropStopsTheSeries)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    const QPointer<CGraphicsWnd> window(frame_);
+    const size_t before = DocumentFrames().size();
+    // The click on the close box waits in the queue while the first file opens, as a real one would.
+    QTimer::singleShot(0, frame_, [this] { frame_->close(); });
+    DropFiles(frame_->GetGraphicsPane(),
+        {kExamples + QStringLiteral("Quartz.qndf"), kExamples + QStringLiteral("Benzene.qnmf"),
+            kExamples + QStringLiteral("Calcite.qndf")});
+    frame_ = nullptr;
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    // The closed window went and the first file's window came; nothing opened after the close.
+    EXPECT_EQ(DocumentFrames().size(), before);
 }
 
 // The model of a window that is not the main one takes dropped files as the main window's does, and its drop frame
