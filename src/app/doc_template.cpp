@@ -131,7 +131,7 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     try {
         SetDefaultTitle(document);
         if (!frame)
-            frame = CreateNewFrame(document);
+            frame = CreateNewFrame(document, makeVisible);
         if (!frame) {
             Abandon(document, nullptr);
             return nullptr;

@@ -64,6 +64,31 @@ protected:
     }
 };
 
+TEST_F(DocumentWindowTest, ADocumentMadeNotToBeShownHasAHiddenWindow)
+{
+    // The main window shows a structure: the new documents get windows of their own.
+    CGraphicsWnd* main = OpenExample("Quartz.qndf");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->IsShownOnScreen());
+    CQNDocTemplate* crystals = FindDocTemplate(DocKind::kCrystal);
+    ASSERT_NE(crystals, nullptr);
+    CWinQNDoc* hidden = crystals->OpenDocumentFile(QString(), false);
+    ASSERT_NE(hidden, nullptr);
+    auto* hiddenFrame = dynamic_cast<CGraphicsWnd*>(hidden->GetFrame());
+    ASSERT_NE(hiddenFrame, nullptr);
+    ASSERT_NE(hiddenFrame, main);
+    EXPECT_EQ(hiddenFrame->GetActiveDocument(), hidden);
+    QApplication::processEvents();
+    EXPECT_FALSE(hiddenFrame->isVisible());
+    EXPECT_FALSE(hiddenFrame->IsShownOnScreen());
+    // One to be shown is, and the hidden one stays as it was.
+    CWinQNDoc* shown = crystals->OpenDocumentFile(QString(), true);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetFrame(), hiddenFrame);
+    EXPECT_TRUE(shown->GetFrame()->IsShownOnScreen());
+    EXPECT_FALSE(hiddenFrame->isVisible());
+}
+
 // Opened as the user opens a file: a structure window that cannot be made is said, and the open leaves no document.
 TEST_F(DocumentWindowTest, AFileWhoseWindowCannotBeMadeIsToldAndLeavesNoDocument)
 {
