@@ -149,6 +149,8 @@ void ReadDatasets()
     try {
         CQNMsgGeneral(QNMsgReadDocumentBegin, gOpen.count, 0, true).Send(CQNMessage::kSync);
         begun = true;
+        // A subtitle a tool left over the picture of the window the read goes into does not belong to what is read.
+        ClearStatusSubtitle(true);
         // Every dataset of the file opens, one after the other; Escape stops after the current one.
         if (gOpen.count > 1) {
             progress = std::make_unique<CProgress<int>>(4183u, 0, 0, gOpen.count - 1, 1, gOpen.count);

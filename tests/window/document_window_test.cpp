@@ -5,6 +5,7 @@
 #include "app/doc_kind.h"
 #include "app/win_qn_app.h"
 #include "core/app_messages.h"
+#include "core/status.h"
 #include "platform/messages/window.h"
 #include "structure_window_fixture.h"
 #include "ui/ui_exceptions.h"
@@ -87,6 +88,30 @@ TEST_F(DocumentWindowTest, ADocumentMadeNotToBeShownHasAHiddenWindow)
     ASSERT_NE(shown->GetFrame(), hiddenFrame);
     EXPECT_TRUE(shown->GetFrame()->IsShownOnScreen());
     EXPECT_FALSE(hiddenFrame->isVisible());
+}
+
+// A subtitle a tool left over the picture spoke of the structure shown before; what is read next does not keep it.
+TEST_F(DocumentWindowTest, AReadClearsTheSubtitleOverThePicture)
+{
+    CGraphicsWnd* frame = OpenExample("Quartz.qndf");
+    ASSERT_NE(frame, nullptr);
+    CWinQNDoc* quartz = frame->GetActiveDocument();
+    ASSERT_NE(quartz, nullptr);
+    struct Read {
+        const char* name;
+        bool (*read)(CWinQNDoc*);
+    };
+    const Read reads[] = {
+        {"again", [](CWinQNDoc* document) { return document->Revert(); }},
+        {"a file", [](CWinQNDoc*) { return CreateNewDocument(0, kExamples + "Calcite.qndf") != nullptr; }},
+    };
+    for (const Read& r : reads) {
+        SetStatusSubtitle(u"Click the second atom");
+        ASSERT_EQ(StatusSubtitle(), QStringLiteral("Click the second atom")) << r.name;
+        ASSERT_TRUE(r.read(quartz)) << r.name;
+        EXPECT_TRUE(StatusSubtitle().isEmpty()) << r.name;
+    }
+    ClearStatusSubtitle(false);
 }
 
 // Opened as the user opens a file: a structure window that cannot be made is said, and the open leaves no document.
