@@ -130,8 +130,6 @@ bool OpenDatasetAt(int index)
         return false;
     if (!gOpen.firstDocument)
         gOpen.firstDocument = document;
-    // Only now is the document its window's active one: what hears of the change finds the new structure there.
-    document->SendDocWndModified();
     document->SetModifiedFlag(false);
     return true;
 }

@@ -160,6 +160,8 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     if (old)
         if (CQNDocTemplate* owner = old->GetDocTemplate())
             owner->CloseDocument(old);
+    // Only now is the document its window's: what hears of the change finds the new structure there.
+    document->SendDocWndModified();
     if (makeVisible && !frame->IsShownOnScreen())
         frame->ShowOnScreen();
     return document;

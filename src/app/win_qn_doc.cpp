@@ -79,7 +79,9 @@ bool CWinQNDoc::OnNewDocument()
 
 void CWinQNDoc::SendDocWndModified() const
 {
-    if (frame_)
+    // A document its window does not show yet is announced by the template once the window takes it: heard now,
+    // the window would still show nothing or the document before.
+    if (frame_ && frame_->GetActiveDocument() == this)
         CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()), 0, true)
             .Send(CQNMessage::kSync);
 }

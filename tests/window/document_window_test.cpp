@@ -90,6 +90,30 @@ TEST_F(DocumentWindowTest, ADocumentMadeNotToBeShownHasAHiddenWindow)
     EXPECT_FALSE(hiddenFrame->isVisible());
 }
 
+// Once, when the window shows the document: heard any earlier, the window holds nothing or the document before.
+TEST_F(DocumentWindowTest, TheProgramHearsOfADocumentOnceItsWindowShowsIt)
+{
+    DocWndModifiedListener listener;
+    CWinQNDoc* fresh = CreateNewDocument(DocKind::kCrystal, QString());
+    ASSERT_NE(fresh, nullptr);
+    const CQNDocWnd* frame = fresh->GetFrame();
+    ASSERT_NE(dynamic_cast<const CGraphicsWnd*>(frame), nullptr);
+    EXPECT_EQ(listener.Take(), std::vector<const CWinQNDoc*>{fresh});
+    // Into the window that still shows nothing, replacing the new document there.
+    CWinQNDoc* quartz = CreateNewDocument(0, kExamples + "Quartz.qndf");
+    ASSERT_NE(quartz, nullptr);
+    ASSERT_EQ(quartz->GetFrame(), frame);
+    EXPECT_EQ(listener.Take(), std::vector<const CWinQNDoc*>{quartz});
+    // Into a window of its own.
+    CWinQNDoc* calcite = CreateNewDocument(0, kExamples + "Calcite.qndf");
+    ASSERT_NE(calcite, nullptr);
+    ASSERT_NE(calcite->GetFrame(), quartz->GetFrame());
+    EXPECT_EQ(listener.Take(), std::vector<const CWinQNDoc*>{calcite});
+    // Read again into the window that shows it.
+    ASSERT_TRUE(calcite->Revert());
+    EXPECT_EQ(listener.Take(), std::vector<const CWinQNDoc*>{calcite});
+}
+
 // A subtitle a tool left over the picture spoke of the structure shown before; what is read next does not keep it.
 TEST_F(DocumentWindowTest, AReadClearsTheSubtitleOverThePicture)
 {
