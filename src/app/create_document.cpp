@@ -164,7 +164,11 @@ void ReadDatasets()
             if (progress)
                 StatusReplaceTextAndValueRes(
                     StringIds::kReadingDatasetStatus, static_cast<float>(i), i + 1, gOpen.count);
-            const bool opened = OpenDatasetAt(i);
+            // The reader's own progress would replace which dataset is read.
+            const bool opened = [&] {
+                CStatusDisabler quiet(progress != nullptr);
+                return OpenDatasetAt(i);
+            }();
             direct.reset();
             if (!opened && i == 0)
                 break;
