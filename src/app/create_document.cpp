@@ -134,8 +134,6 @@ bool OpenDatasetAt(int index)
         return false;
     if (!gOpen.firstDocument)
         gOpen.firstDocument = document;
-    // Only now is the document its window's active one: what hears of the change finds the new structure there.
-    document->SendDocWndModified();
     document->SetModifiedFlag(false);
     return true;
 }
@@ -161,6 +159,8 @@ void ReadDatasets()
     try {
         CQNMsgGeneral(QNMsgReadDocumentBegin, gOpen.count, 0, true).Send(CQNMessage::kSync);
         begun = true;
+        // A subtitle a tool left over the picture of the window the read goes into does not belong to what is read.
+        ClearStatusSubtitle(true);
         // Every dataset of the file opens, one after the other; Escape stops after the current one.
         if (gOpen.count > 1) {
             progress = std::make_unique<CProgress<int>>(4183u, 0, 0, gOpen.count - 1, 1, gOpen.count);
@@ -176,7 +176,11 @@ void ReadDatasets()
             if (progress)
                 StatusReplaceTextAndValueRes(
                     StringIds::kReadingDatasetStatus, static_cast<float>(i), i + 1, gOpen.count);
-            const bool opened = OpenDatasetAt(i);
+            // The reader's own progress would replace which dataset is read.
+            const bool opened = [&] {
+                CStatusDisabler quiet(progress != nullptr);
+                return OpenDatasetAt(i);
+            }();
             if (gOpen.firstDocument && !gOpen.firstFrame)
                 gOpen.firstFrame = gOpen.firstDocument->GetFrame();
             direct.reset();

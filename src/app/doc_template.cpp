@@ -127,38 +127,53 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
 
     documents_.push_back(std::make_unique<CWinQNDoc>(this));
     CWinQNDoc* document = documents_.back().get();
-    SetDefaultTitle(document);
-
-    CQNDocWnd* frame = reuse ? reuse : CreateNewFrame(document);
-    if (!frame) {
-        CloseDocument(document);
-        return nullptr;
+    CQNDocWnd* frame = reuse;
+    try {
+        SetDefaultTitle(document);
+        if (!frame)
+            frame = CreateNewFrame(document, makeVisible);
+        if (!frame) {
+            Abandon(document, nullptr);
+            return nullptr;
+        }
+        document->SetFrame(frame);
+        bool opened = true;
+        if (!path.isEmpty())
+            opened = document->OnOpenDocument(path, type, dataset);
+        else if (!CQNApp::IsDirectOpen()) {
+            // A new document that is not to be shown serves another program, not the user.
+            if (!makeVisible)
+                document->SetEmbedded();
+            opened = document->OnNewDocument();
+        } else // made for what is read into it next: as it was made, with its kind's default title
+            document->GetStructure()->isMolecule = kind_ == DocKind::kMolecule ? 1 : 0;
+        if (!opened) {
+            Abandon(document, reuse ? nullptr : frame);
+            return nullptr;
+        }
+        frame->SetActiveDocument(document);
+    } catch (...) {
+        // A document the template holds always has a window: one left without leaves the template as it was.
+        Abandon(document, reuse ? nullptr : frame);
+        throw;
     }
-    document->SetFrame(frame);
-    bool opened = true;
-    if (!path.isEmpty())
-        opened = document->OnOpenDocument(path, type, dataset);
-    else if (!CQNApp::IsDirectOpen()) {
-        // A new document that is not to be shown serves another program, not the user.
-        if (!makeVisible)
-            document->SetEmbedded();
-        opened = document->OnNewDocument();
-    } else // made for what is read into it next: as it was made, with its kind's default title
-        document->GetStructure()->isMolecule = kind_ == DocKind::kMolecule ? 1 : 0;
-    if (!opened) {
-        document->SetFrame(nullptr);
-        CloseDocument(document);
-        if (!reuse)
-            delete frame;
-        return nullptr;
-    }
-    frame->SetActiveDocument(document);
     if (old)
         if (CQNDocTemplate* owner = old->GetDocTemplate())
             owner->CloseDocument(old);
+    // Only now is the document its window's: what hears of the change finds the new structure there.
+    document->SendDocWndModified();
     if (makeVisible && !frame->IsShownOnScreen())
         frame->ShowOnScreen();
     return document;
+}
+
+void CQNDocTemplate::Abandon(CWinQNDoc* document, CQNDocWnd* madeFrame)
+{
+    if (CQNDocWnd* frame = document->GetFrame(); frame && frame->GetActiveDocument() == document)
+        frame->SetActiveDocument(nullptr);
+    document->SetFrame(nullptr);
+    CloseDocument(document);
+    delete madeFrame;
 }
 
 void CQNDocTemplate::CloseDocument(CWinQNDoc* document)

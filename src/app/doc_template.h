@@ -50,8 +50,9 @@ public:
 
     // Opens dataset `dataset` of `path` (type 0: detected) or, with no path, makes a new document (while the
     // direct-open flag is set, it is left as made, with its default title). The main window takes the document
-    // while it shows nothing; otherwise the document gets a frame of its own. A failure is reported once, leaves
-    // every open document as it was and returns null.
+    // while it shows nothing; otherwise the document gets a frame of its own, shown when `makeVisible`. A failure
+    // is reported once, leaves every open document as it was and returns null; what the making of a frame throws
+    // passes on, the new document gone first.
     CWinQNDoc* OpenDocumentFile(const QString& path, bool makeVisible, int type = 0, int dataset = 0);
     // Ends a document and its frame's hold on it.
     void CloseDocument(CWinQNDoc* document);
@@ -65,6 +66,9 @@ public:
     static CQNDocWnd* CreateNewFrame(CWinQNDoc* document, bool show = true);
 
 private:
+    // Ends a document that did not open, and the frame made for it (null: none, or one lent that stays).
+    void Abandon(CWinQNDoc* document, CQNDocWnd* madeFrame);
+
     uint32_t resourceId_;
     int kind_;
     std::vector<std::unique_ptr<CWinQNDoc>> documents_;

@@ -10,6 +10,7 @@
 #include "core/app_messages.h"
 #include "core/exception.h"
 #include "core/message.h"
+#include "core/status.h"
 #include "files/crystal_file.h"
 #include "files/file_cache.h"
 #include "files/file_type_detection.h"
@@ -78,7 +79,9 @@ bool CWinQNDoc::OnNewDocument()
 
 void CWinQNDoc::SendDocWndModified() const
 {
-    if (frame_)
+    // A document its window does not show yet is announced by the template once the window takes it: heard now,
+    // the window would still show nothing or the document before.
+    if (frame_ && frame_->GetActiveDocument() == this)
         CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()), 0, true)
             .Send(CQNMessage::kSync);
 }
@@ -104,6 +107,8 @@ bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
 bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* shared)
 {
     CScopedFlag loading(loading_);
+    // A subtitle left over the picture spoke of the structure this read replaces.
+    ClearStatusSubtitle(true);
     std::unique_ptr<CQNFile> own;
     CQNFile* file = shared && shared->GetFileType() == type ? shared : nullptr;
     if (!file) {
@@ -158,6 +163,7 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
 bool CWinQNDoc::LoadFromCacheEntry(CFileCacheEntry& entry)
 {
     CScopedFlag loading(loading_);
+    ClearStatusSubtitle(true);
     const int type = entry.GetFileType();
     const StructureRec* model = entry.GetModel();
     if (!model)

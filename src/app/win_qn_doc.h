@@ -70,7 +70,7 @@ public:
     // Starts closing: accessors return null from here on.
     void OnCloseDocument();
     // Tells every window of the program that the structure of the document's window changed ("DocWndModified");
-    // nothing without a window.
+    // nothing without a window, nor while the window does not show this document yet.
     void SendDocWndModified() const;
 
 private:

@@ -18,6 +18,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_ids.h"
 #include "ui/qn_palette.h"
+#include "ui/ui_exceptions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -411,6 +412,53 @@ TEST_F(DocumentTest, ANewDocumentIsReadLikeAFileAndAnEmptyActiveWindowTakesTheNe
     ASSERT_NE(calcite, nullptr);
     EXPECT_NE(calcite->GetFrame(), frame);
     EXPECT_EQ(listener.Take().join(u','), QStringLiteral("begin 1,read,end 1"));
+}
+
+// Frames made by the test, until it ends.
+class FrameFactoryScope {
+public:
+    explicit FrameFactoryScope(CQNDocTemplate::FrameFactory factory)
+    {
+        CQNDocTemplate::SetFrameFactory(std::move(factory));
+    }
+    ~FrameFactoryScope() { CQNDocTemplate::SetFrameFactory(nullptr); }
+    FrameFactoryScope(const FrameFactoryScope&) = delete;
+    FrameFactoryScope& operator=(const FrameFactoryScope&) = delete;
+};
+
+// A document whose window cannot be made is not kept by its template, and the user hears of it once: what a frame's
+// making throws is reported as it stands; a new document and a file alike.
+TEST_F(DocumentTest, ADocumentWhoseWindowCannotBeMadeIsToldAndLeavesNothingBehind)
+{
+    struct Case {
+        const char* name;
+        CQNDocTemplate::FrameFactory factory;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"frame throws", [](CWinQNDoc*, bool) -> CQNDocWnd* { throw CQNXNoToolbar(kExceptionMessage, 0, 1); },
+            "Unable to create Toolbar."},
+    };
+    for (const Case& c : cases) {
+        CloseAllDocuments();
+        FrameFactoryScope factory(c.factory);
+        for (const QString& path : {QString(), kExamples + "Quartz.qndf"}) {
+            testing::internal::CaptureStderr();
+            CWinQNDoc* document = CreateNewDocument(DocKind::kCrystal, path);
+            const std::string alerts = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(document, nullptr) << c.name;
+            EXPECT_EQ(Occurrences(alerts, c.told), 1) << c.name << alerts;
+            EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 1) << c.name << alerts;
+            EXPECT_EQ(DocumentCount(), 0) << c.name;
+            EXPECT_TRUE(DocumentFrames().empty()) << c.name;
+        }
+        // The template itself passes the failure on, its documents as they were.
+        EXPECT_ANY_THROW(FindDocTemplate(DocKind::kCrystal)->OpenDocumentFile(QString(), true)) << c.name;
+        EXPECT_EQ(DocumentCount(), 0) << c.name;
+    }
+    // With frames again, the next open works.
+    CloseAllDocuments();
+    EXPECT_NE(CreateNewDocument(0, kExamples + "Quartz.qndf"), nullptr);
 }
 
 // What the program's windows find in the window that "DocWndModified" names: its active document at the time.
