@@ -648,19 +648,19 @@ void DefinePolyhedra(StructureRec* structure)
             continue;
         if (!SelectLigands(structure, atom.view, atom.numBonds, atom.bonds, scratch.ligands, vertices))
             continue;
-        PolyhedronRec* poly
-            = MakeHullPolyhedron(structure, lookup, scratch, static_cast<int>(vertices.size()), vertices.data(), store);
+        OwnedPolyhedron poly(
+            MakeHullPolyhedron(structure, lookup, scratch, static_cast<int>(vertices.size()), vertices.data(), store));
         if (poly && poly->nFaces == 1 && CentreOutOfLigandPlane(structure, i)) {
-            FreePolyhedron(poly);
+            poly.reset();
             vertices.push_back(i);
-            poly = MakeHullPolyhedron(
-                structure, lookup, scratch, static_cast<int>(vertices.size()), vertices.data(), store);
+            poly.reset(MakeHullPolyhedron(
+                structure, lookup, scratch, static_cast<int>(vertices.size()), vertices.data(), store));
         }
         if (!poly)
             continue;
         poly->centreAtom = i;
         poly->style = site->pstyl;
-        atom.polyPtr = poly;
+        atom.polyPtr = poly.release();
         if (site != shownSite) {
             shownSite = site;
             StatusReplaceTextAndValueRes(
@@ -851,7 +851,7 @@ PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const S
         alert();
     if (bad)
         return nullptr;
-    PolyhedronRec* poly = NewPolyhedron(faces);
+    OwnedPolyhedron poly(NewPolyhedron(faces));
     size_t next = 0;
     int f = 0;
     for (int j = 0; j < 6; ++j) {
@@ -867,10 +867,10 @@ PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const S
     poly->style = saved.style;
     poly->centreAtom = atom;
     poly->nVert = bonds;
-    const int distinct = static_cast<int>(GetPolyhedronVertices(poly).size());
+    const int distinct = static_cast<int>(GetPolyhedronVertices(poly.get()).size());
     if (distinct != poly->nVert) {
         ModelLogRes(kStrBadlySavedPolyhedron, kLogWarningArgb, int32_t(atom), qUtf16Printable(label));
         poly->nVert = distinct;
     }
-    return poly;
+    return poly.release();
 }

@@ -165,5 +165,10 @@ PolyhedronRec* NewPolyhedron(int nFaces);
 PolyhedronRec* NewPolyhedron(int nFaces, const int32_t* faceSizes, CListStore* store);
 // Frees the polyhedron with every face's vertex list that does not lie in its block.
 void FreePolyhedron(PolyhedronRec* polyhedron);
+// Owns a polyhedron until it is handed on (release), so that a failure while it is being built frees it.
+struct PolyhedronDeleter {
+    void operator()(PolyhedronRec* polyhedron) const { FreePolyhedron(polyhedron); }
+};
+using OwnedPolyhedron = std::unique_ptr<PolyhedronRec, PolyhedronDeleter>;
 // A separate block with the same contents (faces' vertex lists copied too); null for null.
 PolyhedronRec* CopyPolyhedron(const PolyhedronRec* polyhedron, CListStore* store = nullptr);

@@ -207,19 +207,18 @@ void OrderLatticePlaneVertices(StructureRec* structure)
     }
     if (count < 4)
         return; // fewer corners are in order already
-    PolyhedronRec* polygon = NewPolyhedron(1);
+    const OwnedPolyhedron polygon(NewPolyhedron(1));
     PolyFaceRec& face = polygon->Faces()[0];
     face.numVertices = count;
     face.vertices = new int32_t[count];
     for (int v = 0; v < count; ++v)
         face.vertices[v] = v;
     polygon->nVert = count;
-    SortFaceVertices(points, polygon);
+    SortFaceVertices(points, polygon.get());
     PlaneVertexRec ordered[kMaxVertices];
     for (int v = 0; v < count; ++v)
         ordered[v] = structure->latticePlane.vertices[face.vertices[v]];
     std::copy(ordered, ordered + count, structure->latticePlane.vertices);
-    FreePolyhedron(polygon);
 }
 
 int MoveLatticePlaneThrough(StructureRec* structure, const float point[3])
