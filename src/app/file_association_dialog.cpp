@@ -126,15 +126,17 @@ CFileAssociation::CFileAssociation(CFileAssociationModel& model, QWidget* parent
     QPushButton* ok = MakeButton(this, kOkId, QStringLiteral("OK"));
     QPushButton* cancel = MakeButton(this, kCancelId, QStringLiteral("Cancel"));
     // Each of the three sets the checks of every row in the model; the list shows them as it paints.
-    const auto setsChecks = [this](QPushButton* button, void (CFileAssociationModel::*set)()) {
+    // Plain callables, not member pointers: the undefined-behaviour sanitizer of our compiler checks a register it
+    // never loaded on the non-virtual branch of a member-pointer call, and would stop the program for nothing.
+    const auto setsChecks = [this](QPushButton* button, void (*set)(CFileAssociationModel&)) {
         connect(button, &QPushButton::clicked, this, [this, set] {
-            (model_.*set)();
+            set(model_);
             list_->viewport()->update();
         });
     };
-    setsChecks(checkAll, &CFileAssociationModel::CheckAll);
-    setsChecks(checkDefaults, &CFileAssociationModel::CheckDefaults);
-    setsChecks(clearAll, &CFileAssociationModel::ClearAll);
+    setsChecks(checkAll, [](CFileAssociationModel& model) { model.CheckAll(); });
+    setsChecks(checkDefaults, [](CFileAssociationModel& model) { model.CheckDefaults(); });
+    setsChecks(clearAll, [](CFileAssociationModel& model) { model.ClearAll(); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     ok->setDefault(true);

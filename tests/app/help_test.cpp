@@ -286,7 +286,12 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     const std::pair<QString, int> pictures[]
         = {{QStringLiteral("Back"), 2011}, {QStringLiteral("Fwd"), 2012}, {QStringLiteral("Home"), 2014}};
     CAlphaButton* home = nullptr;
-    const QList<CAlphaButton*> buttons = viewer->findChildren<CAlphaButton*>();
+    // The image buttons declare no meta-object of their own, so Qt's typed search would take any widget for one.
+    QList<CAlphaButton*> buttons;
+    for (QWidget* child : viewer->findChildren<QWidget*>()) {
+        if (auto* button = dynamic_cast<CAlphaButton*>(child))
+            buttons.append(button);
+    }
     EXPECT_TRUE(viewer->findChildren<QPushButton*>().isEmpty());
     for (const auto& [caption, picture] : pictures) {
         // Clang 14 cannot capture a structured binding itself, hence the init-capture.

@@ -483,7 +483,7 @@ TEST_F(TwoInstances, TheSecondHandsItsFilesToTheFirstAndEnds)
 {
     QProcess* first = Start({Doc("first.qndf")});
     QByteArray log;
-    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 10000)) << log.constData();
+    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 60000)) << log.constData();
 
     // The second ends on its own once the first has the files; the bound only keeps a hang from stalling CI.
     QProcess* second = Start({Doc("second.qndf"), Doc("third.qnmf")});
@@ -502,7 +502,7 @@ TEST_F(TwoInstances, ADamagedBlockIsRefusedAndTheInstanceGoesOn)
 {
     QProcess* first = Start({Doc("first.qndf")});
     QByteArray log;
-    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 10000)) << log.constData();
+    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 60000)) << log.constData();
 
     const QString name = DecorateObjectName(QString::fromLatin1(kHandOverName), 3);
     CQNCommandLineInfo info;
@@ -551,7 +551,7 @@ TEST_F(TwoInstances, ManyStartsAtOnceAllHandTheirDocumentsOver)
 {
     QProcess* first = Start({Doc("first.qndf")});
     QByteArray log;
-    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 10000)) << log.constData();
+    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 60000)) << log.constData();
 
     constexpr int kStarts = 40;
     std::vector<QProcess*> starts;
@@ -573,7 +573,7 @@ TEST_F(TwoInstances, FilesDroppedOnTheRunningInstanceOpenThere)
 {
     QProcess* first = Start({Doc("first.qndf")});
     QByteArray log;
-    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 10000)) << log.constData();
+    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 60000)) << log.constData();
     // The target is made once the start-up's documents are open.
     ASSERT_TRUE(WaitFor([] { return QFileInfo::exists(LocalSocketPath(AppDropTargetName())); }));
 

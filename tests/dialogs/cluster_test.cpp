@@ -275,6 +275,9 @@ TEST_F(ClusterDialogTest, AListThatCannotTakeItsRowsKeepsThemAndSaysSo)
     ASSERT_NE(list, nullptr);
     const int rows = list->GetItemCount();
     ASSERT_GT(rows, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator ends the process where operator new would throw";
+#endif
     // Room for what the process holds now and a little more, far from a row state for two billion rows.
     long pages = 0;
     {

@@ -261,9 +261,11 @@ std::vector<TrackInfo> Tracks(const std::vector<WalkedAtom>& atoms)
             tracks.emplace_back();
         else if (atom.path == "moov/trak/mdia/hdlr")
             tracks.back().handler = atom.payload.mid(8, 4);
-        else if (atom.path == "moov/trak/mdia/minf/stbl/stsd")
-            tracks.back().description = atom.payload.mid(8, ReadBE32(atom.payload, 8));
-        else if (atom.path == "moov/trak/mdia/minf/stbl/stco")
+        else if (atom.path == "moov/trak/mdia/minf/stbl/stsd") {
+            // A track given no sample description has the table's header alone.
+            if (atom.payload.size() >= 12)
+                tracks.back().description = atom.payload.mid(8, ReadBE32(atom.payload, 8));
+        } else if (atom.path == "moov/trak/mdia/minf/stbl/stco")
             for (uint32_t i = 0; i < ReadBE32(atom.payload, 4); ++i)
                 tracks.back().offsets.push_back(ReadBE32(atom.payload, 8 + 4 * i));
         else if (atom.path == "moov/trak/mdia/minf/stbl/stsz")

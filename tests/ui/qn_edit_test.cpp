@@ -210,7 +210,9 @@ TEST_F(EditTest, LinkedControlsShowAndEnableWithTheEdit)
         edit.AttachView(nullptr, nullptr);
         field->hide();
         EXPECT_FALSE(view->isHidden()) << "a detached field is followed no more";
-        edit.Unlink(nullptr);
+        // The controls outlive this pass's edit: they let go of it before it goes.
+        slider.SetBuddyEdit(nullptr);
+        spinner.SetBuddyEdit(nullptr);
     }
 }
 
