@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QObject>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,6 +38,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <list>
 #include <memory>
 #include <new>
@@ -512,6 +514,29 @@ TEST_F(AppTest, AHandedOverPrintIsPrintedWithThePrintRunsMessages)
 
 // ---- The event loop's guard.
 
+// The event loop run with `raise` as its first event and, `lastAfterMs` later, one that notes it ran and ends the
+// loop: what the loop returned, whether that last event ran (a loop ended by a failure never gets to it), and what
+// was written meanwhile. The timers go with the run, so none fires in a later test's loop.
+struct LoopRun {
+    int code = 0;
+    bool lastEventRan = false;
+    QString written;
+};
+LoopRun RunLoopRaising(const std::function<void()>& raise, int lastAfterMs = 20)
+{
+    LoopRun run;
+    StderrCapture capture;
+    QObject timers;
+    QTimer::singleShot(0, &timers, raise);
+    QTimer::singleShot(lastAfterMs, &timers, [&run] {
+        run.lastEventRan = true;
+        QCoreApplication::exit(0);
+    });
+    run.code = QCoreApplication::exec();
+    run.written = capture.Take();
+    return run;
+}
+
 class ThrowingWnd : public CWnd {
 public:
     ThrowingWnd() { CreateWindowHandle(nullptr); }
@@ -527,36 +552,22 @@ TEST_F(AppTest, AnExceptionEscapingAHandlerIsReportedOnceAndTheLoopGoesOn)
 {
     CSystemStartupServices(nullptr).InstallExceptionHandler();
     ThrowingWnd window;
-    bool after = false;
-    StderrCapture capture;
-    QTimer::singleShot(0, [] { throw CQNXUserGuideNotFound(kExceptionMessage, 0, __LINE__); });
     PostMessage(window.GetSafeHwnd(), WM_USER + 7, 0, 0);
-    QTimer::singleShot(20, [&] {
-        after = true;
-        QCoreApplication::exit(0);
-    });
-    const int code = QCoreApplication::exec();
-    const QString written = capture.Take();
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(after);
+    const LoopRun run = RunLoopRaising([] { throw CQNXUserGuideNotFound(kExceptionMessage, 0, __LINE__); });
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.lastEventRan);
     EXPECT_FALSE(app->IsFailed());
-    EXPECT_EQ(written.count(QStringLiteral("Unable to locate the User’s Guide.")), 1);
-    EXPECT_EQ(written.count(QStringLiteral("Unable to open help file.")), 1);
+    EXPECT_EQ(run.written.count(QStringLiteral("Unable to locate the User’s Guide.")), 1);
+    EXPECT_EQ(run.written.count(QStringLiteral("Unable to open help file.")), 1);
 }
 
 TEST_F(AppTest, AFailedAllocationIsAMessageWhileMemoryIsLeft)
 {
-    StderrCapture capture;
-    bool after = false;
-    QTimer::singleShot(0, [] { throw std::bad_alloc(); });
-    QTimer::singleShot(20, [&] {
-        after = true;
-        QCoreApplication::exit(0);
-    });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_TRUE(after);
+    const LoopRun run = RunLoopRaising([] { throw std::bad_alloc(); });
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.lastEventRan);
     EXPECT_FALSE(app->IsFailed());
-    EXPECT_EQ(capture.Take().count(QStringLiteral("A memory allocation request failed.")), 1);
+    EXPECT_EQ(run.written.count(QStringLiteral("A memory allocation request failed.")), 1);
 }
 
 // What every failed operator new calls (and every failed bulk allocation of the model): the program's handler,
@@ -568,17 +579,11 @@ TEST_F(AppTest, TheAllocationFailureHandlerRaisesAMessageAndIsBackForTheNextFail
     EXPECT_THROW(installed(), CAllocationFailure);
     EXPECT_THROW(RaiseAllocationFailure(), CAllocationFailure);
 
-    StderrCapture capture;
-    bool after = false;
-    QTimer::singleShot(0, [] { std::get_new_handler()(); });
-    QTimer::singleShot(20, [&] {
-        after = true;
-        QCoreApplication::exit(0);
-    });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_TRUE(after);
+    const LoopRun run = RunLoopRaising([] { std::get_new_handler()(); });
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.lastEventRan);
     EXPECT_FALSE(app->IsFailed());
-    EXPECT_EQ(capture.Take().count(QStringLiteral("A memory allocation request failed.")), 1);
+    EXPECT_EQ(run.written.count(QStringLiteral("A memory allocation request failed.")), 1);
     EXPECT_EQ(std::get_new_handler(), installed);
 }
 
@@ -625,19 +630,11 @@ TEST_F(AppTest, WithAlmostNoAddressSpaceLeftTheHandlerRaisesThePlainOutOfMemoryE
 
 TEST_F(AppTest, AFatalExceptionEndsTheLoopInTheFailedState)
 {
-    StderrCapture capture;
-    bool after = false;
-    QTimer::singleShot(0, [] { throw std::runtime_error("broken"); });
-    QTimer::singleShot(200, [&] {
-        after = true;
-        QCoreApplication::exit(0);
-    });
-    const int code = QCoreApplication::exec();
-    const QString written = capture.Take();
-    EXPECT_EQ(code, 1);
-    EXPECT_FALSE(after);
+    const LoopRun run = RunLoopRaising([] { throw std::runtime_error("broken"); }, 200);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_FALSE(run.lastEventRan);
     EXPECT_TRUE(app->IsFailed());
-    EXPECT_EQ(written.count(QStringLiteral("Lumenic : [")), 1);
+    EXPECT_EQ(run.written.count(QStringLiteral("Lumenic : [")), 1);
 }
 
 // ---- Idle processing.

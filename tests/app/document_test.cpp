@@ -17,6 +17,7 @@
 #include "platform/messages/window.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_ids.h"
+#include "support/doc_wnd_modified_listener.h"
 #include "ui/qn_palette.h"
 #include "ui/ui_exceptions.h"
 
@@ -460,21 +461,6 @@ TEST_F(DocumentTest, ADocumentWhoseWindowCannotBeMadeIsToldAndLeavesNothingBehin
     CloseAllDocuments();
     EXPECT_NE(CreateNewDocument(0, kExamples + "Quartz.qndf"), nullptr);
 }
-
-// What the program's windows find in the window that "DocWndModified" names: its active document at the time.
-class DocWndModifiedListener : public CWnd {
-public:
-    DocWndModifiedListener() { CreateWindowHandle(nullptr); }
-    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
-    {
-        if (message == QNMsgDocWndModified) {
-            const auto* frame = dynamic_cast<CQNDocWnd*>(FromHandlePermanent(reinterpret_cast<HWND>(lParam)));
-            found.push_back(frame ? frame->GetActiveDocument() : nullptr);
-        }
-        return 0;
-    }
-    std::vector<const CWinQNDoc*> found;
-};
 
 // A new document and a document read into a window are announced once the window shows them, so that a window that
 // follows the announcement (a palette, a dialog) takes the new structure, not the one shown before.

@@ -8,6 +8,7 @@
 #include "core/status.h"
 #include "platform/messages/window.h"
 #include "structure_window_fixture.h"
+#include "support/doc_wnd_modified_listener.h"
 #include "ui/ui_exceptions.h"
 
 #include <QString>
@@ -37,22 +38,6 @@ int Occurrences(const std::string& text, const std::string& what)
         ++count;
     return count;
 }
-
-// What the program's windows find in the window that "DocWndModified" names: its active document at the time.
-class DocWndModifiedListener : public CWnd {
-public:
-    DocWndModifiedListener() { CreateWindowHandle(nullptr); }
-    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
-    {
-        if (message == QNMsgDocWndModified) {
-            const auto* frame = dynamic_cast<CQNDocWnd*>(FromHandlePermanent(reinterpret_cast<HWND>(lParam)));
-            found.push_back(frame ? frame->GetActiveDocument() : nullptr);
-        }
-        return 0;
-    }
-    std::vector<const CWinQNDoc*> Take() { return std::exchange(found, {}); }
-    std::vector<const CWinQNDoc*> found;
-};
 
 class DocumentWindowTest : public StructureWindowFixture {
 protected:
