@@ -23,6 +23,7 @@ namespace {
 constexpr int kLineNoTemporaryFolder = 9078;
 constexpr int kLineNoTransferFolder = 9135;
 constexpr int kLineTransferFileNotOpened = 9160;
+constexpr int kLineStructureNotWritten = 9166;
 constexpr int kLineSiblingNotFound = 9354;
 constexpr int kLineSiblingNotStarted = 9420;
 constexpr int kLineSiblingNotFoundAfterBrowsing = 9430;
@@ -57,17 +58,8 @@ std::span<const CFrameTransferCommands::Rec> CFrameTransferCommands::Table()
     return kCommands;
 }
 
-CFrameTransferCommands::~CFrameTransferCommands()
-{
-    RemoveTransferFolders();
-}
-
-void CFrameTransferCommands::RemoveTransferFolders()
-{
-    for (const auto& transfer : transferFolders_)
-        RemoveTransferFolder(transfer.second);
-    transferFolders_.clear();
-}
+// A transfer's folder outlives the window: the sibling may not have read its file yet, or may read it again.
+CFrameTransferCommands::~CFrameTransferCommands() = default;
 
 void CFrameTransferCommands::OnTransfer(uint32_t command)
 {
@@ -111,8 +103,8 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
             RemoveTransferFolder(folder);
             throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, kLineTransferFileNotOpened);
         }
-        // The writer reports its own failure (a full disc, say), which is all the user needs to hear; a failure
-        // it throws is passed on as it is.
+        // The writer reports what went wrong in the file (a full disc, say); the transfer then fails as such. A
+        // failure the writer throws is passed on as it is.
         bool written = false;
         try {
             written = file.WriteDocument(structure);
@@ -126,7 +118,7 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
         if (!written) {
             file.Abort();
             RemoveTransferFolder(folder);
-            return false;
+            throw CQNXFilePrismetXferNoWrite(kExceptionMessage, 0, kLineStructureNotWritten);
         }
     }
 

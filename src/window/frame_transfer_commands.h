@@ -20,7 +20,7 @@ public:
 
     // Writes the crystal into a new private transfer folder and starts the sibling program of `command` with it
     // and a new session; false when it did not start (the reason reported). The folder goes when the session
-    // ends or the window closes.
+    // ends (the sibling said goodbye); a window that closes leaves it to the sibling.
     bool TransferToSibling(uint32_t command);
     // Links this window to the single-crystal sibling program that already runs, without a file: a session with
     // its main window, opened by an 'init' record, after which the two views turn together. A sibling already
@@ -29,9 +29,8 @@ public:
     // The link command's state: synchronisation is on and the single-crystal sibling program runs.
     bool CanLinkRunningSibling() const;
     const std::vector<std::pair<SyncGuid, QString>>& TransferFolders() const { return transferFolders_; }
-    // The folders of the sessions that ended go; all of them, when the window closes.
+    // The folders of the sessions that ended go.
     void RemoveEndedTransfers();
-    void RemoveTransferFolders();
 
     void OnTransfer(uint32_t command);
     void OnUpdateTransfer(CCmdUI& cmdUI);

@@ -101,8 +101,6 @@ CGraphicsWnd::~CGraphicsWnd()
         SetFrameSizing(false);
     RemoveLeapListener(GetSafeHwnd());
     cacheLists_.AbandonAll();
-    // What was handed to the siblings goes with the window.
-    commandGroups_->transfer.RemoveTransferFolders();
     SetStructure(nullptr);
     MainBuffer().ClearIfDirty();
     // The toolbar, the splitter and the panes go before the buffers and the document they read.

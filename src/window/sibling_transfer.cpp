@@ -225,6 +225,8 @@ QString TransferFileName(const QString& title, const QString& path)
 
 QString TransferBaseFolder()
 {
+    // Not under the program's own temporary folder: that one is deleted when the program ends, and a sibling still
+    // reading (or reading again) the structure it was handed would lose its file.
     const QString base = QDir::tempPath() + QStringLiteral("/lumenic-transfer-%1").arg(::getuid());
     return EnsurePrivateFolder(base) == 0 ? base : QString();
 }

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -166,6 +167,22 @@ TEST_F(SiblingTransferTest, TheSiblingGetsAPrivateCopyAndFollowsTheView)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// Closing the window does not take the file from the sibling it was handed to: the sibling may still be starting,
+// or read it again later.
+TEST_F(SiblingTransferTest, AClosedWindowLeavesTheSiblingsFile)
+{
+    ASSERT_TRUE(frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
+    ASSERT_EQ(frame_->CommandGroups().transfer.TransferFolders().size(), 1u);
+    const QString file
+        = frame_->CommandGroups().transfer.TransferFolders().front().second + QStringLiteral("/Rutile.qndf");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QPointer<CGraphicsWnd> closing(frame_);
+    frame_->close();
+    frame_ = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return closing.isNull(); }));
+    EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
 // The way to a sibling that cannot be found or started: a declined question ends with the no-program message, a
 // program chosen in the browse dialog is used and kept, a program that fails to start is reported; each transfer
 // writes into a folder of its own.
@@ -283,13 +300,13 @@ TEST_F(SiblingTransferTest, ATransferWithoutItsFolderIsReportedWithTheStepThatFa
     }
 }
 
-// A disc that fills while the document is written: the writer's own report is the only one the user gets, and
-// nothing is left behind or started. A limit on the size of the files the process may write stands in for the
-// full disc (writes past it fail as they would on a full disc).
-TEST_F(SiblingTransferTest, AFullDiscIsReportedOnceByTheWriter)
+// A disc that fills while the document is written: the writer reports the file's failure, and the transfer fails
+// with its own message and line, leaving nothing behind and starting nothing. A limit on the size of the files the
+// process may write stands in for the full disc (writes past it fail as they would on a full disc).
+TEST_F(SiblingTransferTest, AFullDiscIsReportedByTheWriterAndFailsTheTransfer)
 {
     QuestionAnswerer answerer(kAlertFirstButton);
-    bool transferred = true;
+    int line = 0;
     {
         struct FileSizeLimit {
             rlimit saved{};
@@ -308,9 +325,14 @@ TEST_F(SiblingTransferTest, AFullDiscIsReportedOnceByTheWriter)
                 std::signal(SIGXFSZ, savedSignal);
             }
         } full;
-        EXPECT_NO_THROW(transferred = frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
+        try {
+            frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle);
+            ADD_FAILURE() << "a transfer whose file could not be written was not reported";
+        } catch (const CQNXFilePrismetXferNoWrite& e) {
+            line = e.Line();
+        }
     }
-    EXPECT_FALSE(transferred);
+    EXPECT_EQ(line, 9166);
     ASSERT_EQ(answerer.headlines.size(), 1) << answerer.headlines.join(u'|').toStdString();
     EXPECT_EQ(answerer.types.front(), kExceptionMessage);
     EXPECT_TRUE(frame_->CommandGroups().transfer.TransferFolders().empty());
