@@ -76,15 +76,26 @@ void SyncViewDirection(StructureRec* target, const StructureRec* source)
     RotateStructure(target, angles);
 }
 
+// Whether some site of `source` is of `element` (by its first element): an atom type the source keeps for an
+// element none of its sites has says nothing of how the user shows that element.
+bool SourceHasElement(const StructureRec* source, QNTypes::CQNElement element)
+{
+    for (int i = 0; i < source->numSites; ++i)
+        if (source->sites[i].elements[0] == element)
+            return true;
+    return false;
+}
+
 void SyncAtomStyles(StructureRec* target, const StructureRec* source)
 {
     for (int i = 0; i < target->numSites; ++i) {
         SiteRec& site = target->sites[i];
         const SiteRec* match = MatchingSite(source, site);
         int sourceSphere = match ? match->sphere : -1;
-        for (int s = 0; sourceSphere < 0 && s < source->numSpheres; ++s)
-            if (source->spheres[s].element == site.elements[0])
-                sourceSphere = s;
+        if (sourceSphere < 0 && SourceHasElement(source, site.elements[0]))
+            for (int s = 0; sourceSphere < 0 && s < source->numSpheres; ++s)
+                if (source->spheres[s].element == site.elements[0])
+                    sourceSphere = s;
         if (sourceSphere < 0 || sourceSphere >= source->numSpheres)
             continue;
         const AtomSphereRec& wanted = source->spheres[sourceSphere];

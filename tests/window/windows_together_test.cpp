@@ -150,6 +150,52 @@ TEST_F(WindowsTogetherTest, SettingsAreCopiedOnlyForTheChosenGroups)
     SetSyncGroups(true);
 }
 
+// A site without a namesake in the source takes the source's atom type of its element, but only when some source
+// site is of that element: a type the source merely keeps says nothing of how it shows that element.
+TEST_F(WindowsTogetherTest, AtomStylesWithoutALabelMatchFollowOnlyElementsTheSourceShows)
+{
+    StructureRec* source = first_->GetStructure();
+    StructureRec* target = second_->GetStructure();
+    ASSERT_GE(target->numSites, 2);
+    const QNTypes::CQNElement kept(QStringLiteral("Fe"));
+    struct Case {
+        const char* what;
+        QNTypes::CQNElement element; // the first element the renamed target site is given
+        bool follows; // its atom type then has the source's colour
+    };
+    const QNTypes::CQNElement shown = target->sites[0].elements[0];
+    for (const Case& c :
+        {Case{"element of no source site", kept, false}, Case{"element of a source site", shown, true}}) {
+        SCOPED_TRACE(c.what);
+        // The source shows the element in a colour of its own, and keeps a type for iron that no site uses.
+        const QNGraphics::CColor marked(0xFF12AB34u);
+        for (int s = 0; s < source->numSpheres; ++s)
+            if (source->spheres[s].element == shown)
+                source->spheres[s].color = marked;
+        source->AddSphere();
+        source->spheres[source->numSpheres - 1].element = kept;
+        source->spheres[source->numSpheres - 1].color = marked;
+        SiteRec& site = target->sites[0];
+        site.elements[0] = c.element;
+        site.label = QStringLiteral("Zz9");
+        const int before = site.sphere;
+        ASSERT_GE(before, 0);
+        const QNGraphics::CColor beforeColour = target->spheres[before].color;
+        ASSERT_NE(beforeColour, marked);
+
+        SetSyncGroups(false);
+        g_pPreferences->SyncAtomStyles.Set(true);
+        second_->SyncSettingsFrom(*first_);
+        SetSyncGroups(true);
+        ASSERT_GE(target->sites[0].sphere, 0);
+        const AtomSphereRec& now = target->spheres[target->sites[0].sphere];
+        if (c.follows)
+            EXPECT_EQ(now.color, marked);
+        else
+            EXPECT_EQ(now.color, beforeColour);
+    }
+}
+
 TEST_F(WindowsTogetherTest, SiteVisibilityAndBondPairsFollowTheSourceByContent)
 {
     StructureRec* source = first_->GetStructure();
