@@ -20,6 +20,7 @@
 #include "ui/qn_palette.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -155,11 +156,10 @@ void CWinQNMainFrame::CloseAllFrames(bool discard)
 void CWinQNMainFrame::OnOwnCommand(uint32_t id, std::function<void(uint32_t)> handler)
 {
     OnCommand(id, [this, handler = std::move(handler)](uint32_t command) {
-        const QPointer<QWidget> before = QApplication::focusWidget();
         const QPointer<CWinQNMainFrame> self(this);
         handler(command);
         if (self)
-            FinishFrameCommand(before);
+            FinishFrameCommand();
     });
 }
 
@@ -178,7 +178,7 @@ bool CWinQNMainFrame::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
     if (!IsNoActionCommand(id) || (code != kCommandCode && code != kQueryCode))
         return false;
     if (code == kCommandCode)
-        FinishFrameCommand(QApplication::focusWidget());
+        FinishFrameCommand();
     return true;
 }
 
@@ -200,16 +200,16 @@ bool CWinQNMainFrame::UpdateReservedCommand(CCmdUI& cmdUI) const
     return true;
 }
 
-void CWinQNMainFrame::FinishFrameCommand(const QPointer<QWidget>& before)
+void CWinQNMainFrame::FinishFrameCommand()
 {
     RecalcLayout();
-    QWidget* focus = QApplication::focusWidget();
-    // A palette, a dialog or an edit that the command opened or focused keeps the keys.
-    if (focus && (focus != before.data() || !dynamic_cast<CQNDocWnd*>(focus->window())))
-        return;
     auto* active = dynamic_cast<CWinQNMainFrame*>(ActiveStructureWindow());
-    if (active && !active->IsClosing())
-        active->FocusGraphicsPane();
+    if (!active || active->IsClosing())
+        return;
+    // Keys held by another top-level window (a palette's field) come back only with the window's activation.
+    if (QApplication::activeWindow() != active)
+        active->activateWindow();
+    active->FocusGraphicsPane();
 }
 
 void CWinQNMainFrame::RecalcLayout()
@@ -390,6 +390,9 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
         }
         return 1;
     }
+    // Escape leaves full screen the whole way, as mode 0 does: leaving the helper's state alone would keep the menu
+    // strip up and the cursor hidden. A Cancel that arrives while the mode is being changed waits for no one: the
+    // change under way decides the mode, and leaving in its middle would be undone by its own last steps.
     if (message == QNMsgCancel || message == QNMsgCancelAsync)
         return OnMessage(QNMsgScreenMode, 0, 0);
     if (message == QNMsgShowHidePalettes || message == QNMsgShowHidePalettesAsync) {
@@ -618,15 +621,31 @@ CQNDocWnd* ActiveStructureWindow()
     return nullptr;
 }
 
+namespace {
+
+// The one spelling of a file's path: links resolved while the file exists; for a file gone since (renamed or
+// deleted while its window is open) the absolute path without "." and ".." steps, so that its window is still
+// found by the path it was opened from.
+QString ComparablePath(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
 CWinQNMainFrame* FindGraphicsWndByPath(const QString& path)
 {
-    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QString wanted = ComparablePath(path);
     if (wanted.isEmpty())
         return nullptr;
     // File names differ by case on this system: the same file has one canonical path.
     for (CQNDocWnd* frame : DocumentFrames()) {
         const CWinQNDoc* document = frame->GetActiveDocument();
-        if (document && QFileInfo(document->GetPathName()).canonicalFilePath() == wanted)
+        if (document && ComparablePath(document->GetPathName()) == wanted)
             return dynamic_cast<CWinQNMainFrame*>(frame);
     }
     return nullptr;

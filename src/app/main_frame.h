@@ -129,9 +129,8 @@ private:
     // A command of the frame's own map, which ends with the frame laid out again and the focus on the active
     // structure window's view (FinishFrameCommand).
     void OnOwnCommand(uint32_t id, std::function<void(uint32_t)> handler);
-    // Gives the focus to the active structure window's view, unless it is in a palette or a dialog, or the command
-    // just put it somewhere itself (`before`: the focus widget when the command began).
-    void FinishFrameCommand(const QPointer<QWidget>& before);
+    // Lays the frame out again and gives the focus to the active structure window's view.
+    void FinishFrameCommand();
     // The states of the reserved window commands and of the command after a bare preferences restore, where no
     // live handler gave them: true when `cmdUI` was one of them and has its state.
     bool UpdateReservedCommand(CCmdUI& cmdUI) const;

@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(FrameRulesWindowTest, AfterAFrameCommandTheViewHasTheKeysUnlessADialogHasThem)
+TEST_F(FrameRulesWindowTest, AfterAFrameCommandTheViewHasTheKeysWhereverTheyWere)
 {
     // The keys elsewhere in the window: Tile gives them to the view.
     frame_->setFocus();
@@ -71,7 +71,7 @@ TEST_F(FrameRulesWindowTest, AfterAFrameCommandTheViewHasTheKeysUnlessADialogHas
     ASSERT_TRUE(ExecuteCommand(frame_, CWinQNMainFrame::kCmdTile));
     EXPECT_EQ(QApplication::focusWidget(), frame_->GetImagingPane());
 
-    // A dialog that has the keys keeps them.
+    // The keys in another window (a palette's field, say): the command gives them to the view as well.
     QDialog dialog;
     auto* edit = new QLineEdit(&dialog);
     (new QVBoxLayout(&dialog))->addWidget(edit);
@@ -81,7 +81,7 @@ TEST_F(FrameRulesWindowTest, AfterAFrameCommandTheViewHasTheKeysUnlessADialogHas
     edit->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), edit);
     ASSERT_TRUE(ExecuteCommand(frame_, CWinQNMainFrame::kCmdTile));
-    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == frame_->GetImagingPane(); }));
 }
 
 TEST_F(FrameRulesWindowTest, ReservedIdsAreTakenWithoutAnActionAndAToolButtonStillActs)
