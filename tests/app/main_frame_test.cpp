@@ -24,7 +24,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +328,19 @@ TEST_F(MainFrameTest, StructureWindowsAreFoundByTheirFile)
     EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("Quartz.qndf")), quartz);
     EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("quartz.qndf")), nullptr);
     EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("Calcite.qndf")), nullptr);
+
+    // A file deleted while its window is open: the window is still found by the path it was opened from.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("Gone.qndf"));
+    ASSERT_TRUE(QFile::copy(kExamplesFolder + QStringLiteral("Rutile.qndf"), copy));
+    CWinQNDoc* document = CreateNewDocument(0, copy);
+    ASSERT_NE(document, nullptr);
+    auto* gone = dynamic_cast<CWinQNMainFrame*>(document->GetFrame());
+    ASSERT_NE(gone, nullptr);
+    ASSERT_TRUE(QFile::remove(copy));
+    EXPECT_EQ(FindGraphicsWndByPath(folder.path() + QStringLiteral("/./Gone.qndf")), gone);
+    EXPECT_EQ(FindGraphicsWndByPath(folder.filePath(QStringLiteral("Other.qndf"))), nullptr);
 }
 
 TEST_F(MainFrameTest, StructureWindowsAreFoundByTheRecordTheirDocumentHolds)
