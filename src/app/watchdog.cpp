@@ -87,6 +87,16 @@ bool CWatchdog::Handshake(bool pause)
     }) && !ended_;
 }
 
+void CWatchdog::ToggleParking()
+{
+    bool wanted = false;
+    {
+        std::lock_guard lock(mutex_);
+        wanted = pauseWanted_;
+    }
+    wanted ? Resume() : Pause();
+}
+
 bool CWatchdog::IsParked() const
 {
     std::lock_guard lock(mutex_);
@@ -187,7 +197,7 @@ void SwitchWaitCursor(bool on)
 void SyncWatchdogAroundPreferences()
 {
     if (CWatchdog* watchdog = RunningWatchdog())
-        watchdog->IsParked() ? watchdog->Resume() : watchdog->Pause();
+        watchdog->ToggleParking();
 }
 
 void SetBackgroundSync(std::function<void()> sync)

@@ -44,6 +44,10 @@ public:
     bool Pause();
     bool Resume();
     bool IsParked() const;
+    // Parks the watchdog when nothing asked for that yet, else releases it: the two calls around a preferences
+    // rebuild. Decided by the request, not by the thread's answer, so that a pause the thread was too busy to
+    // acknowledge is still released by the second call.
+    void ToggleParking();
 
 private:
     void Run();

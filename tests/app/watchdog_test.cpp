@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
 #include <xcb/xcb.h>
 
 #include <atomic>
@@ -45,6 +47,50 @@ TEST(WatchdogMonitor, TheWaitCursorComesOnOncePerStallAndGoesWithTheFirstHeartbe
     EXPECT_FALSE(monitor.OnHeartbeat(9200));
     EXPECT_FALSE(monitor.OnCheck(12199));
     EXPECT_TRUE(monitor.OnCheck(12200));
+}
+
+// A pause the thread is too busy to acknowledge (it is switching the cursor) is still released by the second call
+// around a preferences rebuild: a second pause instead would leave the watchdog parked for good, never to show
+// the wait cursor again.
+TEST(Watchdog, AnUnacknowledgedPauseIsReleasedByTheNextToggle)
+{
+    std::atomic<uint32_t> now{0};
+    std::mutex guard;
+    std::condition_variable changed;
+    bool holding = true;
+    std::vector<bool> requests;
+    CWatchdog watchdog([&] { return now.load(); },
+        [&](bool on) {
+            std::unique_lock lock(guard);
+            requests.push_back(on);
+            changed.notify_all();
+            // The first switch holds the thread until the test lets it go.
+            changed.wait(lock, [&] { return !holding || requests.size() > 1; });
+        });
+    ASSERT_TRUE(watchdog.Start());
+    now = 5000; // the UI thread stalls
+    {
+        std::unique_lock lock(guard);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(15), [&] { return !requests.empty(); }));
+    }
+    watchdog.ToggleParking(); // not acknowledged: the thread is held in the cursor switch
+    EXPECT_FALSE(watchdog.IsParked());
+    watchdog.ToggleParking();
+    {
+        std::lock_guard lock(guard);
+        holding = false;
+    }
+    changed.notify_all();
+    // Released, the thread goes on watching: a heartbeat takes the cursor back.
+    watchdog.Poke();
+    {
+        std::unique_lock lock(guard);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(15), [&] { return requests.size() >= 2; }))
+            << "the watchdog stayed parked";
+    }
+    EXPECT_FALSE(watchdog.IsParked());
+    EXPECT_EQ(requests, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(watchdog.Stop());
 }
 
 // The UI thread stalls here: it handles no event while the watchdog works, so the cursor must come from the
