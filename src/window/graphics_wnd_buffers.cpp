@@ -206,16 +206,16 @@ std::unique_ptr<Gdiplus::Bitmap> CGraphicsWnd::RenderImageAtSize(
     const CQNRect view = GetImageRect();
     const int viewWidth = view.IntForm().Width > 0 ? view.IntForm().Width : width;
     const int viewHeight = view.IntForm().Height > 0 ? view.IntForm().Height : height;
-    ReleaseRenderCaches();
-    CQNRect wanted;
-    wanted.SetXYWH(0, 0, float(width), float(height));
-    AllocImageBuffers(&wanted, resolution, resolution);
-
     std::optional<CProgress<float>> progress;
     if (width >= kProgressRenderExtent && height >= kProgressRenderExtent)
         progress.emplace(StringIds::kCopyingImageStatus, 0.0f, 0.0f, 100.0f);
     std::unique_ptr<Gdiplus::Bitmap> result;
     try {
+        // Inside: a picture too large to allocate leaves the window to be put back like a failed render.
+        ReleaseRenderCaches();
+        CQNRect wanted;
+        wanted.SetXYWH(0, 0, float(width), float(height));
+        AllocImageBuffers(&wanted, resolution, resolution);
         CQuietRender quiet(this);
         // Lines, pens and text grow with the picture as they do on a printed page; the model's scale follows
         // the width.

@@ -325,6 +325,20 @@ TEST_F(StructureWindowTest, RendersAtAChosenSizeAndGoesBackToTheView)
     EXPECT_EQ(frame->MainBuffer().UsedRect().IntForm().Width, shown.width());
 }
 
+// A picture too large to allocate fails as a failed render does: the window keeps drawing its view.
+TEST_F(StructureWindowTest, APictureTooLargeToAllocateLeavesTheViewAsItWas)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    const QImage shown = Shown(frame->GetImagingPane());
+    // Wider than any picture's rows can be.
+    EXPECT_ANY_THROW(frame->RenderImageAtSize(600000000, 1, 96, false));
+    ASSERT_NE(frame->MainBuffer().GetBitmap(), nullptr);
+    EXPECT_FALSE(frame->MainBuffer().IsFixed());
+    EXPECT_EQ(frame->MainBuffer().UsedRect().IntForm().Width, shown.width());
+    EXPECT_TRUE(Shown(frame->GetImagingPane()) == shown);
+}
+
 // A picture at the view's own size and at the screen's resolution is the view itself, pens, labels and all, also
 // on a screen that is not 72 dots per inch.
 TEST_F(StructureWindowTest, APictureAtTheViewsSizeAndTheScreensResolutionIsWhatTheViewShows)
