@@ -137,6 +137,8 @@ void AddShiftComponent(LayoutWriter& out, float value, double sizePt)
     const double top = out.Add(std::move(numerator), false);
     const double bottom = out.Add(std::move(denominator), false);
     out.Layout().rules.push_back(QLineF(start, barY, start + top, barY));
+    // Past the wider of the two: a numerator wider than its denominator (10/9) would otherwise run into what
+    // follows.
     out.MoveTo(start + std::max(top, bottom));
 }
 

@@ -157,8 +157,9 @@ bool DuplicateCrystalSites(StructureRec* s, const QString& title, const float of
     const float* r = s->range;
     SetPlotRange(s, r[0] - kRangeMargin, r[1] + kRangeMargin, r[2] - kRangeMargin, r[3] + kRangeMargin,
         r[4] - kRangeMargin, r[5] + kRangeMargin);
-    // The rebuild and the new range show every atom inside it: the atoms shown before stay shown and the others
-    // hidden; the copies are shown below.
+    // The rebuild and the new range show every atom inside it, which would undo every atom the user hid (work
+    // that copying a few atoms must not cost): the atoms shown before stay shown and the others hidden; the copies
+    // are shown below.
     ApplyVisibleAtoms(s, shown);
 
     for (int i = 0; i < s->numSites; ++i) {

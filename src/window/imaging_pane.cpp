@@ -528,7 +528,9 @@ void CImagingPane::CopyFrameToOwnBuffer(bool fit)
         dest.SetXYWH(0, 0, sourceRect.FloatForm().Width * ratio, sourceRect.FloatForm().Height * ratio);
     }
     dest.CenterIn(target);
-    // Fitted or scaled to the view: the one copy that resamples.
+    // Fitted or scaled to the view: the one copy that resamples. Drawn at its size, the fitted rectangle would only
+    // move the picture: a callout's backdrop or a sizing preview would show the last frame cut off or lost in a
+    // corner instead of scaled by the diagonal ratio into the new view.
     const Gdiplus::RectF& s = sourceRect.FloatForm();
     ownGraphics_->DrawImage(source->GetBitmap(), dest.FloatForm(), s.X, s.Y, s.Width, s.Height, Gdiplus::UnitPixel);
     ownBuffer_.SetDirty(true);
