@@ -88,7 +88,7 @@ void CQNDocTemplate::SetDefaultTitle(CWinQNDoc* document) const
 {
     QString title = GetDocString(kDocName);
     if (title.isEmpty())
-        title = LoadResString(StringIds::kUntitled);
+        title = LoadResStringOrThrow(StringIds::kUntitled);
     document->SetTitle(title);
 }
 

@@ -45,7 +45,8 @@ public:
     QStringList FilterPatterns() const;
     // "name|*.ext1;*.ext2|", plus the all-files entry and the closing "|" when asked; the number of entries.
     int BuildFilter(QString& out, bool addAllFiles, bool terminate) const;
-    // The template's document name ("New Crystal"), else "Untitled".
+    // The template's document name ("New Crystal"), else "Untitled"; without that string in the table the
+    // resource failure is thrown (CResourceException).
     void SetDefaultTitle(CWinQNDoc* document) const;
 
     // Opens dataset `dataset` of `path` (type 0: detected) or, with no path, makes a new document (while the

@@ -54,6 +54,13 @@ void CQNDocWnd::SetActiveDocument(CWinQNDoc* document)
     UpdateFrameTitle();
 }
 
+void CQNDocWnd::UpdateDisplay(int, int, int, int kind)
+{
+    if (kind == kUpdateModified && document_)
+        document_->SetModifiedFlag(true);
+    CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
+}
+
 void CQNDocWnd::UpdateFrameTitle()
 {
     setWindowTitle(document_ ? document_->GetTitle() + QStringLiteral(" - Lumenic") : QStringLiteral("Lumenic"));

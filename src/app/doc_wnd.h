@@ -30,6 +30,23 @@ public:
     void SaveWindowState() override = 0;
     // Marks the frame's document modified and redraws.
     virtual void MarkModified() = 0;
+    // How UpdateDisplay redraws the picture: not at all, invalidated for a later paint, at once as it stands, or at
+    // once rendered again.
+    static constexpr int kRedrawNothing = 0;
+    static constexpr int kRedrawLater = 1;
+    static constexpr int kRedrawAsItStands = 3;
+    static constexpr int kRedrawRendered = 4;
+    // What a display update after a model change does besides redrawing: mark the document modified, or drop the
+    // picture buffers sized for the model that was shown before.
+    static constexpr int kUpdateModified = 1;
+    static constexpr int kUpdateNewModel = 2;
+    // After a change of the shown model: `kind` as above; `redrawFlags` how the picture is redrawn; `rulerRescale` 1
+    // lets the ruler take the model's scale and rebuilds the sprites; `redrawExtra` 1 recomputes the view
+    // coordinates. Then the program's windows hear "DocWndModified". A frame without panes only marks and tells.
+    virtual void UpdateDisplay(int redrawFlags, int rulerRescale, int redrawExtra, int kind);
+    // The frame's document was given a structure just read: once its panes are set up, the ruler takes the new
+    // scale at once (not at the next paint) and the picture is rendered afresh at the next paint.
+    virtual void MarkStructureRead() { }
 
     const CUuid& Guid() const { return guid_; }
     CWinQNDoc* GetActiveDocument() const { return document_; }

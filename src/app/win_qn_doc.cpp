@@ -16,6 +16,7 @@
 #include "files/file_type_detection.h"
 #include "files/file_types.h"
 #include "files/legacy_crystal_file.h"
+#include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
@@ -73,15 +74,33 @@ bool CWinQNDoc::OnNewDocument()
     structure_->isMolecule = template_ && template_->Kind() == QNFileType::kMolecule ? 1 : 0;
     path_.clear();
     modified_ = false;
-    SendDocWndModified();
+    // A window that already shows the document drops the picture of what it held, measures the empty structure
+    // with its ruler at once and tells the program; one that does not yet is told by the template once it does.
+    if (IsShownByFrame())
+        frame_->UpdateDisplay(CQNDocWnd::kRedrawRendered, 1, 0, CQNDocWnd::kUpdateNewModel);
     return true;
+}
+
+bool CWinQNDoc::IsShownByFrame() const
+{
+    return frame_ && frame_->GetActiveDocument() == this;
+}
+
+void CWinQNDoc::ShowReadStructure() const
+{
+    // A window that does not show the document yet draws it, and tells the program, when it takes it.
+    if (IsShownByFrame())
+        frame_->UpdateDisplay(CQNDocWnd::kRedrawRendered, 1, 0, CQNDocWnd::kUpdateNewModel);
+    // Windows linked to this one showed the structure it had before: their sessions end.
+    if (frame_)
+        CQNMsgTarget(frame_, QNMsgCrystalSyncAction, CrystalSyncData::kTerm, 0).Send(CQNMessage::kSync);
 }
 
 void CWinQNDoc::SendDocWndModified() const
 {
     // A document its window does not show yet is announced by the template once the window takes it: heard now,
     // the window would still show nothing or the document before.
-    if (frame_ && frame_->GetActiveDocument() == this)
+    if (IsShownByFrame())
         CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()), 0, true)
             .Send(CQNMessage::kSync);
 }
@@ -146,6 +165,7 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
         FinishLoad(path);
         // The document moves to the template of what it now holds; it keeps the file's name as its title.
         ChangeDocType(type, false);
+        ShowReadStructure();
         done = true;
         // A crystal the reader had to repair opens; the user hears about it once.
         if (const auto& notice = reader->RepairNotice()) {
@@ -180,6 +200,7 @@ bool CWinQNDoc::LoadFromCacheEntry(CFileCacheEntry& entry)
         sourceName_ = IsCacheFilePath(path) ? title_ : QFileInfo(path).completeBaseName();
         FinishLoad(path_);
         ChangeDocType(type, false);
+        ShowReadStructure();
         return true;
     } catch (...) {
         ReportCaughtException(std::current_exception(), kExceptionMessage);
@@ -204,13 +225,19 @@ void CWinQNDoc::FinishLoad(const QString& path)
 {
     if (!path.isEmpty())
         SetPathName(path);
-    structure_->title.clear();
+    TakeFrameGuid();
+    // A molecule has no cell to show, whatever its file kept.
+    if (structure_->isMolecule)
+        structure_->display.showUnitCell = 0;
+    // A structure still waiting for its rebuild gets its metric from the rebuild.
+    if (!structure_->updatePending)
+        ComputeMetricTensor(structure_.get());
     modified_ = false;
-    CQNMsgGeneral(QNMsgDatasetRead, 0, 0, false).Send(CQNMessage::kSync);
-    // Windows linked to this one showed the structure it had before: their sessions end.
-    if (frame_)
-        CQNMsgTarget(frame_, QNMsgCrystalSyncAction, CrystalSyncData::kTerm, 0).Send(CQNMessage::kSync);
-    SendDocWndModified();
+    // The panes and palettes of the window that shows this document refresh from it; the others stay.
+    CQNMsgGeneral(QNMsgDatasetRead, reinterpret_cast<LPARAM>(this), 0, false).Send(CQNMessage::kSync);
+    if (IsShownByFrame())
+        frame_->MarkStructureRead();
+    // The program hears of the change once, from the display update that follows every read (ShowReadStructure).
 }
 
 bool CWinQNDoc::OnSaveDocument(const QString& path)

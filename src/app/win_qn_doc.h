@@ -75,6 +75,10 @@ public:
 
 private:
     void FinishLoad(const QString& path);
+    // After a read: the window that shows the document draws the new structure afresh and tells the program; the
+    // window's synchronisation sessions end.
+    void ShowReadStructure() const;
+    bool IsShownByFrame() const;
     void TakeFrameGuid();
 
     CQNDocTemplate* template_;

@@ -10,7 +10,7 @@ struct DocFileInfoRec {
     uint8_t flags[3] = {}; // [0]: a PREV record was read
     QString text;
     int16_t values[2] = {1, 1};
-    int32_t number = 0;
+    int32_t number = 1;
     float floats[2] = {};
 
     void ResetForRead()

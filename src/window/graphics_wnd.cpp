@@ -252,14 +252,21 @@ void CGraphicsWnd::SetActiveDocument(CWinQNDoc* document)
     // The buffers may still be held at a size the previous document or an export fixed; the first render of this
     // document sizes them for the view.
     ResetImageBuffers(false);
-    // A document is shown by this window alone: its graphics pane is the document's one view.
-    if (graphicsPane_)
+    // The window may have shown another document, with another title, toolbar and sidebar: all of it is drawn
+    // again. A document is shown by this window alone: its graphics pane is the document's one view.
+    update();
+    if (graphicsPane_) {
         graphicsPane_->update();
+        // Marked even while the pane is not set up yet: its first paint then renders this document.
+        if (CImagingPane* pending = graphicsPane_->GetImagingPane())
+            pending->SetForceRender();
+    }
     if (CImagingPane* pane = GetImagingPane()) {
         // The reader fitted the structure to the view as it is now; later sizes rescale from here.
         pane->StoreViewRect();
         pane->SetRebuildSprites();
-        pane->SetForceRender();
+        // The ruler measures the document now shown, before the picture is drawn, not after the next paint.
+        pane->UpdateRulerScale();
         pane->RedrawPane();
     }
 }
@@ -402,6 +409,14 @@ void CGraphicsWnd::UpdateDisplay(int redrawFlags, int rulerRescale, int redrawEx
         pane->RequestRedraw(rulerRescale, redrawExtra, redrawFlags);
     }
     CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
+}
+
+void CGraphicsWnd::MarkStructureRead()
+{
+    if (CImagingPane* pane = GetImagingPane()) {
+        pane->UpdateRulerScale();
+        pane->SetForceRender();
+    }
 }
 
 void CGraphicsWnd::MarkModified()

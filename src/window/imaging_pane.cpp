@@ -359,6 +359,12 @@ void CImagingPane::paintEvent(QPaintEvent*)
 void CImagingPane::OnPaint()
 {
     CGraphicsWnd* frame = GetGraphicsWnd();
+    // While the document reads a structure, the model's own notices ask for redraws of what it is about to replace:
+    // the picture stays as it is and is drawn once the read is done, which asks for its own redraw.
+    if (const CWinQNDoc* document = frame ? frame->GetDocument() : nullptr; document && document->IsLoading()) {
+        needsPaint_ = true;
+        return;
+    }
     const bool paints = created_ && !painting_ && frame && frame->HasStructure() && !frame->IsExportRunning()
         && !(graphicsPane_ && graphicsPane_->IsPrinting());
     if (paints) {

@@ -8,6 +8,7 @@
 //
 // Mouse, keys, wheel and the pane's other timers belong to the input handler (SetInput): the event entry points
 // below forward to it and do nothing without one.
+#include "app/doc_wnd.h"
 #include "core/qn_rect.h"
 #include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
@@ -138,11 +139,11 @@ public:
     // Invalidates the picture and asks for a paint; at once unless updates are deferred.
     void RedrawPane() override;
     // How RequestRedraw redraws: not at all, invalidated for a later paint (any other value), at once as the
-    // picture stands, or at once rendered again.
-    static constexpr int kRedrawNothing = 0;
-    static constexpr int kRedrawLater = 1;
-    static constexpr int kRedrawAsItStands = 3;
-    static constexpr int kRedrawRendered = 4;
+    // picture stands, or at once rendered again; the window's display updates pass them on.
+    static constexpr int kRedrawNothing = CQNDocWnd::kRedrawNothing;
+    static constexpr int kRedrawLater = CQNDocWnd::kRedrawLater;
+    static constexpr int kRedrawAsItStands = CQNDocWnd::kRedrawAsItStands;
+    static constexpr int kRedrawRendered = CQNDocWnd::kRedrawRendered;
     // A redraw after a change: `rebuild` 1 rebuilds the sprites, `recompute` 1 recomputes the view coordinates at
     // the next render, `kind` says how the pane is redrawn.
     void RequestRedraw(int rebuild, int recompute, int kind);

@@ -358,6 +358,31 @@ TEST_F(DocumentTest, AnEmptyMainWindowTakesTheFirstDocumentAndANewOneIsUntouched
     EXPECT_EQ(frame->GetActiveDocument(), opened);
 }
 
+// The file information the reader fills starts as the reader expects it, in a new document and in one whose file
+// carries none.
+TEST_F(DocumentTest, FileInformationStartsAtItsFirstValues)
+{
+    CQNDocTemplate* crystals = FindDocTemplate(DocKind::kCrystal);
+    ASSERT_NE(crystals, nullptr);
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const Case cases[]
+        = {{"a new document", QString()}, {"a file without file information", kExamples + "Quartz.qndf"}};
+    for (const Case& c : cases) {
+        CWinQNDoc* document = crystals->OpenDocumentFile(c.path, true);
+        ASSERT_NE(document, nullptr) << c.name;
+        const DocFileInfoRec& info = document->FileInfo();
+        EXPECT_EQ(info.flags[0], 0) << c.name;
+        EXPECT_EQ(info.flags[1], 0) << c.name;
+        EXPECT_TRUE(info.text.isEmpty()) << c.name;
+        EXPECT_EQ(info.values[0], 1) << c.name;
+        EXPECT_EQ(info.values[1], 1) << c.name;
+        EXPECT_EQ(info.number, 1) << c.name;
+    }
+}
+
 TEST_F(DocumentTest, ANewDocumentMadeWithoutBeingShownIsMarkedEmbedded)
 {
     CQNDocTemplate* crystals = FindDocTemplate(DocKind::kCrystal);

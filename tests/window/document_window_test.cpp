@@ -1,17 +1,27 @@
 // A document and the structure window it is shown in: a window made for a document not to be shown stays hidden,
 // the program hears of a document once the window shows it, a read clears a subtitle left over the picture, and a
-// window that cannot be made is told and leaves no document behind.
+// window that cannot be made is told and leaves no document behind. What a read gives the window that shows the
+// document: its own site browser refreshed, the ruler at the new scale at once, the buffers an export fixed let go,
+// and no render of the structure being replaced.
 #include "app/create_document.h"
 #include "app/doc_kind.h"
 #include "app/win_qn_app.h"
 #include "core/app_messages.h"
 #include "core/status.h"
+#include "files/file_cache.h"
+#include "model/structure_rec.h"
 #include "platform/messages/window.h"
 #include "structure_window_fixture.h"
 #include "support/doc_wnd_modified_listener.h"
 #include "ui/ui_exceptions.h"
+#include "window/graphics_pane.h"
+#include "window/info_pane.h"
+#include "window/ruler.h"
 
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +158,165 @@ TEST_F(DocumentWindowTest, AFileWhoseWindowCannotBeMadeIsToldAndLeavesNoDocument
         EXPECT_EQ(DocumentCount(), 0) << c.name;
         EXPECT_TRUE(DocumentFrames().empty()) << c.name;
     }
+}
+
+// The ways a structure is read into the document a window already shows.
+struct ReadIntoShownDocument {
+    const char* name;
+    std::function<bool(CGraphicsWnd*)> read;
+};
+
+std::vector<ReadIntoShownDocument> ReadsIntoShownDocument()
+{
+    return {
+        {"the file again", [](CGraphicsWnd* frame) { return frame->GetDocument()->Revert(); }},
+        {"a model of the file cache",
+            [](CGraphicsWnd* frame) {
+                StructureRec model;
+                model = *frame->GetStructure();
+                model.plotScale *= 1.5f;
+                CFileCacheEntry entry(&frame->CacheLists(), kExamples + "Quartz.qndf");
+                entry.SetModel(&model);
+                return frame->GetDocument()->LoadFromCacheEntry(entry);
+            }},
+    };
+}
+
+float RulerScale(const CGraphicsWnd* frame)
+{
+    const auto* ruler = dynamic_cast<const CRuler*>(frame->GetGraphicsPane()->Ruler());
+    return ruler ? ruler->Scale() : -1.0f;
+}
+
+// The panes and palettes of the window whose document was read refresh from it; another window's stay as they were.
+TEST_F(DocumentWindowTest, AReadRefreshesTheSiteBrowserOfItsOwnWindowOnly)
+{
+    CGraphicsWnd* read = OpenExample("Quartz.qndf");
+    CGraphicsWnd* other = OpenExample("Calcite.qndf");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(read, other);
+    for (const ReadIntoShownDocument& r : ReadsIntoShownDocument()) {
+        for (CGraphicsWnd* frame : {read, other}) {
+            ASSERT_NE(frame->GetInfoPane()->AtomsList(), nullptr) << r.name;
+            frame->GetInfoPane()->AtomsList()->Clear();
+            ASSERT_EQ(frame->GetInfoPane()->ListCtrl()->GetItemCount(), 0) << r.name;
+        }
+        ASSERT_TRUE(r.read(read)) << r.name;
+        EXPECT_GT(read->GetInfoPane()->ListCtrl()->GetItemCount(), 0) << r.name;
+        EXPECT_EQ(other->GetInfoPane()->ListCtrl()->GetItemCount(), 0) << r.name;
+    }
+}
+
+// The ruler measures the structure the window shows from the moment it shows it, not from the next paint.
+TEST_F(DocumentWindowTest, TheRulerTakesTheScaleOfWhatIsReadAtOnce)
+{
+    CGraphicsWnd* frame = OpenExample("Quartz.qndf");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_GE(RulerScale(frame), 0.0f) << "the window has a ruler";
+    std::vector<ReadIntoShownDocument> reads = ReadsIntoShownDocument();
+    reads.push_back({"a new document in its place", [](CGraphicsWnd* w) { return w->GetDocument()->OnNewDocument(); }});
+    for (const ReadIntoShownDocument& r : reads) {
+        const float stale = 0.123f;
+        frame->GetStructure()->plotScale = stale;
+        frame->GetImagingPane()->UpdateRulerScale();
+        ASSERT_FLOAT_EQ(RulerScale(frame), stale) << r.name;
+        // No paint in between: the window is hidden, so nothing draws it.
+        frame->hide();
+        ASSERT_TRUE(r.read(frame)) << r.name;
+        const StructureRec* structure = frame->GetStructure();
+        ASSERT_NE(structure, nullptr) << r.name;
+        const float scale = structure->plotScale > 0 ? structure->plotScale : 1.0f;
+        ASSERT_NE(scale, stale) << r.name;
+        EXPECT_FLOAT_EQ(RulerScale(frame), scale) << r.name;
+        frame->show();
+    }
+}
+
+// An export fixes the buffers at a size of its own; what is read next into the window is drawn at the size of the view.
+TEST_F(DocumentWindowTest, AReadIntoAShownDocumentLetsGoOfBuffersAnExportFixed)
+{
+    CGraphicsWnd* frame = OpenExample("Quartz.qndf");
+    ASSERT_NE(frame, nullptr);
+    for (const ReadIntoShownDocument& r : ReadsIntoShownDocument()) {
+        CQNRect fixed;
+        fixed.SetXYWH(0, 0, 123, 77);
+        frame->AllocImageBuffers(&fixed, 96, 96);
+        ASSERT_TRUE(frame->MainBuffer().IsFixed()) << r.name;
+        ASSERT_TRUE(r.read(frame)) << r.name;
+        EXPECT_FALSE(frame->MainBuffer().IsFixed()) << r.name;
+    }
+}
+
+// Hears "DatasetRead" for one document and, while it is heard, asks that document's window to draw again.
+class RedrawWhileReading : public CWnd {
+public:
+    explicit RedrawWhileReading(CGraphicsWnd* frame)
+        : frame_(frame)
+    {
+        CreateWindowHandle(nullptr);
+    }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
+    {
+        if (message == QNMsgDatasetRead && lParam == reinterpret_cast<LPARAM>(frame_->GetDocument())) {
+            CImagingPane* pane = frame_->GetImagingPane();
+            loading = frame_->GetDocument()->IsLoading();
+            pane->SetForceRender();
+            pane->RedrawPane();
+            renderStillPending = pane->IsForceRenderPending();
+        }
+        return 0;
+    }
+    bool loading = false;
+    bool renderStillPending = false;
+
+private:
+    CGraphicsWnd* frame_;
+};
+
+// A redraw asked for while the document reads would draw the structure the read is about to replace.
+TEST_F(DocumentWindowTest, NothingIsRenderedWhileTheDocumentReads)
+{
+    CGraphicsWnd* frame = OpenExample("Benzene.qnmf");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    for (const ReadIntoShownDocument& r : ReadsIntoShownDocument()) {
+        RedrawWhileReading listener(frame);
+        ASSERT_TRUE(r.read(frame)) << r.name;
+        EXPECT_TRUE(listener.loading) << r.name;
+        EXPECT_TRUE(listener.renderStillPending) << r.name;
+        // Once read, the structure is drawn.
+        frame->GetImagingPane()->RedrawPane();
+        EXPECT_FALSE(frame->GetImagingPane()->IsForceRenderPending()) << r.name;
+    }
+}
+
+// A structure read from the file cache is made ready to show as one read from its file is.
+TEST_F(DocumentWindowTest, AStructureFromTheFileCacheGetsItsMetricAndAMoleculeNoCell)
+{
+    CGraphicsWnd* frame = OpenExample("Quartz.qndf");
+    ASSERT_NE(frame, nullptr);
+    StructureRec crystal;
+    crystal = *frame->GetStructure();
+    const std::vector<float> metric(crystal.metricTensor, crystal.metricTensor + 9);
+    ASSERT_GT(metric[0], 0.0f);
+    std::fill(std::begin(crystal.metricTensor), std::end(crystal.metricTensor), 0.0f);
+    crystal.updatePending = 0;
+    CFileCacheEntry crystalEntry(&frame->CacheLists(), kExamples + "Quartz.qndf");
+    crystalEntry.SetModel(&crystal);
+    ASSERT_TRUE(frame->GetDocument()->LoadFromCacheEntry(crystalEntry));
+    EXPECT_EQ(std::vector<float>(frame->GetStructure()->metricTensor, frame->GetStructure()->metricTensor + 9), metric);
+
+    CGraphicsWnd* benzene = OpenExample("Benzene.qnmf");
+    ASSERT_NE(benzene, nullptr);
+    StructureRec molecule;
+    molecule = *benzene->GetStructure();
+    ASSERT_NE(molecule.isMolecule, 0);
+    molecule.display.showUnitCell = 1;
+    CFileCacheEntry moleculeEntry(&benzene->CacheLists(), kExamples + "Benzene.qnmf");
+    moleculeEntry.SetModel(&molecule);
+    ASSERT_TRUE(benzene->GetDocument()->LoadFromCacheEntry(moleculeEntry));
+    EXPECT_EQ(benzene->GetStructure()->display.showUnitCell, 0);
 }
 
 } // namespace

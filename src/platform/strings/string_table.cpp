@@ -1,6 +1,7 @@
 #include "platform/strings/string_table.h"
 
 #include "platform/strings/string_table_data.h"
+#include "platform/system/framework_exception.h"
 
 #include <algorithm>
 
@@ -20,6 +21,14 @@ QString LoadResString(uint32_t id)
 {
     const StringTableEntry* entry = FindEntry(id);
     return entry ? QString::fromUtf8(entry->utf8) : QStringLiteral("");
+}
+
+QString LoadResStringOrThrow(uint32_t id)
+{
+    const StringTableEntry* entry = FindEntry(id);
+    if (!entry)
+        throw new CResourceException();
+    return QString::fromUtf8(entry->utf8);
 }
 
 bool HasResString(uint32_t id)

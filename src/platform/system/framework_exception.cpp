@@ -19,6 +19,12 @@ bool CFileException::GetErrorMessage(QString& message) const
     return true;
 }
 
+bool CResourceException::GetErrorMessage(QString& message) const
+{
+    message = QStringLiteral("A required resource was unavailable.");
+    return true;
+}
+
 int LastSystemError()
 {
     return errno;

@@ -27,5 +27,11 @@ private:
     int systemError_;
 };
 
+// A resource the program needs (a string of its table) is not there.
+class CResourceException : public CFrameworkException {
+public:
+    bool GetErrorMessage(QString& message) const override;
+};
+
 // The calling thread's last system error number, which stands in for the Windows "last error".
 int LastSystemError();
