@@ -195,7 +195,9 @@ void CAtomInfoCard::Place(Gdiplus::Graphics* graphics)
     PointsToPixelsForGraphics(side, graphics, CQNPoint(10, 10));
     const float triangle = side.GetFloatX();
 
-    // The title line at the origin, the details in two columns about the header's centre.
+    // The title line at the origin, the details in two columns about the header's centre. Every box is set anew
+    // from its measured size, since a card placed again must not carry the shifts of its last placement.
+    titleBox_.X = titleBox_.Y = 0;
     subtitleBox_.X = titleBox_.X + titleBox_.Width;
     subtitleBox_.Y = titleBox_.Y;
     Gdiplus::RectF header = Union(titleBox_, subtitleBox_);
@@ -294,8 +296,11 @@ void CAtomInfoCard::Draw(Gdiplus::Graphics* graphics)
 {
     if (!graphics || !structure_)
         return;
+    // The atom moves under a card that stays up while the view turns or scales: the card follows it.
     if (!laidOut_)
         Layout(graphics);
+    else
+        Place(graphics);
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);

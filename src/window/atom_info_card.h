@@ -34,7 +34,8 @@ public:
 
     // Lays out when needed and draws the card.
     void Draw(Gdiplus::Graphics* graphics);
-    // Texts and places on `graphics` (its resolution sizes the texts); Draw does it when the layout is stale.
+    // Texts and places on `graphics` (its resolution sizes the texts); Draw does it when the layout is stale, and
+    // places the card again at every other draw.
     void Layout(Gdiplus::Graphics* graphics);
     // The point lies in the hover area (edges included): the card, the gap and the top of the atom.
     bool HitTestBody(float x, float y) const;

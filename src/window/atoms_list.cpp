@@ -1,5 +1,6 @@
 #include "window/atoms_list.h"
 
+#include "app/help_locations.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
@@ -8,6 +9,7 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/string_names.h"
+#include "platform/strings/c_numbers.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
@@ -517,14 +519,9 @@ void CAtomsList::StoreText(CAtomInfoSite& entry, int column, const QString& text
     }
     if (column != 5)
         return;
-    // As wcstod reads it: a leading number, the rest ignored, 0 when there is none.
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char* begin = bytes.constData();
-    char* end = nullptr;
-    double parsed = std::strtod(begin, &end);
-    if (end == begin)
-        parsed = 0;
-    const float radius = float(parsed);
+    // As wcstod reads it, a leading number with the rest ignored and 0 when there is none; always with the point,
+    // since under a comma-decimal locale "0.75" would read as 0 and be refused as too small.
+    const float radius = float(StrToDoubleC(text));
     if (radius != entry.radius && (radius < kMinRadius || radius > kMaxRadius)) {
         CQNXBadAtomRadius(kExceptionMessage, 0, 519).ReportException();
         if (control_ && entry.row >= 0)
@@ -598,6 +595,9 @@ bool CAtomsList::OnCommand(uint32_t id)
     case kCmdGenCoordColours:
         generate(QNMsgDoGenCoordColours);
         return true;
+    case kCmdAtomsListHelp:
+        OpenHelp(id);
+        return true;
     default:
         return false;
     }
@@ -606,7 +606,7 @@ bool CAtomsList::OnCommand(uint32_t id)
 bool CAtomsList::OnUpdateCommand(CCmdUI* cmdUI)
 {
     const uint32_t id = cmdUI->Id();
-    if (id >= kCmdShowAllLabels && id <= kCmdAtomsListLast) {
+    if ((id >= kCmdShowAllLabels && id <= kCmdAtomsListLast) || id == kCmdAtomsListHelp) {
         cmdUI->Enable(true);
         return true;
     }

@@ -31,7 +31,6 @@
 #include "window/pane_view_commands.h"
 #include "window/pane_visibility_commands.h"
 
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -702,7 +701,7 @@ LRESULT CImagingPane::OnCrystalReplotted(bool draft)
 
 void CImagingPane::OnFullQualityTimer()
 {
-    if (CurrentRenderState().trackingUserAction || (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+    if (CurrentRenderState().trackingUserAction || buttonDown_) {
         timers_->Start(kFullQualityTimer, kFullQualityDelayMs);
         return;
     }

@@ -178,6 +178,9 @@ public:
     bool DragPersists() const { return dragPersists_; }
     bool IsSpinning() const { return spinning_; }
     void SetSpinning(bool on) { spinning_ = on; }
+    // The left button went down in the pane and has not come up there yet (the input handler keeps it).
+    bool IsButtonDown() const { return buttonDown_; }
+    void SetButtonDown(bool on) { buttonDown_ = on; }
     int PendingCacheRequests() const { return pendingCacheRequests_; }
     const CQNRect& StoredViewRect() const { return storedViewRect_; }
     // Takes the view size as the one the structure's scale refers to.
@@ -323,4 +326,5 @@ private:
     bool showOwnBuffer_ = false;
     bool dragPersists_ = false;
     bool spinning_ = false;
+    bool buttonDown_ = false;
 };

@@ -16,6 +16,8 @@ public:
 
     // The frame's structure; null without a frame, while it closes or when its document is unusable.
     virtual StructureRec* GetStructure() = 0;
+    // The frame shows a structure: one was read or built into its document, whether or not it was scaled yet.
+    virtual bool HasStructure() const = 0;
     virtual bool IsClosing() const = 0;
     // The pane's client rectangle.
     virtual CQNRect GetViewRect() const = 0;

@@ -133,11 +133,12 @@ void CImagingPaneTools::HandleKey(const PaneKeyRec& key)
 {
     CStatusPause status;
     const uint32_t tool = CurrentTool();
-    // Keys that move or scale by the plot scale wait until the structure can be plotted.
-    StructureRec* structure = PlotReadyStructure();
 
     if (host_.GetStructure() && HasSelection(host_.GetStructure())) {
         if (IsArrowKey(key.key) && tool != kRotateToolCode) {
+            // The step is pixels over the plot scale: before the view has a scale it would be infinite and throw
+            // the selection out of the model, so the arrows wait until the structure can be plotted.
+            StructureRec* structure = PlotReadyStructure();
             if (!structure)
                 return;
             const int n = key.repeat * ((key.flags & kKeyFlagAlt) ? 50 : 1);
@@ -182,7 +183,7 @@ void CImagingPaneTools::HandleKey(const PaneKeyRec& key)
     const int keypad = tool == kRotateToolCode ? RotateToolKey(key.key, KeyHeld(kVkShift)) : key.key;
     float angles[3];
     if (KeypadAngles(keypad, KeyRotationStep(), angles)) {
-        if (structure) {
+        if (ShownStructure()) {
             ApplyRotation(angles);
             host_.SendOrientationSync();
         }
@@ -216,7 +217,8 @@ void CImagingPaneTools::OnKeyUp(const PaneKeyRec& key)
 
 void CImagingPaneTools::OnMouseWheel(const PaneWheelRec& wheel)
 {
-    StructureRec* structure = PlotReadyStructure();
+    // A scale step from a zero plot scale stays zero, outside the bounds, and changes nothing.
+    StructureRec* structure = ShownStructure();
     if (!structure)
         return;
     wheelRemainder_ += int16_t(wheel.delta);
@@ -248,7 +250,7 @@ void CImagingPaneTools::OnMouseWheel(const PaneWheelRec& wheel)
 
 void CImagingPaneTools::OnRotateMessage(const float angles[3])
 {
-    if (!PlotReadyStructure() || !angles)
+    if (!ShownStructure() || !angles)
         return;
     ApplyRotation(angles);
     host_.SendOrientationSync();
@@ -256,7 +258,8 @@ void CImagingPaneTools::OnRotateMessage(const float angles[3])
 
 void CImagingPaneTools::OnZoomMessage(const float* baseStep, bool zoomIn)
 {
-    StructureRec* structure = PlotReadyStructure();
+    // From a zero plot scale the new scale is zero again, which SetPlotScale takes for no change.
+    StructureRec* structure = ShownStructure();
     if (!structure)
         return;
     float f = baseStep ? *baseStep : 1.0f;

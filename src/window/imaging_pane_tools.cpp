@@ -63,6 +63,11 @@ StructureRec* CImagingPaneTools::PlotReadyStructure()
     return structure && structure->IsPlotReady() ? structure : nullptr;
 }
 
+StructureRec* CImagingPaneTools::ShownStructure()
+{
+    return host_.HasStructure() ? host_.GetStructure() : nullptr;
+}
+
 bool CImagingPaneTools::KeyHeld(int virtualKey) const
 {
     return host_.IsKeyHeld(virtualKey);

@@ -163,6 +163,8 @@ public:
 
 private:
     StructureRec* PlotReadyStructure();
+    // The frame's structure when the frame shows one, scaled or not; null otherwise.
+    StructureRec* ShownStructure();
     bool KeyHeld(int virtualKey) const;
     // Turns the view (or the selected atoms) and redraws; false when turning the atoms failed.
     bool ApplyRotation(const float angles[3]);

@@ -168,9 +168,11 @@ void CPaneAppearanceCommands::ChangeSphereAppearance(
             const QNGraphics::CColor colour = argb ? QNGraphics::CColor(*argb) : current.color;
             const float wantedRadius = radius ? *radius : current.radius;
             SiteRec& siteRec = structure->sites[site];
+            // Radii within the types' tolerance are one appearance: a change that small finds the site's own type,
+            // and the site keeps it, whether or not other sites share it.
             int index = 0;
-            if (!FindSphere(structure, siteRec.atomStyle, current.element, siteRec.pstyl, colour, wantedRadius, index)
-                || index == old) {
+            if (!FindSphere(
+                    structure, siteRec.atomStyle, current.element, siteRec.pstyl, colour, wantedRadius, index)) {
                 structure->AddSphere();
                 index = structure->numSpheres - 1;
                 AtomSphereRec& added = structure->spheres[index];

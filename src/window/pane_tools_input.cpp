@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QWheelEvent>
 
 #include <chrono>
@@ -71,71 +72,79 @@ CWinQNToolbar* CPaneToolsInput::Toolbar() const
     return frame ? frame->Toolbar() : nullptr;
 }
 
+auto CPaneToolsInput::SyncPaneOnExit()
+{
+    // Also when a tool throws: what it changed before the throw stays changed, and a pane left with the flags of
+    // before would keep a finished drag alive or a started one dead.
+    return qScopeGuard([this] { SyncPane(); });
+}
+
 void CPaneToolsInput::SyncPane()
 {
     pane_.SetSpinning(tools_.IsSpinning());
     pane_.SetDragPersists(tools_.DragPersists());
+    pane_.SetButtonDown(tools_.IsButtonDown());
 }
 
 // ---- events ----------------------------------------------------------------------------------------------------
 
 void CPaneToolsInput::MousePress(CImagingPane&, QMouseEvent* event)
 {
+    const auto paneSync = SyncPaneOnExit();
     if (event->button() == Qt::LeftButton)
         tools_.OnLButtonDown(MouseRecOf(*event));
-    SyncPane();
 }
 
 void CPaneToolsInput::MouseMove(CImagingPane&, QMouseEvent* event)
 {
+    const auto paneSync = SyncPaneOnExit();
     tools_.OnMouseMove(MouseRecOf(*event));
-    SyncPane();
 }
 
 void CPaneToolsInput::MouseRelease(CImagingPane&, QMouseEvent* event)
 {
+    const auto paneSync = SyncPaneOnExit();
     if (event->button() == Qt::LeftButton)
         tools_.OnLButtonUp(MouseRecOf(*event));
-    SyncPane();
 }
 
 void CPaneToolsInput::MouseDoubleClick(CImagingPane&, QMouseEvent* event)
 {
+    const auto paneSync = SyncPaneOnExit();
     if (event->button() == Qt::LeftButton)
         tools_.OnLButtonDblClk(MouseRecOf(*event));
-    SyncPane();
 }
 
 void CPaneToolsInput::Wheel(CImagingPane&, QWheelEvent* event)
 {
+    const auto paneSync = SyncPaneOnExit();
     tools_.OnMouseWheel(WheelRecOf(*event));
     event->accept();
-    SyncPane();
 }
 
 void CPaneToolsInput::KeyPress(CImagingPane&, QKeyEvent* event)
 {
+    const auto paneSync = SyncPaneOnExit();
     tools_.OnKeyDown(KeyRecOf(*event));
-    SyncPane();
 }
 
 void CPaneToolsInput::KeyRelease(CImagingPane&, QKeyEvent* event)
 {
+    const auto paneSync = SyncPaneOnExit();
     if (!event->isAutoRepeat())
         tools_.OnKeyUp(KeyRecOf(*event));
-    SyncPane();
 }
 
 void CPaneToolsInput::FocusOut(CImagingPane&)
 {
+    const auto paneSync = SyncPaneOnExit();
     tools_.OnKillFocus(false);
-    SyncPane();
 }
 
 void CPaneToolsInput::Timer(CImagingPane&, uint32_t id)
 {
+    const auto paneSync = SyncPaneOnExit();
     tools_.OnTimer(id);
-    SyncPane();
 }
 
 void CPaneToolsInput::EndDrag(CImagingPane&, bool clearSubtitle)
@@ -145,13 +154,13 @@ void CPaneToolsInput::EndDrag(CImagingPane&, bool clearSubtitle)
 
 bool CPaneToolsInput::Command(CImagingPane&, uint32_t id)
 {
-    const bool handled = tools_.OnCommand(id);
-    SyncPane();
-    return handled;
+    const auto paneSync = SyncPaneOnExit();
+    return tools_.OnCommand(id);
 }
 
 bool CPaneToolsInput::Message(CImagingPane&, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
+    const auto paneSync = SyncPaneOnExit();
     const auto is = [message](uint32_t sync, uint32_t async) { return message == sync || message == async; };
     if (is(QNMsgRotate, QNMsgRotateAsync))
         tools_.OnRotateMessage(reinterpret_cast<const float*>(lParam));
@@ -171,7 +180,6 @@ bool CPaneToolsInput::Message(CImagingPane&, uint32_t message, WPARAM wParam, LP
             tools_.RefreshCursor();
     } else
         return false;
-    SyncPane();
     return true;
 }
 
@@ -180,6 +188,12 @@ bool CPaneToolsInput::Message(CImagingPane&, uint32_t message, WPARAM wParam, LP
 StructureRec* CPaneToolsInput::GetStructure()
 {
     return pane_.GetStructure();
+}
+
+bool CPaneToolsInput::HasStructure() const
+{
+    const CGraphicsWnd* frame = Frame();
+    return frame && frame->HasStructure();
 }
 
 bool CPaneToolsInput::IsClosing() const

@@ -45,6 +45,7 @@ public:
 
     // CImagingPaneHost.
     StructureRec* GetStructure() override;
+    bool HasStructure() const override;
     bool IsClosing() const override;
     CQNRect GetViewRect() const override;
     bool RotatesView() const override;
@@ -104,8 +105,10 @@ private:
     }
     CGraphicsWnd* Frame() const;
     CWinQNToolbar* Toolbar() const;
-    // The pane shows what the tools hold: the spin, and whether rendered frames end the drag.
+    // The pane shows what the tools hold: the spin, whether rendered frames end the drag, and the button.
     void SyncPane();
+    // A guard that syncs the pane when it goes, however the event handler is left.
+    auto SyncPaneOnExit();
 
     CImagingPane& pane_;
     CImagingPaneTools tools_;

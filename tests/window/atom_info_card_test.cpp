@@ -143,6 +143,39 @@ TEST_F(AtomInfoCardTest, DrawsInsideItsBox)
     EXPECT_EQ(picture.pixel(2, 298) & 0xFFFFFF, 0u);
 }
 
+// Each draw places the card where its atom is now: an atom that moved under a card still shown takes the card
+// with it, and the old place is left to the picture.
+TEST_F(AtomInfoCardTest, EachDrawPlacesTheCardWhereItsAtomIsNow)
+{
+    auto card = CardAt(100, 50);
+    card->Draw(graphics_.get());
+    const Gdiplus::RectF first = card->CardRect();
+    const Gdiplus::PointF firstTip = card->Tip();
+
+    structure_->atoms[titanium_].pixelX = 300;
+    structure_->atoms[titanium_].pixelY = 70;
+    bitmap_->Pixels().fill(Qt::black);
+    card->Draw(graphics_.get());
+    graphics_->Flush();
+    const Gdiplus::RectF moved = card->CardRect();
+    EXPECT_FLOAT_EQ(moved.X, first.X + 200);
+    EXPECT_FLOAT_EQ(moved.Y, first.Y + 20);
+    EXPECT_FLOAT_EQ(moved.Width, first.Width);
+    EXPECT_FLOAT_EQ(moved.Height, first.Height);
+    EXPECT_FLOAT_EQ(card->Tip().X, firstTip.X + 200);
+    EXPECT_FLOAT_EQ(card->Tip().Y, firstTip.Y + 20);
+    EXPECT_TRUE(card->HitTestBody(card->Tip().X, card->Tip().Y));
+    EXPECT_FALSE(card->HitTestBody(firstTip.X, firstTip.Y));
+    const QImage picture = bitmap_->ToQImage();
+    EXPECT_GT(qRed(picture.pixel(int(moved.X + 3), int(moved.Y + moved.Height / 2))), 200) << "drawn at the new place";
+    EXPECT_EQ(picture.pixel(int(first.X + 3), int(first.Y + first.Height / 2)) & 0xFFFFFF, 0u) << "not at the old";
+
+    // Drawn again where it is, it stays.
+    card->Draw(graphics_.get());
+    EXPECT_FLOAT_EQ(card->CardRect().X, moved.X);
+    EXPECT_FLOAT_EQ(card->CardRect().Y, moved.Y);
+}
+
 // The outline pen is one screen pixel times the output scale, whatever the picture's dots per inch: a card in a
 // picture drawn at twice the screen's size has an outline twice as wide. Over black, where the shadow does not
 // show, the outline 2 pixels wide covers the row just outside the top edge in grey 0x7F at alpha 0xF2, and one

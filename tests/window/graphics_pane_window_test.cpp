@@ -7,6 +7,7 @@
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "platform/messages/message_spy.h"
+#include "process_locale.h"
 #include "question_answerer.h"
 #include "scoped_preferences.h"
 #include "structure_window_fixture.h"
@@ -116,24 +117,6 @@ TEST_F(GraphicsPaneWindowTest, TheRulerIsNineTenthsOfAListHeaderHigh)
     ASSERT_NE(ruler, nullptr);
     EXPECT_EQ(ruler->height(), int(0.9 * GetListHeaderHeight()));
 }
-
-// The C library's locale for every category while it lives.
-class ProcessLocale {
-public:
-    explicit ProcessLocale(const char* name)
-        : previous_(std::setlocale(LC_ALL, nullptr))
-    {
-        set_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ProcessLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-    ProcessLocale(const ProcessLocale&) = delete;
-    ProcessLocale& operator=(const ProcessLocale&) = delete;
-    bool IsSet() const { return set_; }
-
-private:
-    std::string previous_;
-    bool set_ = false;
-};
 
 // The ruler writes its numbers with the point whatever the user's locale: under a comma-decimal locale it draws
 // exactly what it draws under the C locale.

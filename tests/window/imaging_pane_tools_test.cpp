@@ -16,7 +16,9 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -366,23 +368,75 @@ TEST_F(PaneKeys, WheelWithShiftOrAltTurnsAboutOtherAxes)
     ExpectNear(host.Rotation(), RotationFromAngles(y) * RotationFromAngles(z) * start, 1e-5f);
 }
 
-TEST_F(PaneKeys, KeysAndWheelWaitForAPlottableStructure)
+// The keys, the wheel and the messages that turn or scale the view need the frame to show a structure, not a
+// structure ready to plot: one not scaled yet, or with an update pending, turns (a zero scale stays zero); one
+// nothing was read into yet does nothing.
+TEST_F(PaneKeys, KeysAndWheelNeedAShownStructureNotAPlottableOne)
 {
-    FakePaneHost host;
-    CImagingPaneTools tools(host);
-    host.Attach(tools);
-    host.structure.plotScale = 0;
-    const Matrix3x3 start = host.Rotation();
-    tools.OnMouseWheel({240, kMkControl});
-    tools.OnMouseWheel({240, 0});
-    tools.OnKeyDown({kVkNumpad0 + 4, 1, 0});
-    const float angles[3] = {0, 10, 0};
-    tools.OnRotateMessage(angles);
-    tools.OnZoomMessage(nullptr, true);
-    EXPECT_EQ(host.structure.plotScale, 0);
-    EXPECT_EQ(tools.WheelRemainder(), 0);
-    ExpectNear(host.Rotation(), start, 0);
-    EXPECT_EQ(host.redraws, 0);
+    ASSERT_NE(g_pPreferences, nullptr);
+    const float savedStep = g_pPreferences->RotatorAngle.Get();
+    g_pPreferences->RotatorAngle.Set(3);
+    struct State {
+        const char* name;
+        uint8_t awaitingFirstPlot;
+        uint8_t updatePending;
+        float scale;
+        bool shown;
+    };
+    const State states[] = {
+        {"not scaled yet", 0, 0, 0, true}, {"update pending", 0, 1, 50, true}, {"nothing read yet", 1, 0, 50, false}};
+    struct Input {
+        const char* name;
+        std::function<void(CImagingPaneTools&)> send;
+        std::array<float, 3> turn; // degrees about the screen axes
+        float scaleFactor; // 1: the input does not scale
+        int syncs; // "CrystalSyncAction" messages it sends when it acts
+    };
+    const float step = 2;
+    const Input inputs[] = {
+        {"wheel",
+            [](CImagingPaneTools& t) {
+                t.OnMouseWheel({120, 0});
+            },
+            {-2, 0, 0}, 1, 0},
+        {"keypad 4",
+            [](CImagingPaneTools& t) {
+                t.OnKeyDown({kVkNumpad0 + 4, 1, 0});
+            },
+            {0, -3, 0}, 1, 1},
+        {"Rotate",
+            [](CImagingPaneTools& t) {
+                const float angles[3] = {0, 10, 0};
+                t.OnRotateMessage(angles);
+            },
+            {0, 10, 0}, 1, 1},
+        {"Ctrl wheel",
+            [](CImagingPaneTools& t) {
+                t.OnMouseWheel({120, kMkControl});
+            },
+            {0, 0, 0}, 1.05f, 0},
+        {"Zoom", [&step](CImagingPaneTools& t) { t.OnZoomMessage(&step, true); }, {0, 0, 0}, 2.02f, 0},
+    };
+    for (const State& state : states) {
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(std::string(state.name) + ", " + input.name);
+            FakePaneHost host;
+            CImagingPaneTools tools(host);
+            host.Attach(tools);
+            host.structure.awaitingFirstPlot = state.awaitingFirstPlot;
+            host.structure.updatePending = state.updatePending;
+            host.structure.plotScale = state.scale;
+            const Matrix3x3 start = host.Rotation();
+            input.send(tools);
+            const float none[3] = {0, 0, 0};
+            const Matrix3x3 expected = RotationFromAngles(state.shown ? input.turn.data() : none) * start;
+            ExpectNear(host.Rotation(), expected, 1e-5f);
+            EXPECT_FLOAT_EQ(host.structure.plotScale, state.shown ? state.scale * input.scaleFactor : state.scale);
+            EXPECT_EQ(host.syncs, state.shown ? input.syncs : 0);
+            EXPECT_EQ(tools.WheelRemainder(), 0);
+        }
+    }
+    g_pPreferences->RotatorAngle.Set(savedStep);
 }
 
 TEST_F(PaneKeys, KeypadAndRotateToolArrowsTurnByTheKeyStep)

@@ -37,6 +37,8 @@ public:
     }
 
     StructureRec* GetStructure() override { return hasStructure ? &structure : nullptr; }
+    // As the frame says: a record nothing was read into yet shows no structure.
+    bool HasStructure() const override { return hasStructure && !structure.awaitingFirstPlot; }
     bool IsClosing() const override { return closing; }
     CQNRect GetViewRect() const override { return view; }
     bool RotatesView() const override { return true; }

@@ -18,6 +18,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "question_answerer.h"
+#include "render/render_state.h"
 #include "scoped_preferences.h"
 #include "support/log_collector.h"
 #include "support/wait_for.h"
@@ -30,11 +31,14 @@
 #include "window/imaging_pane.h"
 #include "window/imaging_pane_tools.h"
 #include "window/info_pane.h"
+#include "window/pane_tools_input.h"
 #include "window/ruler.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWheelEvent>
 
@@ -43,6 +47,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -213,6 +218,76 @@ TEST_F(PaneToolsWindowTest, CtrlWheelScalesAndTheRulerFollows)
     auto* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
     ASSERT_NE(ruler, nullptr);
     EXPECT_FLOAT_EQ(ruler->Scale(), structure_->plotScale);
+}
+
+// The wheel and the "Rotate" message turn a structure the window shows even while an update of it is pending:
+// they need a structure, not one ready to plot.
+TEST_F(PaneToolsWindowTest, TheWheelAndRotateTurnAStructureWithAnUpdatePending)
+{
+    structure_->updatePending = 1;
+    const auto done = qScopeGuard([this] { structure_->updatePending = 0; });
+    const Matrix3x3 start = OrientationOf(structure_);
+    QWheelEvent wheel(QPointF(10, 10), pane_->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane_, &wheel);
+    const float wheelTurn[3] = {-2, 0, 0};
+    const Matrix3x3 wheeled = RotationFromAngles(wheelTurn) * start;
+    const float angles[3] = {0, 10, 0};
+    CQNMsgTarget(pane_, QNMsgRotate, reinterpret_cast<LPARAM>(angles), 0).Send(CQNMessage::kSync);
+    const Matrix3x3 expected = RotationFromAngles(angles) * wheeled;
+    const Matrix3x3 end = OrientationOf(structure_);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(end.m[i], expected.m[i], 1e-4f * std::abs(structure_->a)) << i;
+}
+
+// The full-quality redraw waits while the button is down in the pane, as the pane's tools know it, whatever the
+// desktop's own button state says (here: no button down anywhere).
+TEST_F(PaneToolsWindowTest, TheFullQualityRedrawWaitsWhileTheButtonIsDownInThePane)
+{
+    ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+    constexpr uint32_t kTimer = CImagingPane::kFullQualityTimer;
+    Mouse(QEvent::MouseButtonPress, 20, 20, Qt::LeftButton);
+    // Only the button: the interaction a rotate drag also holds would keep the redraw waiting by itself.
+    CurrentRenderState().trackingUserAction = false;
+    CurrentRenderState().fastRotationInUse = true;
+    pane_->OnCrystalReplotted(true);
+    timers_->Advance(CImagingPane::kFullQualityDelayMs);
+    EXPECT_TRUE(timers_->IsRunning(kTimer));
+    EXPECT_TRUE(CurrentRenderState().fastRotationInUse);
+
+    Mouse(QEvent::MouseButtonRelease, 20, 20, Qt::NoButton);
+    CurrentRenderState().trackingUserAction = false;
+    CurrentRenderState().fastRotationInUse = true;
+    timers_->Advance(CImagingPane::kFullQualityDelayMs);
+    EXPECT_FALSE(timers_->IsRunning(kTimer));
+    EXPECT_FALSE(CurrentRenderState().fastRotationInUse);
+}
+
+// A tool that throws part way through a press or a release leaves the pane with what the tools now hold: a drag
+// begun before the throw persists, one ended before it does not.
+TEST_F(PaneToolsWindowTest, ThePaneTakesTheToolsDragStateAlsoWhenAToolThrows)
+{
+    auto* input = dynamic_cast<CPaneToolsInput*>(pane_->Input());
+    ASSERT_NE(input, nullptr);
+    CImagingPaneTools& tools = input->Tools();
+    const uint32_t rotate = ToolCode("rota");
+    frame_->Toolbar()->SelectTool(rotate, true);
+    tools.SetToolHandlers(rotate,
+        {[&tools] {
+             tools.SetDragPersists();
+             throw std::runtime_error("press");
+         },
+            nullptr,
+            [&tools] {
+                tools.EndDrag(false);
+                throw std::runtime_error("release");
+            },
+            kCursorRotate});
+    ASSERT_FALSE(pane_->DragPersists());
+    Mouse(QEvent::MouseButtonPress, 20, 20, Qt::LeftButton);
+    EXPECT_TRUE(pane_->DragPersists());
+    Mouse(QEvent::MouseButtonRelease, 20, 20, Qt::NoButton);
+    EXPECT_FALSE(pane_->DragPersists());
 }
 
 TEST_F(PaneToolsWindowTest, TheRulerShowsTheScaleOfAResizedView)

@@ -2,9 +2,11 @@
 // messages its check boxes send; the info pane's suspension while documents are read; the notes pane's
 // loading, saving and dropped files.
 #include "app/doc_template.h"
+#include "app/help_viewer.h"
 #include "app/main_frame.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
+#include "core/data_path.h"
 #include "core/message.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
@@ -13,7 +15,9 @@
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
+#include "process_locale.h"
 #include "scoped_preferences.h"
+#include "support/wait_for.h"
 #include "ui/qn_rich_edit.h"
 #include "ui/splitter_wnd.h"
 #include "window/atoms_list.h"
@@ -25,16 +29,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QUrl>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -43,6 +53,7 @@ struct SentRec {
     uint32_t message;
     WPARAM wParam;
     LPARAM lParam;
+    AtomColourChangeRec change; // what a colour or radius change carried
 };
 std::vector<SentRec> gSent;
 WNDPROC gPrevious = nullptr;
@@ -51,10 +62,26 @@ WNDPROC gPrevious = nullptr;
 LRESULT RecordingProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     if (message == QNMsgShowHideAtom || message == QNMsgShowHideLabel || message == QNMsgAtomColorChanged
-        || message == QNMsgAtomRadiusChanged)
-        gSent.push_back({message, wParam, lParam});
+        || message == QNMsgAtomRadiusChanged) {
+        AtomColourChangeRec change;
+        if ((message == QNMsgAtomColorChanged || message == QNMsgAtomRadiusChanged) && lParam)
+            change = *reinterpret_cast<const AtomColourChangeRec*>(lParam);
+        gSent.push_back({message, wParam, lParam, change});
+    }
     return CallWindowProc(gPrevious, window, message, wParam, lParam);
 }
+
+// A command state that remembers what its handler enabled it to, if anything.
+class EnableProbe : public CCmdUI {
+public:
+    using CCmdUI::CCmdUI;
+    void Enable(bool on) override
+    {
+        enabled = on;
+        CCmdUI::Enable(on);
+    }
+    std::optional<bool> enabled;
+};
 
 class SidebarTest : public ::testing::Test {
 protected:
@@ -207,6 +234,71 @@ TEST_F(SidebarTest, SiteEditsAnnounceTheSiteAndBadRadiiAreRefused)
     list->CellText(1, 5, true, radius);
     ASSERT_EQ(gSent.size(), 2u);
     EXPECT_EQ(gSent[1].message, uint32_t(QNMsgAtomRadiusChanged));
+}
+
+// A radius typed into the browser is read with the point whatever the user's locale says: under a comma-decimal
+// locale "0.75" is three quarters of an Angstrom, and "0,75" reads as 0, which is refused.
+TEST_F(SidebarTest, ATypedRadiusIsReadWithThePointUnderACommaDecimalLocale)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CInfoListCtrl* list = frame->GetInfoPane()->ListCtrl();
+    HookTargetWindow();
+    ProcessLocale german("de_DE.UTF-8");
+    if (!german.IsSet())
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const struct {
+        const char* typed;
+        bool sent;
+        float radius;
+    } cases[] = {{"0.75", true, 0.75f}, {" 1.5 \u00C5", true, 1.5f}, {"0,75", false, 0}};
+    for (const auto& c : cases) {
+        gSent.clear();
+        QString text = QString::fromUtf8(c.typed);
+        list->CellText(1, 5, true, text);
+        ASSERT_EQ(gSent.size(), c.sent ? 1u : 0u) << c.typed;
+        if (!c.sent)
+            continue;
+        EXPECT_EQ(gSent[0].message, uint32_t(QNMsgAtomRadiusChanged));
+        float radius = 0;
+        std::memcpy(&radius, &gSent[0].change.value, sizeof radius);
+        EXPECT_FLOAT_EQ(radius, c.radius) << c.typed;
+    }
+}
+
+// The browser's help command opens the browser's own page of the help, and is always available.
+TEST_F(SidebarTest, TheHelpCommandOpensTheSiteBrowsersPage)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(QFile::link(
+        QStringLiteral(LUMENIC_SOURCE_DIR "/resources/help"), program.filePath(QStringLiteral("Lumenic Help"))));
+    DataFolders folders;
+    folders.program = program.path();
+    DataFolders::SetCurrentForTesting(&folders);
+    delete CQNHelpViewer::Instance();
+    const auto restore = qScopeGuard([] {
+        delete CQNHelpViewer::Instance();
+        DataFolders::SetCurrentForTesting(nullptr);
+    });
+
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CAtomsList* model = frame->GetInfoPane()->AtomsList();
+    ASSERT_NE(model, nullptr);
+    EnableProbe state(kCmdAtomsListHelp);
+    EXPECT_TRUE(model->OnUpdateCommand(&state));
+    EXPECT_EQ(state.enabled, std::optional<bool>(true));
+
+    EXPECT_TRUE(model->OnCommand(kCmdAtomsListHelp));
+    ASSERT_TRUE(WaitFor([] { return CQNHelpViewer::Instance() && CQNHelpViewer::Instance()->isVisible(); }));
+    CQNHelpViewer* viewer = CQNHelpViewer::Instance();
+    const QDir help(viewer->Navigator().HelpFolder());
+    EXPECT_TRUE(WaitFor([&] {
+        return help.relativeFilePath(QUrl(viewer->CurrentUrl()).toLocalFile())
+            == QStringLiteral("pages/SiteBrowser.html");
+    })) << viewer->CurrentUrl().toStdString();
 }
 
 // Sorted by Vis, changes of visibility re-sort the rows; other changes leave the order alone.

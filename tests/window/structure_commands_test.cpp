@@ -580,6 +580,33 @@ TEST_F(StructureCommandsTest, ColourChangesShareEqualTypesByElementWithoutMergin
     EXPECT_EQ(s->numSpheres, types);
 }
 
+// A site's radius changed by less than the types' tolerance (0.01) finds the site's own type, which it keeps as
+// it is; a larger change gives the site a type of the new radius in place of the one nothing uses any more.
+TEST_F(StructureCommandsTest, ASiteRadiusChangeWithinTheToleranceKeepsTheSitesType)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CImagingPane* pane = frame->GetImagingPane();
+    const uint16_t carbon = s->sites[0].elements[0].Code();
+    // The first site alone on a type of its own.
+    pane->AppearanceCommands().ChangeSphereAppearance(false, carbon, 0, 0xFFFF0000u, std::nullopt);
+    const int types = s->numSpheres;
+    const float radius = s->spheres[s->atoms[0].sphere].radius;
+    const struct {
+        float change;
+        float expected;
+    } cases[] = {{0.005f, radius}, {-0.008f, radius}, {0.02f, radius + 0.02f}};
+    for (const auto& c : cases) {
+        const int before = s->atoms[0].sphere;
+        const float from = s->spheres[before].radius;
+        pane->AppearanceCommands().ChangeSphereAppearance(false, carbon, 0, std::nullopt, from + c.change);
+        EXPECT_FLOAT_EQ(s->spheres[s->atoms[0].sphere].radius, c.expected) << c.change;
+        EXPECT_EQ(s->sites[0].sphere, s->atoms[0].sphere) << c.change;
+        EXPECT_EQ(s->numSpheres, types) << c.change;
+    }
+}
+
 TEST_F(StructureCommandsTest, ShowHideAtomsAndLabelsOfAnElement)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Benzene.qnmf"));
