@@ -5,6 +5,8 @@
 #include "spacegroup/spacegroup_parse.h"
 #include "spacegroup/spacegroup_table.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kOriginTexts[] = {1554, 1555};
@@ -77,30 +79,69 @@ int CSymBrowserModel::LatticeIndex(int systemRow, QChar letter) const
     return letter.isNull() ? -1 : int(LatticeLetters(systemRow).indexOf(letter));
 }
 
-bool CSymBrowserModel::FindSymbol(
-    const QString& text, int& systemRow, QChar& letter, int& entry, int originChoice, int settingCode)
+int CSymBrowserModel::SearchGroupItems(const std::vector<SymBrowserEntryRec>& entries, const QString& symbol,
+    const QString& shortSymbol, int wantedOrigin, int wantedRow, bool& found)
 {
+    const auto find = [&entries](int start, const QString& text, bool whole) {
+        for (int i = start + 1; i < int(entries.size()); ++i) {
+            const QString& item = entries[size_t(i)].text;
+            if (whole ? item.compare(text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive))
+                return i;
+        }
+        return -1;
+    };
+    // Several settings of a number show the short symbol of its first-listed setting, so their texts cannot tell
+    // them apart: taking the first item of that text would select, and Enter would apply, another setting than
+    // the one typed. Where the list holds the typed setting, only its item ends the search.
+    const bool rowListed = wantedRow >= 0 && std::any_of(entries.begin(), entries.end(), [wantedRow](const auto& e) {
+        return e.group.IsFromTable() && e.group.GetRow() == wantedRow;
+    });
+    found = false;
+    QString text = symbol;
+    for (int start = -1;;) {
+        int hit = find(start, text, true);
+        if (hit < 0)
+            hit = find(start, text, false);
+        if (hit < 0) {
+            text = shortSymbol;
+            hit = find(start, text, true);
+            if (hit < 0)
+                hit = find(start, text, false);
+        }
+        // Each pass looks only after the item of the pass before, so a search that would come round again ends.
+        if (hit < 0)
+            return -1;
+        found = true;
+        const SymBrowserEntryRec& entry = entries[size_t(hit)];
+        QString itemText = entry.text;
+        const bool originFits = wantedOrigin == 0 || ParseOriginChoice(itemText, false) == wantedOrigin;
+        const bool settingFits = !rowListed || entry.group.GetRow() == wantedRow;
+        if (originFits && settingFits)
+            return hit;
+        start = hit;
+    }
+}
+
+SymbolSearchRec CSymBrowserModel::FindSymbol(const QString& text, int originChoice, int settingCode)
+{
+    SymbolSearchRec result;
     CSpacegroup parsed;
     const QString symbol = text.trimmed();
     if (!ParseSpaceGroupSymbol(symbol, settingCode, 0, 0, 0, originChoice, parsed)
         && !ParseSpaceGroupSymbol(symbol, 0, 0, 0, 0, originChoice, parsed))
-        return false;
-    if (!parsed.IsFromTable())
-        return false;
-    if (!IsStandard(parsed) || parsed.GetOriginChoice(true) != 0)
+        return result;
+    result.parsed = true;
+    if (parsed.IsFromTable() && (!IsStandard(parsed) || parsed.GetOriginChoice(true) != 0))
         nonStandard_ = true;
-    systemRow = -1;
-    for (int i = 0; i < kCrystalSystemCount; ++i)
+    result.wantedOrigin = parsed.GetOriginChoice(false);
+    for (int i = 0; i < kCrystalSystemCount && result.systemRow < 0; ++i)
         if (CrystalSystemTable()[size_t(i)].systemCode == parsed.GetCrystalSystem())
-            systemRow = i;
-    if (systemRow < 0)
-        return false;
-    letter = QChar(parsed.GetLatticeLetter());
-    const std::vector<SymBrowserEntryRec> entries = Groups(systemRow, letter);
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].group.GetRow() == parsed.GetRow()) {
-            entry = int(i);
-            return true;
-        }
-    return false;
+            result.systemRow = i;
+    const QChar letter(parsed.GetLatticeLetter());
+    if (result.systemRow < 0 || LatticeIndex(result.systemRow, letter) < 0)
+        return result;
+    result.letter = letter;
+    result.entry = SearchGroupItems(Groups(result.systemRow, letter), parsed.GetSymbol(kSymbolPreferred),
+        parsed.GetSymbol(kSymbolShort), result.wantedOrigin, parsed.IsFromTable() ? parsed.GetRow() : -1, result.found);
+    return result;
 }

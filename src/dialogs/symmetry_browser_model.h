@@ -15,6 +15,16 @@ struct SymBrowserEntryRec {
     bool standard = true; // a first-listed setting of its number
 };
 
+// What a typed symbol finds in the browser's lists.
+struct SymbolSearchRec {
+    bool parsed = false; // the text names a group; otherwise nothing else is set
+    int systemRow = -1; // the group's crystal system; -1 when no row has its code
+    QChar letter; // the group's lattice letter; null when the system's letters in use lack it
+    int entry = -1; // the item to select among Groups(systemRow, letter); -1 for none
+    int wantedOrigin = 0; // the group's origin choice, 0 when none is wanted
+    bool found = false; // some item was found, even when none of the wanted origin
+};
+
 class CSymBrowserModel {
 public:
     static constexpr uint32_t kTemplateId = 5810;
@@ -39,11 +49,18 @@ public:
     // The groups of a system row and a lattice letter, in table order.
     std::vector<SymBrowserEntryRec> Groups(int systemRow, QChar letter) const;
 
-    // The system row, lattice letter and entry of a typed symbol; false when it names no group. The symbol is
-    // read with the origin choice and setting code given (0: the parser chooses), and without the setting code
-    // when it names no group with it. A non-standard setting turns the non-standard settings on.
-    bool FindSymbol(
-        const QString& text, int& systemRow, QChar& letter, int& entry, int originChoice = 0, int settingCode = 0);
+    // The system row, lattice letter and item of a typed symbol. The symbol is read with the origin choice and
+    // setting code given (0: the parser chooses), and without the setting code when it names no group with it. A
+    // non-standard setting, or a group with an origin choice, turns the non-standard settings on.
+    SymbolSearchRec FindSymbol(const QString& text, int originChoice = 0, int settingCode = 0);
+    // The item a symbol selects among a group list's entries, looked for in passes, each starting after the item
+    // of the one before: an item whose text equals the symbol (case aside), then one that begins with it, then
+    // the same with the short symbol, which is looked for from then on. An item of another origin than the one
+    // wanted (0: any) starts the next pass; so does, where the list holds the setting of `wantedRow` (-1: none
+    // named), an item of another setting. -1 when no pass finds such an item; `found` tells whether any found
+    // an item at all.
+    static int SearchGroupItems(const std::vector<SymBrowserEntryRec>& entries, const QString& symbol,
+        const QString& shortSymbol, int wantedOrigin, int wantedRow, bool& found);
     // The position in the system row's letters of a lattice letter; -1 when it has none.
     int LatticeIndex(int systemRow, QChar letter) const;
 

@@ -223,24 +223,25 @@ void CSymBrowser::ApplySelection()
 
 bool CSymBrowser::FindSymbol(const QString& text, bool useOrigin)
 {
-    int system = -1;
-    QChar letter;
-    int entry = -1;
-    if (!held_->FindSymbol(text, system, letter, entry, useOrigin ? originChoice_ : 0, settingCode_))
+    const SymbolSearchRec search = held_->FindSymbol(text, useOrigin ? originChoice_ : 0, settingCode_);
+    if (!search.parsed)
         return false;
+    // The group's system and lattice are chosen even when no item of the group list is.
     updating_ = true;
     nonStandard_->setChecked(held_->ShowNonStandard());
-    SystemList()->setCurrentRow(system);
+    SystemList()->setCurrentRow(search.systemRow);
     LatticeList()->clear();
-    const QString letters = held_->LatticeLetters(system);
-    for (QChar each : letters)
+    for (QChar each : held_->LatticeLetters(search.systemRow))
         LatticeList()->addItem(QString(each));
-    LatticeList()->setCurrentRow(held_->LatticeIndex(system, letter));
+    LatticeList()->setCurrentRow(held_->LatticeIndex(search.systemRow, search.letter));
     FillGroups();
-    GroupList()->setCurrentRow(entry);
+    GroupList()->setCurrentRow(search.entry);
     updating_ = false;
-    infoPane_->SetGroup(GroupInfoOf(entries_[size_t(entry)].group));
-    return true;
+    if (search.entry >= 0) {
+        originChoice_ = search.wantedOrigin;
+        infoPane_->SetGroup(GroupInfoOf(entries_[size_t(search.entry)].group));
+    }
+    return search.found;
 }
 
 void CSymBrowser::OnShowNonStandard(bool on)

@@ -93,8 +93,9 @@ void CPaneAppearanceCommands::OnResetAtomAppearance()
         CImagingPane::NotifyAtomInfoChanged(structure, kChangedAppearanceReset);
         return;
     }
-    // The same question as the element defaults' own command, with its "don't show again".
-    if (!UserAgrees<CQNXDoSetSitesToDefault>(&CPreferences::DontShowApplyDefaultColours, 60))
+    // The element defaults' question, asked every time: the merge throws away every site's own look, so a
+    // "don't show again" ticked for the element defaults' command does not let it go ahead unasked.
+    if (!UserAgrees<CQNXDoSetSitesToDefault>(nullptr, 60))
         return;
     MergeSpheresByElement(structure);
     host_.ModelChanged(true);

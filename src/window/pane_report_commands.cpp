@@ -29,7 +29,8 @@ constexpr uint32_t kCmdListBonds = CommandIds::kListBonds;
 
 constexpr int kFormulaPrecision = 5;
 
-// Calls f(atom index) for each visible atom of each visible site, in site order.
+// Calls f(atom index, site index) for each visible atom of each visible site, in site order. The site is the one
+// whose atom range holds the atom: an atom's own site field, read from a document, is not to be trusted.
 template <typename F> void ForEachShownAtom(const StructureRec* structure, F f)
 {
     if (!structure->sites || !structure->atoms)
@@ -41,7 +42,7 @@ template <typename F> void ForEachShownAtom(const StructureRec* structure, F f)
         const int last = std::min(site.lastAtom, structure->numAtoms - 1);
         for (int i = std::max(site.firstAtom, 0); i <= last; ++i)
             if (structure->atoms[i].visible)
-                f(i);
+                f(i, s);
     }
 }
 
@@ -86,7 +87,7 @@ int CountVisibleBonds(const StructureRec* structure)
     if (!structure)
         return 0;
     int count = 0;
-    ForEachShownAtom(structure, [structure, &count](int i) {
+    ForEachShownAtom(structure, [structure, &count](int i, int) {
         const AtomRec& atom = structure->atoms[i];
         for (int b = 0; atom.bonds && b < atom.numBonds; ++b) {
             const int j = std::abs(atom.bonds[b]);
@@ -126,7 +127,7 @@ void CPaneReportCommands::OnListBonds()
     SendLogStringBufferRes(StringIds::kBondReportHeading);
     SendLogStringBufferRes(StringIds::kBondReportRule);
     int32_t n = 0;
-    ForEachShownAtom(structure, [structure, &n](int j) {
+    ForEachShownAtom(structure, [structure, &n](int j, int) {
         const AtomRec& atom = structure->atoms[j];
         for (int b = 0; atom.bonds && b < atom.numBonds; ++b) {
             const int k = std::abs(atom.bonds[b]);
@@ -156,7 +157,7 @@ void CPaneReportCommands::OnListCoordinates()
     SendLogStringBufferRes(rule + 2);
     SendLogStringBufferRes(rule);
     int32_t n = 0;
-    ForEachShownAtom(structure, [structure, molecule, &n](int i) {
+    ForEachShownAtom(structure, [structure, molecule, &n](int i, int) {
         const AtomRec& atom = structure->atoms[i];
         const QString label = SiteLabelOf(structure, i);
         const QString element = ElementSymbolOf(structure, i);
@@ -208,9 +209,9 @@ void CPaneReportCommands::OnReportFormula()
     SendLogStringRes(StringIds::kReportFormulaHeading, qUtf16Printable(DocumentTitle(host_, structure)));
     std::vector<std::pair<QNTypes::CQNElement, double>> totals;
     int32_t atoms = 0;
-    ForEachShownAtom(structure, [structure, &totals, &atoms](int i) {
+    ForEachShownAtom(structure, [structure, &totals, &atoms](int, int s) {
         ++atoms;
-        const SiteRec& site = structure->sites[structure->atoms[i].site];
+        const SiteRec& site = structure->sites[s];
         for (int o = 0; o < 3 && site.elements[o].Code() != QNTypes::CQNElement::kNone; ++o) {
             const QNTypes::CQNElement element = site.elements[o];
             auto at

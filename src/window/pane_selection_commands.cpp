@@ -167,7 +167,7 @@ void CPaneSelectionCommands::OnSelectNeighbours()
     if (selected < 1)
         StatusSetText(StringIds::kNoAtomsSelected);
     else
-        StatusSetText(selected == 1 ? 7160u : 7161u, int32_t(selected));
+        StatusSetText(selected == 1 ? StringIds::kAtomCountSingular : StringIds::kAtomCountPlural, int32_t(selected));
     CImagingPane::SendSelectionChanged();
 }
 

@@ -33,9 +33,10 @@ QString SelectionSummaryText(const StructureRec* structure, bool dragPersists)
     if (!structure)
         return {};
     QString text;
-    AppendCount(text, CountSelectedAtoms(structure), 7160u, 7161u);
-    AppendCount(text, CountSelectedVectors(structure), 7166u, 7167u);
-    AppendCount(text, structure->CountSelectedTextBoxes(), 7158u, 7159u);
+    AppendCount(text, CountSelectedAtoms(structure), StringIds::kAtomCountSingular, StringIds::kAtomCountPlural);
+    AppendCount(text, CountSelectedVectors(structure), StringIds::kVectorCountSingular, StringIds::kVectorCountPlural);
+    AppendCount(text, structure->CountSelectedTextBoxes(), StringIds::kAnnotationCountSingular,
+        StringIds::kAnnotationCountPlural);
     if (!text.isEmpty())
         return text + LoadResString(StringIds::kSelectedSuffix);
     return dragPersists ? LoadResString(StringIds::kNoObjectsInRegion) : QString();

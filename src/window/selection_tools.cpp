@@ -434,6 +434,11 @@ void CSelectionTools::MoveSelectedAtoms(const float displacement[3])
         if (differs)
             moves[atom.site] = reduced;
     });
+    // The site's atoms move with it, not just the site's coordinates: the render after each drag step draws the
+    // atoms as they are and does not plot them again from their sites, so atoms left behind would stay where they
+    // were on screen, and the next step, which starts from the atom's position, would undo this one. An atom
+    // carried out of the plot range is hidden as a plot would hide it, and loses its selection: the selection count
+    // and the centroid take hidden selected atoms too, and would go on counting an atom the user can no longer see.
     for (const auto& [site, reduced] : moves)
         PlaceSite(structure, site, reduced.data());
 }

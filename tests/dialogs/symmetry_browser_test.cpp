@@ -78,15 +78,13 @@ TEST(SymBrowserModel, StandardListsHoldTheFirstListedSettings)
 
     // A non-standard setting typed turns the non-standard settings on.
     CSymBrowserModel finder;
-    int system = -1;
-    QChar letter;
-    int entry = -1;
-    ASSERT_TRUE(finder.FindSymbol(QStringLiteral("P 21/c"), system, letter, entry));
-    EXPECT_EQ(finder.Groups(system, letter)[size_t(entry)].group.GetNumber(), 14);
+    SymbolSearchRec search = finder.FindSymbol(QStringLiteral("P 21/c"));
+    ASSERT_TRUE(search.found);
+    EXPECT_EQ(finder.Groups(search.systemRow, search.letter)[size_t(search.entry)].group.GetNumber(), 14);
     EXPECT_FALSE(finder.ShowNonStandard());
-    ASSERT_TRUE(finder.FindSymbol(QStringLiteral("P 1 1 21/a"), system, letter, entry));
+    ASSERT_TRUE(finder.FindSymbol(QStringLiteral("P 1 1 21/a")).found);
     EXPECT_TRUE(finder.ShowNonStandard());
-    EXPECT_FALSE(finder.FindSymbol(QStringLiteral("Q 7"), system, letter, entry));
+    EXPECT_FALSE(finder.FindSymbol(QStringLiteral("Q 7")).found);
 }
 
 // A typed symbol selects the item of the very setting it names, whatever form it is typed in: preferred, full or
@@ -116,11 +114,11 @@ TEST(SymBrowserModel, ATypedSymbolSelectsTheSettingItNames)
     };
     for (const Case& c : cases) {
         CSymBrowserModel model;
-        int system = -1;
-        QChar letter;
-        int entry = -1;
-        const bool found = model.FindSymbol(QString::fromUtf8(c.typed), system, letter, entry, c.origin);
-        EXPECT_EQ(found, c.item != nullptr) << c.typed;
+        const SymbolSearchRec search = model.FindSymbol(QString::fromUtf8(c.typed), c.origin);
+        const int system = search.systemRow;
+        const QChar letter = search.letter;
+        const int entry = search.entry;
+        EXPECT_EQ(search.found, c.item != nullptr) << c.typed;
         EXPECT_EQ(model.ShowNonStandard(), c.nonStandard) << c.typed;
         if (!c.item)
             continue;
@@ -134,17 +132,71 @@ TEST(SymBrowserModel, ATypedSymbolSelectsTheSettingItNames)
     // Every setting of the table, typed in its preferred form with its origin and setting, selects itself.
     for (CSpacegroup group;;) {
         CSymBrowserModel model;
-        int system = -1;
-        QChar letter;
-        int entry = -1;
         const QString typed = group.GetSymbol(kSymbolPreferred);
-        ASSERT_TRUE(model.FindSymbol(
-            typed, system, letter, entry, group.GetOriginChoice(true), SpacegroupRow(group.GetRow()).settingCode))
+        const SymbolSearchRec search
+            = model.FindSymbol(typed, group.GetOriginChoice(true), SpacegroupRow(group.GetRow()).settingCode);
+        ASSERT_TRUE(search.found) << qPrintable(typed);
+        ASSERT_GE(search.entry, 0);
+        EXPECT_EQ(model.Groups(search.systemRow, search.letter)[size_t(search.entry)].group.GetRow(), group.GetRow())
             << qPrintable(typed);
-        ASSERT_GE(entry, 0);
-        EXPECT_EQ(model.Groups(system, letter)[size_t(entry)].group.GetRow(), group.GetRow()) << qPrintable(typed);
         if (!group.MoveNext())
             break;
+    }
+}
+
+// The group list is searched in passes: an item equal to the symbol before one that begins with it, then the
+// same with the short symbol; an item of another origin than the wanted one sends the search on past it.
+TEST(SymBrowserModel, AGroupListIsSearchedInPasses)
+{
+    const char* const texts[]
+        = {"P 4/m m m", "P 4/m", "P 4/n [origin 1]", "P 4/n [origin 2]", "P 21/c", "F d -3 m [origin 1]"};
+    std::vector<SymBrowserEntryRec> entries;
+    for (const char* text : texts)
+        entries.push_back({QString::fromLatin1(text), CSpacegroup(), true});
+    struct Case {
+        const char* symbol;
+        const char* shortSymbol;
+        int origin;
+        int item; // -1: none selected
+        bool found;
+    };
+    const Case cases[] = {
+        {"P 4/m", "P 4/m", 0, 1, true}, // equal before the earlier item that begins with it
+        {"p 4/M", "p 4/M", 0, 1, true}, // case aside
+        {"P 4/m m", "P 4/m m", 0, 0, true}, // beginning
+        {"P 4/n", "P 4/n", 0, 2, true}, // no origin wanted: the first
+        {"P 4/n", "P 4/n", 1, 2, true},
+        {"P 4/n", "P 4/n", 2, 3, true}, // the second pass, after the item of origin 1
+        {"P 4/n [origin 2]", "P 4/n", 0, 3, true},
+        {"P 4/n [Origin 2]", "P 4/n", 2, 3, true},
+        {"P 1 1 21/a", "P 21/c", 0, 4, true}, // only the short symbol is listed
+        {"F d -3 m", "F d -3 m", 2, -1, true}, // found, but not of the wanted origin
+        {"Q 7", "Q 7", 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(CSymBrowserModel::SearchGroupItems(
+                      entries, QString::fromLatin1(c.symbol), QString::fromLatin1(c.shortSymbol), c.origin, -1, found),
+            c.item)
+            << c.symbol << " origin " << c.origin;
+        EXPECT_EQ(found, c.found) << c.symbol << " origin " << c.origin;
+    }
+
+    // Items of the same text are told apart by the setting they hold, where the list holds the one asked for.
+    CSpacegroup first(14);
+    CSpacegroup other = first;
+    ASSERT_TRUE(other.MoveNext());
+    ASSERT_EQ(other.GetNumber(), 14);
+    const std::vector<SymBrowserEntryRec> same
+        = {{QStringLiteral("P 21/c"), first, true}, {QStringLiteral("P 21/c"), other, false}};
+    for (const auto& [row, item] : {std::pair{other.GetRow(), 1}, std::pair{first.GetRow(), 0}, std::pair{-1, 0},
+             std::pair{CSpacegroup(15).GetRow(), 0}}) {
+        bool found = false;
+        EXPECT_EQ(CSymBrowserModel::SearchGroupItems(
+                      same, QStringLiteral("P 1 21/c 1"), QStringLiteral("P 21/c"), 0, row, found),
+            item)
+            << row;
+        EXPECT_TRUE(found) << row;
     }
 }
 
@@ -190,6 +242,51 @@ TEST(SymBrowser, EnterAppliesATypedSymbolOnceItNamesAGroup)
     QTest::keyClicks(edit, QStringLiteral("Q 7"));
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(on.chosen.size(), 1u);
+}
+
+// A symbol typed into the browser chooses its crystal system, lattice letter and item, checking the box for the
+// other settings where it needs them; Enter then applies the setting typed. A text that names no group leaves
+// the lists as they were and Enter applies nothing.
+TEST(SymBrowser, ATypedSymbolChoosesItsSystemLatticeAndItem)
+{
+    struct Case {
+        const char* typed;
+        const char* system;
+        const char* lattice;
+        const char* item;
+        bool nonStandard;
+        const char* applied; // preferred symbol; null: nothing applied
+        int origin; // of the applied setting
+    };
+    const Case cases[] = {
+        {"P 4/m m m", "Tetragonal", "P", "P 4/m m m", false, "P 4/m m m", 0},
+        {"p4/mmm", "Tetragonal", "P", "P 4/m m m", false, "P 4/m m m", 0},
+        {"C 2/c", "Monoclinic", "C", "C 2/c", false, "C 2/c", 0},
+        {"P 1 1 21/a", "Monoclinic", "P", "P 21/c", true, "P 1 1 21/a", 0},
+        {"F d -3 m", "Cubic", "F", "F d -3 m [origin 1]", true, "F d -3 m", 1},
+        {"F d -3 m [origin 2]", "Cubic", "F", "F d -3 m [origin 2]", true, "F d -3 m", 2},
+        {"Q 7", "Triclinic", "P", "P 1", false, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        BrowserOn on({QStringLiteral("P 1"), 0, 0});
+        on.chosen.clear();
+        QLineEdit* edit = on.browser.SymbolEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(on.Current(on.browser.SystemList()), c.system) << c.typed;
+        EXPECT_EQ(on.Current(on.browser.LatticeList()), c.lattice) << c.typed;
+        EXPECT_EQ(on.Current(on.browser.GroupList()), c.item) << c.typed;
+        EXPECT_EQ(on.browser.NonStandardBox()->isChecked(), c.nonStandard) << c.typed;
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (!c.applied) {
+            EXPECT_TRUE(on.chosen.empty()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(on.chosen.size(), 1u) << c.typed;
+        EXPECT_EQ(on.chosen.front().GetSymbol(kSymbolPreferred), c.applied) << c.typed;
+        EXPECT_EQ(on.chosen.front().GetOriginChoice(true), c.origin) << c.typed;
+    }
 }
 
 // With no group chosen in the list the information pane shows only its background, whether the choice was taken

@@ -38,6 +38,7 @@ public:
             return kAlertFirstButton;
         if (whileShown)
             whileShown();
+        dontShowOffered.append(dontShowAgain != nullptr);
         types.append(type);
         titles.append(parts[CQNException::kTitle]);
         headlines.append(parts[CQNException::kHeadline]);
@@ -61,6 +62,8 @@ public:
     QStringList bodies;
     QStringList references;
     int questions = 0;
+    // Whether each alert shown came with a "don't show again" box.
+    QList<bool> dontShowOffered;
     // Runs while each alert would be on the screen, before it is answered.
     std::function<void()> whileShown;
 

@@ -265,15 +265,25 @@ TEST_F(SelectionEditsTest, MoleculeResetMergesEachElementIntoItsFirstSitesLook)
     }
     EXPECT_EQ(s->numSpheres, before);
     EXPECT_EQ(SphereOf(carbons[1]).color.GetValue(), kGreen);
-    // A user who asked not to see the question again is not asked: the reset goes ahead.
+    // The question comes every time and offers no "don't show again": a user who asked not to see the element
+    // defaults' question again is still asked here, and declining still changes nothing.
     ScopedPreferences preferences;
     ASSERT_NE(g_pPreferences, nullptr);
     g_pPreferences->DontShowApplyDefaultColours.Set(true);
     {
-        QuestionAnswerer agreeing(kAlertSecondButton);
-        pane->AppearanceCommands().OnResetAtomAppearance();
-        EXPECT_EQ(agreeing.questions, 0);
+        QuestionAnswerer declining(kAlertSecondButton);
+        ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kResetAppearance));
+        EXPECT_EQ(declining.questions, 1);
+        EXPECT_EQ(declining.dontShowOffered, QList<bool>{false});
     }
+    EXPECT_EQ(s->numSpheres, before);
+    EXPECT_EQ(SphereOf(carbons[1]).color.GetValue(), kGreen);
+    {
+        QuestionAnswerer agreeing(kAlertFirstButton);
+        ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kResetAppearance));
+        EXPECT_EQ(agreeing.questions, 1);
+    }
+    EXPECT_TRUE(g_pPreferences->DontShowApplyDefaultColours.Get()) << "the element defaults' choice is kept";
     g_pPreferences->DontShowApplyDefaultColours.Set(false);
     std::set<uint16_t> elements;
     for (int i = 0; i < s->numSites; ++i)

@@ -308,6 +308,36 @@ TEST_F(StructureReportsTest, CrystalFormulaAddsTheBulkFormula)
     EXPECT_EQ(StatusSubtitle(), FormatString(LoadResString(7309), qUtf16Printable(bulk)));
 }
 
+// An atom whose own site field points outside the site list (a damaged document) is counted with the site whose
+// atom range holds it: the formula is the one of the sound structure, and nothing is read beyond the sites.
+TEST_F(StructureReportsTest, FormulaCountsAnAtomWithTheSiteThatHoldsIt)
+{
+    StructureRec* s = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_TRUE(s);
+    const auto displayFormula = [this] {
+        const QString prefix = QStringLiteral("        Display formula: ");
+        for (const QString& line : log_.lines)
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size());
+        return QString();
+    };
+    ASSERT_TRUE(Run(kReportFormula));
+    const QString sound = displayFormula();
+    ASSERT_FALSE(sound.isEmpty());
+    int atom = 0;
+    while (atom < s->numAtoms && !Shown(s, atom))
+        ++atom;
+    ASSERT_LT(atom, s->numAtoms);
+    const int kept = s->atoms[atom].site;
+    for (const int bad : {s->numSites + (1 << 26), -(1 << 26)}) {
+        s->atoms[atom].site = bad;
+        log_.lines.clear();
+        ASSERT_TRUE(Run(kReportFormula)) << bad;
+        EXPECT_EQ(displayFormula(), sound) << bad;
+    }
+    s->atoms[atom].site = kept;
+}
+
 TEST_F(StructureReportsTest, PorositySplitsTheCellIntoFilledAndVoidSpace)
 {
     StructureRec* s = Open(QStringLiteral("Rutile.qndf"));
