@@ -211,7 +211,7 @@ void CSymBrowser::ApplySelection()
     // on the rhombohedral axes.
     if (group.IsFromTable())
         settingCode_ = SpacegroupRow(group.GetRow()).settingCode;
-    originChoice_ = group.GetOriginChoice(true);
+    originChoice_ = group.GetOriginChoice(nonStandard_->isChecked());
     updating_ = true;
     symbol_->setText(group.GetSymbol(kSymbolPreferred));
     updating_ = false;
