@@ -16,6 +16,7 @@
 #include "ui/report_guard.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -161,7 +162,9 @@ bool CAlphaButton::Create(
     style_ = style;
     controlId_ = controlId;
     setGeometry(rect);
-    setFocusPolicy(Qt::NoFocus);
+    // As a dialog's buttons do: Tab and a click give it the focus, and Space presses it. A bar whose keys belong to
+    // another window takes the focus from its buttons again (see CQNToolbar).
+    setFocusPolicy(Qt::StrongFocus);
     arrowImage_ = LoadBitmapResource(kDropArrowBitmap);
     if (!arrowImage_)
         throw CQNXCantLoadResource(kExceptionFatal, kDropArrowBitmap, 73);
@@ -326,8 +329,15 @@ void CAlphaButton::OnTimer(uint32_t id)
 
 void CAlphaButton::OnFocusLost()
 {
-    const bool parentOk = ParentEnabled();
-    if (!parentOk || (!menuShowing_ && !timers_->IsRunning(kRepeatTimer)))
+    // An open drop menu takes the focus while it shows, and a held auto-repeat button goes on clicking; a missing or
+    // disabled parent lets go all the same.
+    if (ParentEnabled() && (menuShowing_ || timers_->IsRunning(kRepeatTimer)))
+        return;
+    // The release that follows the focus elsewhere gives no click.
+    EndTracking();
+    // A button that is not held has nothing to let go: releasing it again would tell the parent of a change that
+    // never happened (the deactivation of its window, which comes before the focus leaves, has released it).
+    if (pressed_)
         OnRelease();
 }
 
@@ -484,6 +494,9 @@ void CAlphaButton::paintEvent(QPaintEvent*)
         QStyleOptionButton option;
         option.initFrom(this);
         option.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+        // The focused button is drawn hot, as under the pointer.
+        if (hasFocus())
+            option.state |= QStyle::State_MouseOver | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
         if (disabled)
             option.state &= ~QStyle::State_Enabled;
         style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
@@ -541,6 +554,42 @@ bool CAlphaButton::PressWithLeftButton(QMouseEvent* event)
 void CAlphaButton::mousePressEvent(QMouseEvent* event)
 {
     RunReported([&] { PressWithLeftButton(event); });
+}
+
+void CAlphaButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Space held down repeats its key press: the button is pressed once.
+    if (event->isAutoRepeat() || tracking_)
+        return;
+    RunReported([&] {
+        lastPoint_ = rect().center();
+        tracking_ = true;
+        SetPushed(true);
+        clickGiven_ = false;
+        OnPress();
+    });
+}
+
+void CAlphaButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    if (event->isAutoRepeat())
+        return;
+    // A press that a drop menu or the focus leaving has ended gives no click.
+    if (!tracking_)
+        return;
+    RunReported([&] {
+        EndTracking();
+        NotifyParent();
+        OnRelease();
+    });
 }
 
 void CAlphaButton::mouseDoubleClickEvent(QMouseEvent* event)
@@ -601,9 +650,10 @@ bool CAlphaButton::event(QEvent* event)
         return handled;
     }
     case QEvent::WindowDeactivate:
-        // The button takes no focus: its window going inactive (another window activated, a dialog popping up)
-        // is how focus leaves it. A held button lets go then, an auto-repeat one too: its release would go to a
-        // window that no longer gets the input, and it would click on.
+        // A button on a bar takes no focus: its window going inactive (another window activated, a dialog popping
+        // up) is how focus leaves it, and a focused button hears of it here before its focus goes. A held button
+        // lets go then, an auto-repeat one too: its release would go to a window that no longer gets the input, and
+        // it would click on.
         // An open drop menu may take the activation; the menu's end releases the button.
         if (!menuShowing_)
             RunReported([&] {
@@ -635,6 +685,9 @@ void CAlphaButton::EndTracking()
 
 void CAlphaButton::ApplyCaptureRule()
 {
+    // An open drop menu has the pointer (the focus leaving for it comes here too).
+    if (menuShowing_)
+        return;
     if (pressed_ && !QWidget::mouseGrabber())
         CUtils::CaptureMouseIfFree(this);
     else if (!pressed_ && QWidget::mouseGrabber() == this)

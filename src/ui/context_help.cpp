@@ -1,6 +1,7 @@
 #include "ui/context_help.h"
 
 #include "core/message.h"
+#include "platform/messages/window.h"
 
 CContextHelpHelper::~CContextHelpHelper() = default;
 
@@ -14,6 +15,8 @@ bool CContextHelpHelper::OnCommandHelp(LPARAM context) const
     const uint32_t command = GetHelpCommand(context);
     if (command == kNoHelp)
         return false;
-    CQNMsgMenuCmd(nullptr, command).Send(CQNMessage::kAsync);
+    // To the dialog itself, whose commands not its own go on to the application; a dialog that is no window of its
+    // own sends it to the main window.
+    CQNMsgMenuCmd(dynamic_cast<CWnd*>(const_cast<CContextHelpHelper*>(this)), command).Send(CQNMessage::kAsync);
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Context help of a dialog: F1 and the framework's help request ask the dialog which help command stands for
-// it, and that command goes to the main window as a menu command (where the help viewer answers it).
+// it, and that command goes to the dialog as a menu command (a dialog passes the commands it does not handle on to
+// the application, where the help viewer answers it).
 #include "platform/command_names.h"
 #include "platform/messages/message_types.h"
 
@@ -22,6 +23,7 @@ public:
     virtual ~CContextHelpHelper();
 
     virtual uint32_t GetHelpCommand(LPARAM context) const;
-    // Posts the help command for `context` to the main window as a menu command; false for no help.
+    // Posts the help command for `context` as a menu command to the dialog when the dialog is a window of the
+    // message layer, else to the main window; false for no help.
     bool OnCommandHelp(LPARAM context) const;
 };

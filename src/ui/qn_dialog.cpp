@@ -9,6 +9,8 @@
 #include "ui/qn_help_button.h"
 #include "ui/xp_menus.h"
 
+#include <QCoreApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -91,6 +93,9 @@ bool CQNDialog::OnInitDialog(CWnd* parent)
     if (!GetSafeHwnd() && !CreateWindowHandle(parent, parent ? uint32_t(kWindowChild) : 0u))
         return false;
     EnableXPMenus(this);
+    if (IsWindowsXP() && HasXPMenus(this) && menuBar_)
+        if (QWidget* bar = menuBar_())
+            SetXPMenuStyle(this, bar, true, true);
     target_ = FindTarget(nullptr);
     EnableApply(false, true);
     if (toolTipsWanted_ != toolTipsEnabled_)
@@ -206,10 +211,24 @@ void CQNDialog::OnDocWndModified(CWnd* window)
     NotifyTargetChanged(QNMsgDocWndModified, reinterpret_cast<LPARAM>(window->GetSafeHwnd()));
 }
 
+bool CQNDialog::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
+{
+    if (DispatchOwnCmdMsg(id, code, cmdUI))
+        return true;
+    // The last chance at a command goes to the application, as for any dialog: the help commands the dialog sends
+    // itself are answered there. The system commands are the window's own.
+    if (id >= kFirstSystemCommand)
+        return false;
+    auto* application = dynamic_cast<CCmdTarget*>(QCoreApplication::instance());
+    return application && application->OnCmdMsg(id, code, cmdUI);
+}
+
 LRESULT CQNDialog::OnMessage(uint32_t message, WPARAM, LPARAM lParam)
 {
-    if (message == kWmHelp)
-        return OnCommandHelp(0) ? 1 : 0;
+    if (message == kWmHelp) {
+        SendMessage(WM_COMMAND, kHelpCommand, 0);
+        return 1;
+    }
     if (message == kWmCommandHelp) {
         OnCommandHelp(lParam);
         return 1;
@@ -243,6 +262,7 @@ CQNDialogView::CQNDialogView(CQNDialog* model, QWidget* parent)
     , model_(model)
     , aids_(this, *model, [this] { return model_->ToolTipsEnabled(); })
 {
+    model_->SetMenuBarSource([this] { return findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); });
     SetWindowIconFromResource(this, kAppIconId);
     auto* layout = new QVBoxLayout(this);
     if (model->HasApply()) {
@@ -257,6 +277,11 @@ CQNDialogView::CQNDialogView(CQNDialog* model, QWidget* parent)
         });
     }
     Refresh();
+}
+
+CQNDialogView::~CQNDialogView()
+{
+    model_->SetMenuBarSource(nullptr);
 }
 
 void CQNDialogView::SetControlId(QWidget* control, int id)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QPushButton;
 
 // Tool tips of dialog controls and toolbar items: string (control id + 8500), cut to 1023 characters; empty
@@ -81,6 +83,13 @@ public:
     void WantToolTips(bool wanted) { toolTipsWanted_ = wanted; }
     // Whether OK ended the dialog.
     bool Ended() const { return ended_; }
+    // Where the dialog's window keeps its menu bar (the source gives null when it has none).
+    void SetMenuBarSource(std::function<QWidget*()> source) { menuBar_ = std::move(source); }
+
+    // The dialog's own commands, then the application's.
+    bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
+    // The system commands (SC_SIZE and above), which no application map takes.
+    static constexpr uint32_t kFirstSystemCommand = 0xF000;
 
     // The document window for a dialog (FindDocWnd by default); the application may install its own.
     using DocWndFinder = CWnd* (*)(CWnd* window);
@@ -131,6 +140,7 @@ protected:
     bool pending_ = false;
     bool applyEnabled_ = false;
     bool ended_ = false;
+    std::function<QWidget*()> menuBar_;
 };
 
 // The thin Qt face of a dialog model: the program's icon, an OK (Apply) button that asks the model and closes when
@@ -139,6 +149,7 @@ protected:
 class CQNDialogView : public QDialog {
 public:
     CQNDialogView(CQNDialog* model, QWidget* parent = nullptr);
+    ~CQNDialogView() override;
     // Before the window first shows: its help button, F1 and the tips of every control.
     void setVisible(bool visible) override;
 

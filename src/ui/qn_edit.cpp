@@ -5,6 +5,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace {
 
 // Hands the view's showing, hiding, enabling and disabling on to the edit's linked controls.
@@ -85,25 +87,33 @@ void CQNEditBase::Unlink(CWnd* control)
     }
 }
 
+void CQNEditBase::SendToLinked(uint32_t message, WPARAM wParam)
+{
+    // A receiver may unlink or delete other linked controls (a dialog tearing down its controls on hearing the
+    // change): each is told only while it is still linked and still a window, so a deleted control is never called.
+    std::vector<HWND> windows;
+    for (const CWnd* control : linked_)
+        windows.push_back(control->GetSafeHwnd());
+    for (HWND window : windows) {
+        CWnd* control = FromHandlePermanent(window);
+        if (control && std::find(linked_.begin(), linked_.end(), control) != linked_.end())
+            control->SendMessage(message, wParam, 0);
+    }
+}
+
 void CQNEditBase::TellLinked()
 {
-    const std::vector<CWnd*> controls = linked_;
-    for (CWnd* control : controls)
-        control->SendMessage(QNMsgQNEditUpdate, 0, 0);
+    SendToLinked(QNMsgQNEditUpdate, 0);
 }
 
 void CQNEditBase::OnShowWindow(bool show)
 {
-    const std::vector<CWnd*> controls = linked_;
-    for (CWnd* control : controls)
-        control->SendMessage(WM_SHOWWINDOW, show ? 1 : 0, 0);
+    SendToLinked(WM_SHOWWINDOW, show ? 1 : 0);
 }
 
 void CQNEditBase::OnEnable(bool enable)
 {
-    const std::vector<CWnd*> controls = linked_;
-    for (CWnd* control : controls)
-        control->SendMessage(WM_ENABLE, enable ? 1 : 0, 0);
+    SendToLinked(WM_ENABLE, enable ? 1 : 0);
 }
 
 bool FollowLinkedEdit(QWidget* view, uint32_t message, WPARAM wParam)

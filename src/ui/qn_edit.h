@@ -47,6 +47,7 @@ public:
 
 private:
     void TellLinked();
+    void SendToLinked(uint32_t message, WPARAM wParam);
 
     CNumberFieldBase& field_;
     std::vector<CWnd*> linked_;

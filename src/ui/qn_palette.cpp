@@ -19,6 +19,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QUuid>
 
 #include <algorithm>
 #include <climits>
@@ -135,20 +136,30 @@ CQNPalette* ShowPalette(CQNPalette* palette, int mode)
 {
     if (!palette)
         return nullptr;
-    if ((!palette->GetSafeHwnd() || palette->IsUpdating()) && !palette->OnInitDialog(GetThreadMainWindow()))
-        throw CQNXNoDialog(kExceptionMessage, 0, 122);
-    if (mode == 1) {
-        palette->SetVisible(true);
-        palette->OnFloatStatus(CQNPalette::kFsShow);
-        // Above the main window, where the messages to the palettes look for it.
-        BringWindowToTop(palette->GetSafeHwnd());
-    } else if (mode == 2) {
-        palette->SetVisible(false);
-        palette->OnFloatStatus(CQNPalette::kFsHide);
+    try {
+        if (!palette->GetSafeHwnd() || palette->IsUpdating()) {
+            if (!palette->OnInitDialog(GetThreadMainWindow()))
+                throw CQNXNoDialog(kExceptionMessage, 0, 122);
+            palette->EnableWindow();
+        }
+        if (mode == 1) {
+            palette->SetVisible(true);
+            palette->OnFloatStatus(CQNPalette::kFsShow);
+            // Above the main window, where the messages to the palettes look for it.
+            BringWindowToTop(palette->GetSafeHwnd());
+        } else if (mode == 2) {
+            palette->SetVisible(false);
+            palette->OnFloatStatus(CQNPalette::kFsHide);
+        }
+        CQNMsgChild(palette, QNMsgPaletteOpened, mode).Send(CQNMessage::kSync);
+        palette->SavePrefs();
+        palette->WriteSyncState();
+    } catch (...) {
+        // A palette without a window belongs to whoever made it (its window owns it otherwise): deleting it here
+        // would free it under its owner, so it is left to them.
+        palette->DestroyPaletteWindow();
+        throw;
     }
-    CQNMsgChild(palette, QNMsgPaletteOpened, mode).Send(CQNMessage::kSync);
-    palette->SavePrefs();
-    palette->WriteSyncState();
     return palette;
 }
 
@@ -160,10 +171,16 @@ CQNPaletteView::CQNPaletteView(CQNPalette* palette, QWidget* mainWindow)
     setModal(false);
     // Coming back with the application, a palette does not take the focus from the window the user works in.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    palette_->SetWindowShower([this](bool show) {
-        Refresh();
-        setVisible(show);
-    });
+    palette_->SetWindowHooks({[this](bool show) {
+                                  Refresh();
+                                  setVisible(show);
+                              },
+        [this] { setEnabled(true); },
+        // Later, from the event loop: the failure may come from inside this window's own handlers.
+        [this] {
+            hide();
+            deleteLater();
+        }});
     dragQuiet_.setSingleShot(true);
     dragQuiet_.setInterval(kDragQuietMs);
     connect(&dragQuiet_, &QTimer::timeout, this, [this] { RunReported([&] { palette_->WriteSyncState(); }); });
@@ -171,7 +188,7 @@ CQNPaletteView::CQNPaletteView(CQNPalette* palette, QWidget* mainWindow)
 
 CQNPaletteView::~CQNPaletteView()
 {
-    palette_->SetWindowShower(nullptr);
+    palette_->SetWindowHooks({});
 }
 
 void CQNPaletteView::Follow()
@@ -357,6 +374,7 @@ const QString& CQNPalette::SyncName()
 }
 
 CQNPalette::CQNPalette()
+    : identity_(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     // A top-level tool window, as an owned window is on the desktop: messages to the palettes find it above the
     // main window, and it outlives a main window that closes before it.
@@ -390,8 +408,23 @@ void CQNPalette::ShowWithOwner(bool show)
 
 void CQNPalette::OnFloatStatus(uint32_t flags)
 {
-    if ((flags & (kFsShow | kFsHide)) && shower_)
-        shower_((flags & kFsShow) != 0);
+    if ((flags & (kFsShow | kFsHide)) && window_.show)
+        window_.show((flags & kFsShow) != 0);
+}
+
+void CQNPalette::EnableWindow()
+{
+    if (window_.enable)
+        window_.enable();
+}
+
+bool CQNPalette::DestroyPaletteWindow()
+{
+    if (!window_.destroy)
+        return false;
+    const auto destroy = window_.destroy;
+    destroy();
+    return true;
 }
 
 void CQNPalette::EnableApply(bool pending, bool forced)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uuid.h"
 #include "platform/system/win_types.h"
 #include "ui/qn_dialog.h"
 
@@ -37,7 +38,8 @@ QRect SnapPaletteSize(const QRect& current, const QRect& proposed, const RECT& o
 class CQNPalette;
 
 // The Qt face of a palette: a tool window of the main window that shows while the palette should show (so it
-// hides and comes back with the application) and snaps to the anchor lines when the user moves or sizes it.
+// hides and comes back with the application) and snaps to the anchor lines when the user moves or sizes it. It is
+// made with new: a palette that fails to show destroys its window.
 //
 // The window manager moves and sizes the window itself and tells only where the window went: each move or size
 // of the shown window is taken as one step of a drag from where the palette last stood, snapped as the palette
@@ -86,7 +88,7 @@ private:
 
 // Shows (mode 1) or hides (mode 2) a palette, tells its children ("PaletteOpened", lParam the mode), then
 // stores its placement and shares its state. Returns the palette. A palette whose window cannot be made throws
-// CQNXNoDialog.
+// CQNXNoDialog; whatever throws, the palette's window is destroyed before the exception goes on.
 CQNPalette* ShowPalette(CQNPalette* palette, int mode);
 // Where a new palette window goes: centred on the main window for an empty placement; else at the placement
 // (a fixed-size palette keeping its own size), moved onto the screen it is on together with the `frame` the
@@ -148,8 +150,22 @@ public:
         kFsActivate = 0x04,
         kFsDeactivate = 0x08,
     };
-    void SetWindowShower(std::function<void(bool show)> shower) { shower_ = std::move(shower); }
     void OnFloatStatus(uint32_t flags);
+
+    // The palette's window as the palette drives it (its view fills this in): shown or hidden, enabled, destroyed
+    // (with the palette, when the window owns it).
+    struct WindowHooks {
+        std::function<void(bool show)> show;
+        std::function<void()> enable;
+        std::function<void()> destroy;
+    };
+    void SetWindowHooks(WindowHooks hooks) { window_ = std::move(hooks); }
+    void EnableWindow();
+    // Destroys the palette's window; false when it has none.
+    bool DestroyPaletteWindow();
+
+    // The palette's own identity, made when it is.
+    const CUuid& Identity() const { return identity_; }
 
     // Dragging, in screen coordinates: the main window gives the anchor offsets.
     void OnEnterSizeMove(QPoint cursor) { lastCursor_ = cursor; }
@@ -165,7 +181,8 @@ protected:
     bool applyingSync_ = false;
     QPoint lastCursor_;
     bool applyAtOnce_ = false;
-    std::function<void(bool show)> shower_;
+    WindowHooks window_;
+    CUuid identity_;
     // While a batch runs: the window the palette worked on when it began (its handle tells whether it went).
     std::optional<HWND> batchTarget_;
 };

@@ -96,6 +96,7 @@ void CQNToolbar::BuildItems(int descCount, const ToolDesc* descs, int layoutCoun
         throw CQNXNoToolbar(kExceptionMessage, 0, 89);
     chevron_->LoadImages(kChevronBitmap, -1);
     chevron_->SetDropMode(CAlphaButton::kMenuOnPressNoArrow);
+    KeepFocusOff(chevron_);
     chevron_->hide();
 
     lockCount_ = std::max(0, lockCount_ - 1);
@@ -202,6 +203,7 @@ CAlphaButton* CQNToolbar::CreateToolButton(uint32_t code, CAlphaButton* button)
         return button;
     }
     button->setToolTip(LoadText(desc->controlId + 8500));
+    KeepFocusOff(button);
     button->hide();
     return button;
 }
@@ -272,16 +274,11 @@ QRect CQNToolbar::GetItemRect(uint32_t code) const
     return QRect(0, 0, std::max(0, r.width()), std::max(0, r.height()));
 }
 
-const Gdiplus::Bitmap* CQNToolbar::CommandImage(uint32_t commandId) const
+void CQNToolbar::KeepFocusOff(CAlphaButton* button)
 {
-    for (const ToolItemRec& item : layout_) {
-        const ToolDesc* desc = FindDesc(item.code);
-        if (!desc || desc->commandId < 0 || static_cast<uint32_t>(desc->commandId) != commandId)
-            continue;
-        if (const CAlphaButton* button = ButtonOf(item); button && button->Image())
-            return button->Image();
-    }
-    return nullptr;
+    // The keys belong to the window the bar serves: a button that took the focus on a click would take from the
+    // structure view its tool letters, arrows, Delete and Backspace, and Space would click the tool again.
+    button->setFocusPolicy(Qt::NoFocus);
 }
 
 CAlphaButton* CQNToolbar::ButtonOf(const ToolItemRec& item) const

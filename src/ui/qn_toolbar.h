@@ -95,8 +95,6 @@ public:
     ToolItemRec* FindTool(uint32_t code);
     virtual uint32_t CodeFromControlId(uint32_t id) const;
     const ToolDesc* FindDesc(uint32_t code) const;
-    // The image of the first button that carries `commandId` (null when no made button with an image does).
-    const Gdiplus::Bitmap* CommandImage(uint32_t commandId) const;
 
     bool IsToolSelected(uint32_t code) const;
     uint32_t GetSelectedTool() const;
@@ -187,4 +185,5 @@ private:
     void MeasureItems();
     void DestroyItemWindows();
     CAlphaButton* ButtonOf(const ToolItemRec& item) const;
+    static void KeepFocusOff(CAlphaButton* button);
 };

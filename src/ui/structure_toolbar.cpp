@@ -12,9 +12,11 @@
 #include "ui/menu_resources.h"
 #include "ui/scoped_flag.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -100,6 +102,13 @@ const std::array<ToolbarInitRec, CWinQNToolbar::kDefaultLayoutCount> kDefaultLay
 }};
 
 std::unique_ptr<QMenu> gElementTableMenu;
+
+// The menu goes with the application object: a widget left to the end of the process would be destroyed after it,
+// when the widgets' services are gone.
+void DestroyElementTableMenu()
+{
+    gElementTableMenu.reset();
+}
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -473,6 +482,9 @@ bool BuildElementTableMenu()
         SetCommandIdOf(action, id++);
     }
     gElementTableMenu = std::move(menu);
+    static bool destroyedWithApplication = false;
+    if (!std::exchange(destroyedWithApplication, true))
+        qAddPostRoutine(DestroyElementTableMenu);
     return true;
 }
 

@@ -1,7 +1,6 @@
 // Painting of the flat owner-drawn menus: items, the popup's border and the seam under the open menu-bar item.
 #include "core/colour.h"
 #include "core/system_colours.h"
-#include "platform_ui/commands/command_action.h"
 #include "ui/xp_menu_style.h"
 #include "ui/xp_menus.h"
 
@@ -39,16 +38,6 @@ void FramedRect(QPainter& p, const QRect& r, const QColor& pen, const QColor& br
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0, 0, -1, -1));
-}
-
-// The image as one colour where it is not transparent.
-QImage Monochrome(const QImage& image, const QColor& colour)
-{
-    QImage mono = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&mono);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(mono.rect(), colour);
-    return mono;
 }
 
 // The shadow right of the open menu-bar item: four columns darkened by 7 to 22 percent, the outer ones fading
@@ -191,20 +180,8 @@ bool DrawMenuItemXP(QPainter& painter, const QStyleOptionMenuItem& item, const Q
                                                    : Derived(kColorHighlight, 70, -57);
             if (checked)
                 FramedRect(p, QRect(QPoint(1, 1), QPoint(19, h - 2)), SysColour(kColorHighlight), checkBoxColour);
-            const QMenu* popup = qobject_cast<const QMenu*>(menu);
-            const QAction* action = popup ? popup->actionAt(item.rect.center()) : nullptr;
-            const QImage* recorded = action ? MenuImageXP(CommandIdOf(action)) : nullptr;
-            if (recorded && !recorded->isNull()) {
-                const QImage image = recorded->scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                if (disabled) {
-                    p.drawImage(QPoint(3, 3), Monochrome(image, disabledText));
-                } else if (selected && !checked) {
-                    p.drawImage(QPoint(4, 4), Monochrome(image, Derived(kColorHighlight, 50, -66)));
-                    p.drawImage(QPoint(2, 2), image);
-                } else {
-                    p.drawImage(QPoint(3, 3), image);
-                }
-            } else if (checked) {
+            // No item shows an image (see SetXPMenuStyle): a checked one shows its mark.
+            if (checked) {
                 const QColor mark = disabled ? disabledText : SysColour(kColorMenuText);
                 if (item.checkType == QStyleOptionMenuItem::Exclusive) {
                     const int c = 25 / 2;

@@ -2,50 +2,23 @@
 
 #include "platform/messages/window.h"
 #include "platform/system/os_version.h"
-#include "platform_ui/commands/command_action.h"
-#include "platform_ui/gdiplus/image.h"
-#include "ui/qn_toolbar.h"
 #include "ui/xp_menu_style.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
-#include <map>
 #include <set>
 
 namespace {
 
 std::set<HWND> gMenuXPWindows; // the windows that carry the menu mark
 int gMenuHookCount = 0;
-std::map<uint32_t, QImage> gMenuImages; // by command id; grows with every menu styled
 QRect gOpenMenuBarItem; // screen coordinates
 
 const char* const kHookedProperty = "lumenicFlatMenuHooked";
-
-// The bars whose images a menu of `window` shows: those of the window's frame, else of the frame's parent frame.
-QList<CQNToolbar*> ToolbarsOf(CWnd* window)
-{
-    QWidget* widget = dynamic_cast<QWidget*>(window);
-    if (!widget)
-        return {};
-    // The bar class has no meta-object of its own, so the search goes by the C++ type.
-    const auto barsIn = [](const QWidget* frame) {
-        QList<CQNToolbar*> bars;
-        for (QWidget* child : frame->findChildren<QWidget*>())
-            if (auto* bar = dynamic_cast<CQNToolbar*>(child))
-                bars.append(bar);
-        return bars;
-    };
-    QWidget* frame = widget->window();
-    QList<CQNToolbar*> bars = barsIn(frame);
-    if (bars.isEmpty() && frame->parentWidget())
-        bars = barsIn(frame->parentWidget()->window());
-    return bars;
-}
 
 // The popup is made flat each time it opens, as the window's own popups are.
 void HookPopup(CWnd* window, QMenu* popup)
@@ -155,24 +128,11 @@ bool SetXPMenuStyle(CWnd* window, QWidget* menu, bool enable, bool menuBarMode)
     // Only a menu bar is styled in menu-bar mode, and a menu bar only in that mode.
     if (menuBarMode != (qobject_cast<QMenuBar*>(menu) != nullptr) || (!menuBarMode && !qobject_cast<QMenu*>(menu)))
         return true;
-    const QList<CQNToolbar*> bars = ToolbarsOf(window);
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator())
-            continue;
-        if (QMenu* popup = action->menu()) {
+    // The items show no images: those come only from common-control toolbars, and the program's toolbar is a bar
+    // of its own buttons.
+    for (QAction* action : menu->actions())
+        if (QMenu* popup = action->menu(); popup && !action->isSeparator())
             HookPopup(window, popup);
-            continue;
-        }
-        const uint32_t id = CommandIdOf(action);
-        if (id == kNoCommandId)
-            continue;
-        for (const CQNToolbar* bar : bars) {
-            if (const Gdiplus::Bitmap* image = bar->CommandImage(id)) {
-                gMenuImages[id] = image->Pixels();
-                break;
-            }
-        }
-    }
     if (auto* popup = qobject_cast<QMenu*>(menu))
         AnswerMenuChars(popup);
     if (menu->style() != FlatMenuStyle())
@@ -202,12 +162,6 @@ int MenuItemHeightXP(int textHeight)
 int MenuSeparatorHeightXP(int textHeight)
 {
     return textHeight / 2 + 2;
-}
-
-const QImage* MenuImageXP(uint32_t commandId)
-{
-    const auto found = gMenuImages.find(commandId);
-    return found == gMenuImages.end() ? nullptr : &found->second;
 }
 
 QRect OpenMenuBarItemXP()

@@ -7,7 +7,6 @@
 #include <QSize>
 
 class CWnd;
-class QImage;
 class QMenu;
 class QPainter;
 class QStyleOptionMenuItem;
@@ -23,8 +22,7 @@ bool HasXPMenus(const CWnd* window);
 // On that system, for a marked frame with a menu bar: the bar in menu-bar mode.
 void RefreshXPMenus(CWnd* window);
 // Makes `menu` (a popup, or in menu-bar mode a menu bar) flat and owner-drawn: the items are measured and drawn by
-// the flat style, and the image that a toolbar of `window`'s frame shows for an item's command is recorded for
-// that item; the popups hanging from it are made flat as they open. False off that system, otherwise true.
+// the flat style, and the popups hanging from it are made flat as they open. False off that system, otherwise true.
 bool SetXPMenuStyle(CWnd* window, QWidget* menu, bool enable, bool menuBarMode);
 // Paints one menu item (a popup's or a menu bar's) in the flat style; false off that system or for an option that
 // is no menu item.
@@ -41,8 +39,6 @@ QSize MeasureMenuItemXP(uint32_t data);
 int MenuItemHeightXP(int textHeight);
 int MenuSeparatorHeightXP(int textHeight);
 
-// The image recorded for a command from its frame's toolbar, or null.
-const QImage* MenuImageXP(uint32_t commandId);
 // The open menu-bar item in screen coordinates (empty when none), kept while it is drawn open; a popup hanging
 // directly under it joins it with a seam.
 QRect OpenMenuBarItemXP();

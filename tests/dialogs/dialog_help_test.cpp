@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,28 @@ TEST_F(DialogHelpTest, TheHelpButtonAndFOneOpenEachDialogsPage)
         EXPECT_TRUE(Shows(c.page)) << "the button shows " << ShownPage().toStdString();
         BackToContents();
     }
+}
+
+// The help button is reached from the keyboard as the dialog's other controls are: Tab comes to it, and Space
+// opens the dialog's page.
+TEST_F(DialogHelpTest, TabReachesTheHelpButtonAndSpaceOpensThePage)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    std::unique_ptr<QWidget> dialog(new CSynchronizeDlg(frame_));
+    dialog->show();
+    // The structure window finishes opening first; then the dialog is the window the keys go to.
+    QApplication::processEvents();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ASSERT_EQ(QApplication::activeWindow(), dialog.get());
+    CQNHelpButton* button = HelpButtonOf(dialog.get());
+    ASSERT_NE(button, nullptr);
+    const int controls = static_cast<int>(dialog->findChildren<QWidget*>().size());
+    for (int i = 0; i < controls && !button->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_TRUE(Shows(QStringLiteral("pages/Synchronise.html"))) << "Space shows " << ShownPage().toStdString();
 }
 
 TEST_F(DialogHelpTest, ADialogWithoutAPageOfItsOwnHasNoHelpButtonAndIgnoresFOne)

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
@@ -303,6 +304,93 @@ TEST_F(AlphaButtonTest, AHeldButtonLetsGoWhenItsWindowGoesInactive)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(Count('c'), 0) << c.kind;
         EXPECT_EQ(Count('a'), 1) << c.kind;
+        delete button;
+    }
+}
+
+// In a dialog the buttons are reached as its other controls are: Tab gives one the focus and Space clicks it.
+TEST_F(AlphaButtonTest, TabReachesADialogsButtonAndSpaceClicksIt)
+{
+    QLineEdit* field = new QLineEdit(&host_);
+    CAlphaButton* button = Make(CAlphaButton::kPush);
+    button->show();
+    host_.show();
+    host_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(button->hasFocus());
+    QTest::keyPress(button, Qt::Key_Space);
+    EXPECT_TRUE(button->IsPressed());
+    QTest::keyRelease(button, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parent_.heard, (std::vector<char>{'c', 'a'})) << "one click, then the release";
+    EXPECT_FALSE(button->IsPressed());
+}
+
+// The focused button is drawn hot; a button on its own face (flat) shows nothing of it.
+TEST_F(AlphaButtonTest, AFocusedFramedButtonIsDrawnHot)
+{
+    QLineEdit* field = new QLineEdit(&host_);
+    auto* button = new CAlphaButton(CAlphaButton::kPush, {3463, -1}, CAlphaButton::kAlwaysFrame);
+    ASSERT_TRUE(button->Create(QString(), 0, QRect(0, 0, 40, 32), &parent_, &host_, 6221));
+    button->show();
+    host_.show();
+    host_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+    field->setFocus();
+    const QImage plain = button->grab().toImage();
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_NE(button->grab().toImage(), plain);
+    field->setFocus();
+    EXPECT_EQ(button->grab().toImage(), plain) << "and plain again once the focus has gone";
+}
+
+// The focus leaving a held button lets it go without a click, unless a held auto-repeat button goes on clicking; a
+// button that opens its menu when held stops waiting for it.
+TEST_F(AlphaButtonTest, LosingTheFocusWhileHeldReleasesTheButton)
+{
+    const struct {
+        const char* name;
+        int kind;
+        int dropMode;
+        bool released;
+    } cases[] = {
+        {"push", CAlphaButton::kPush, CAlphaButton::kMenuOnRightClick, true},
+        {"menu when held", CAlphaButton::kPush, CAlphaButton::kMenuOnHold, true},
+        {"auto-repeat", CAlphaButton::kAutoRepeat, CAlphaButton::kMenuOnRightClick, false},
+    };
+    QLineEdit* field = new QLineEdit(&host_);
+    host_.show();
+    host_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAlphaButton* button = Make(c.kind);
+        button->SetDropMode(c.dropMode);
+        if (c.dropMode == CAlphaButton::kMenuOnHold)
+            button->SetDropMenu(MenuResources::kViewDirection, nullptr, false);
+        button->show();
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(button->hasFocus()) << "a click gives the focus";
+        ASSERT_TRUE(button->IsPressed());
+        QCoreApplication::sendPostedEvents();
+        parent_.heard.clear();
+
+        field->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(!button->IsPressed(), c.released);
+        EXPECT_FALSE(timers_->IsRunning(CAlphaButton::kHoldTimer));
+        EXPECT_EQ(timers_->IsRunning(CAlphaButton::kRepeatTimer), !c.released);
+        EXPECT_EQ(parent_.heard, c.released ? std::vector<char>{'a'} : std::vector<char>{});
+        if (c.released) {
+            EXPECT_FALSE(button->IsChecked());
+            QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Count('c'), 0) << "the mouse's release after it clicks not";
+        }
         delete button;
     }
 }

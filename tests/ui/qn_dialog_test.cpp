@@ -2,8 +2,10 @@
 
 #include "core/app_messages.h"
 #include "platform/system/os_version.h"
+#include "ui/xp_menu_style.h"
 #include "ui/xp_menus.h"
 
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -89,8 +91,13 @@ TEST_F(DialogTest, OnTheOldWorkstationSystemTheDialogWantsTheFlatMenus)
         profile.productType = 1;
         SetOsVersionProfileForTesting(profile);
         TestDialog dialog(true);
+        CQNDialogView view(&dialog);
+        auto* bar = new QMenuBar(&view);
+        bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Close"));
         ASSERT_TRUE(dialog.OnInitDialog());
         EXPECT_EQ(HasXPMenus(&dialog), xp);
+        // Its menu bar is made flat there at once, and only there.
+        EXPECT_EQ(bar->style() == FlatMenuStyle(), xp);
     }
     SetOsVersionProfileForTesting(OsVersionInfo{});
 }

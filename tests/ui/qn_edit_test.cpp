@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -213,6 +214,70 @@ TEST_F(EditTest, LinkedControlsShowAndEnableWithTheEdit)
         // The controls outlive this pass's edit: they let go of it before it goes.
         slider.SetBuddyEdit(nullptr);
         spinner.SetBuddyEdit(nullptr);
+    }
+}
+
+// A control linked to an edit that records what it hears; it lets go of the edit when it goes, as the spinners and
+// sliders do.
+class HeardControl : public CWnd {
+public:
+    HeardControl(CQNEditBase& edit, std::vector<int>& heard, int name)
+        : edit_(edit)
+        , heard_(heard)
+        , name_(name)
+    {
+        CreateWindowHandle(nullptr);
+        edit.Link(this);
+    }
+    ~HeardControl() override { edit_.Unlink(this); }
+    LRESULT WindowProc(uint32_t, WPARAM, LPARAM) override
+    {
+        heard_.push_back(name_);
+        if (onHeard)
+            onHeard();
+        return 1;
+    }
+    std::function<void()> onHeard;
+
+private:
+    CQNEditBase& edit_;
+    std::vector<int>& heard_;
+    int name_;
+};
+
+// A control that hears the edit may unlink or delete another linked control; that one is told nothing more.
+TEST_F(EditTest, AControlUnlinkedOrDeletedByAnotherIsToldNothingMore)
+{
+    struct Telling {
+        const char* name;
+        std::function<void(CQNEdit<float>&)> tell;
+    };
+    const Telling tellings[] = {
+        {"a change", [](CQNEdit<float>& edit) { edit.SetValue(2.0f, true); }},
+        {"showing", [](CQNEdit<float>& edit) { edit.OnShowWindow(true); }},
+        {"enabling", [](CQNEdit<float>& edit) { edit.OnEnable(false); }},
+    };
+    for (const Telling& telling : tellings) {
+        for (const bool deleting : {false, true}) {
+            SCOPED_TRACE(std::string(telling.name) + (deleting ? ", deleting" : ", unlinking"));
+            CQNEdit<float> edit;
+            std::vector<int> heard;
+            HeardControl first(edit, heard, 1);
+            auto* second = new HeardControl(edit, heard, 2);
+            HeardControl third(edit, heard, 3);
+            first.onHeard = [&] {
+                if (deleting) {
+                    delete second;
+                    second = nullptr;
+                } else if (second) {
+                    edit.Unlink(second);
+                }
+            };
+            telling.tell(edit);
+            EXPECT_EQ(heard, (std::vector<int>{1, 3}));
+            EXPECT_EQ(edit.Linked().size(), 2u);
+            delete second;
+        }
     }
 }
 

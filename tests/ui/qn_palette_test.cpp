@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -337,6 +338,68 @@ TEST(Palette, APaletteThatCannotMakeItsWindowSaysSo)
     };
     Unmakeable palette;
     EXPECT_THROW(ShowPalette(&palette, 1), CQNXNoDialog);
+}
+
+// Whatever fails once a palette's window is being made (the window itself, or a step of showing it), the window
+// goes, and the palette with it; the failure passes on.
+TEST(Palette, APaletteThatFailsToShowLosesItsWindow)
+{
+    class Failing : public CQNPalette {
+    public:
+        explicit Failing(bool canMake)
+            : canMake_(canMake)
+        {
+        }
+        bool OnInitDialog(CWnd* parent) override { return canMake_ && CQNPalette::OnInitDialog(parent); }
+        void SavePrefs() override { throw CQNXNoDialog(kExceptionMessage, 0, 1); }
+
+    private:
+        bool canMake_;
+    };
+    // The window owns its palette, as the program's palette windows do: the palette goes after the window.
+    struct Holder {
+        std::unique_ptr<CQNPalette> held;
+    };
+    class OwningView : private Holder, public CQNPaletteView {
+    public:
+        explicit OwningView(std::unique_ptr<CQNPalette> palette)
+            : Holder{std::move(palette)}
+            , CQNPaletteView(held.get(), nullptr)
+        {
+        }
+        ~OwningView() override { *gone = true; }
+        bool* gone = nullptr;
+    };
+    for (const bool canMake : {false, true}) {
+        SCOPED_TRACE(canMake ? "the palette's preferences cannot be stored" : "the window cannot be made");
+        auto owned = std::make_unique<Failing>(canMake);
+        CQNPalette* palette = owned.get();
+        bool gone = false;
+        QPointer<OwningView> view = new OwningView(std::move(owned));
+        view->gone = &gone;
+        EXPECT_THROW(ShowPalette(palette, 1), CQNXNoDialog);
+        ASSERT_FALSE(view.isNull()) << "the window goes from the event loop";
+        EXPECT_FALSE(view->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.isNull());
+        EXPECT_TRUE(gone);
+    }
+}
+
+// A new palette's window is enabled once made; and each palette is itself, with an identity of its own.
+TEST(Palette, ANewPalettesWindowIsEnabledAndThePaletteHasItsOwnIdentity)
+{
+    SilentPalette palette;
+    CQNPaletteView view(&palette, nullptr);
+    view.setEnabled(false);
+    ShowPalette(&palette, 1);
+    EXPECT_TRUE(view.isEnabled());
+
+    SilentPalette other;
+    EXPECT_FALSE(palette.Identity().IsNil());
+    EXPECT_FALSE(other.Identity().IsNil());
+    EXPECT_FALSE(palette.Identity() == other.Identity());
+    view.close();
 }
 
 TEST_F(PaletteSyncTest, OnlyARecordOfTheRightSizeOwnedByTheUserIsRead)

@@ -1,6 +1,7 @@
 #include "ui/structure_toolbar.h"
 
 #include "core/app_messages.h"
+#include "core/element_table.h"
 #include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/command_action.h"
@@ -13,11 +14,14 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStyle>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -157,13 +161,16 @@ TEST_F(ToolbarTest, TheToolTableAndDefaultLayoutAreThoseOfTheStructureWindow)
                 row.status, row.image, row.second, row.command, row.control}))
             << ToolCodeText(row.code).toStdString();
     }
-    // Every tip field is the control id + 8500, except the one of `rall`; every tip text exists.
+    // Every tip field is the control id + 8500, except the one of `rall`; every tip text exists, and so does the
+    // string each tip field names.
     for (const ToolDesc& d : table) {
         EXPECT_EQ(d.tipId, d.code == C("rall") ? 14731 : d.controlId + 8500) << ToolCodeText(d.code).toStdString();
         EXPECT_FALSE(LoadResString(d.controlId + 8500).isEmpty()) << d.controlId;
+        EXPECT_FALSE(LoadResString(d.tipId).isEmpty()) << d.tipId;
         EXPECT_FALSE(LoadResString(d.labelId).isEmpty()) << d.labelId;
     }
     EXPECT_EQ(LoadResString(14729), QStringLiteral("Rotate all atoms (O)"));
+    EXPECT_EQ(LoadResString(14731), QStringLiteral("Choose rotation angle"));
 
     QStringList layout;
     for (const ToolbarInitRec& rec : CWinQNToolbar::DefaultLayout())
@@ -422,6 +429,40 @@ TEST_F(ToolbarTest, ADisabledCommandPostedToTheBarIsNotCarriedOut)
     ASSERT_TRUE(bar_->PostMessage(WM_COMMAND, CommandIds::kToolbarIconAndText, 0));
     QCoreApplication::processEvents();
     EXPECT_TRUE(g_pPreferences->ToolbarShowText.Get());
+}
+
+// The menu of element tables, kept for the whole process, goes with the application object, while the widgets'
+// services are still there (a child process shows it, ending its application).
+TEST(ElementTableMenu, GoesWithTheApplication)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LUMENIC_ELEMENT_MENU_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=ElementTableMenuChild.BuildsTheMenu")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    EXPECT_TRUE(output.contains("menu gone with the application")) << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+}
+
+// The other side of the test above; it runs only when started by it.
+TEST(ElementTableMenuChild, BuildsTheMenu)
+{
+    if (qgetenv("LUMENIC_ELEMENT_MENU_CHILD").isEmpty())
+        GTEST_SKIP() << "started by ElementTableMenu only";
+    ElementTableRec table;
+    table.name = QStringLiteral("Pastel");
+    gElementTables.push_back(table);
+    ASSERT_TRUE(BuildElementTableMenu());
+    ASSERT_NE(ElementTableMenu(), nullptr);
+    QObject::connect(ElementTableMenu(), &QObject::destroyed, [] {
+        std::printf(QCoreApplication::instance() ? "menu gone with the application\n" : "menu gone after it\n");
+        std::fflush(stdout);
+    });
 }
 
 } // namespace

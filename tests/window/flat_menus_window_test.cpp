@@ -1,6 +1,6 @@
 // The flat menus of a real structure window: on the old workstation system its menu bar and popups are drawn by
-// the flat style, with the toolbar's images beside their commands and the open bar item joined to its popup,
-// which overlaps the item's bottom row;
+// the flat style, without images (the toolbar is no common-control toolbar, the only kind menus take images from),
+// and the open bar item joined to its popup, which overlaps the item's bottom row;
 // on the system this program reports they stay the system's.
 #include "platform/command_names.h"
 #include "platform/system/os_version.h"
@@ -59,13 +59,27 @@ protected:
         EXPECT_TRUE(popup && popup->isVisible());
         return popup;
     }
-    // The first top-level menu holding a command whose button on the toolbar shows an image.
-    QAction* MenuWithToolbarImage(QAction** item) const
+    // Whether a button with an image on the toolbar carries the command.
+    bool OnTheToolbar(uint32_t command) const
+    {
+        CWinQNToolbar* bar = frame_->Toolbar();
+        for (const CQNToolbar::ToolItemRec& tool : bar->Items()) {
+            const ToolDesc* desc = bar->FindDesc(tool.code);
+            const auto* button = dynamic_cast<const CAlphaButton*>(tool.window);
+            if (desc && desc->commandId >= 0 && static_cast<uint32_t>(desc->commandId) == command && button
+                && button->Image())
+                return true;
+        }
+        return false;
+    }
+    // The first top-level menu holding an unchecked command whose button on the toolbar shows an image.
+    QAction* MenuWithToolbarCommand(QAction** item) const
     {
         for (QAction* top : frame_->menuBar()->actions())
             if (top->menu())
                 for (QAction* action : top->menu()->actions())
-                    if (CommandIdOf(action) != kNoCommandId && frame_->Toolbar()->CommandImage(CommandIdOf(action))) {
+                    if (CommandIdOf(action) != kNoCommandId && !action->isChecked()
+                        && OnTheToolbar(CommandIdOf(action))) {
                         *item = action;
                         return top;
                     }
@@ -73,7 +87,7 @@ protected:
     }
 };
 
-TEST_F(FlatMenusWindowTest, OnTheOldSystemTheWindowsMenusAreFlatWithImagesAndASeam)
+TEST_F(FlatMenusWindowTest, OnTheOldSystemTheWindowsMenusAreFlatWithoutImagesAndWithASeam)
 {
     OldWorkstation();
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
@@ -82,7 +96,7 @@ TEST_F(FlatMenusWindowTest, OnTheOldSystemTheWindowsMenusAreFlatWithImagesAndASe
     EXPECT_EQ(bar->style(), FlatMenuStyle());
 
     QAction* item = nullptr;
-    QAction* top = MenuWithToolbarImage(&item);
+    QAction* top = MenuWithToolbarCommand(&item);
     ASSERT_NE(top, nullptr) << "some menu command is on the toolbar";
     QMenu* popup = OpenFromBar(top);
     ASSERT_NE(popup, nullptr);
@@ -104,19 +118,14 @@ TEST_F(FlatMenusWindowTest, OnTheOldSystemTheWindowsMenusAreFlatWithImagesAndASe
     EXPECT_EQ(QColor(shown.pixel(seamX, shown.height() - 1)).rgb(), Sys(kColor3DDkShadow).rgb()) << "the border";
     EXPECT_EQ(QColor(shown.pixel(1, shown.height() / 2)).rgb(), Face(75).rgb());
 
-    // The command's toolbar image, 16 pixels square, 3 pixels in from the item's corner.
+    // Where an image would go, 16 pixels square 3 pixels in from the item's corner, the icon column stays plain,
+    // although the toolbar shows a button with an image for the same command.
     const QRect itemRect = popup->actionGeometry(item);
-    const Gdiplus::Bitmap* art = frame_->Toolbar()->CommandImage(CommandIdOf(item));
-    ASSERT_NE(art, nullptr);
     QImage expected(16, 16, QImage::Format_ARGB32);
     expected.fill(Face(20));
-    {
-        QPainter p(&expected);
-        p.drawImage(0, 0, art->Pixels().scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
     const QImage drawn
         = shown.copy(QRect(itemRect.topLeft() + QPoint(3, 3), QSize(16, 16))).convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(drawn, expected) << "the image of the toolbar's button for the same command";
+    EXPECT_EQ(drawn, expected) << "no image beside " << item->text().toStdString();
 
     // A disabled item's text is greyed: drawn in the darkened face, never in the menu text colour.
     QAction* disabled = nullptr;
@@ -206,7 +215,7 @@ TEST_F(FlatMenusWindowTest, OnTheReportedSystemTheMenusKeepTheSystemsStyle)
     QMenuBar* bar = frame_->menuBar();
     EXPECT_NE(bar->style(), FlatMenuStyle());
     QAction* item = nullptr;
-    QAction* top = MenuWithToolbarImage(&item);
+    QAction* top = MenuWithToolbarCommand(&item);
     ASSERT_NE(top, nullptr);
     QMenu* popup = OpenFromBar(top);
     ASSERT_NE(popup, nullptr);

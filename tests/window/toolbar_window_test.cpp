@@ -132,6 +132,27 @@ TEST_F(ToolbarWindowTest, AHeldZoomButtonLetsGoWhenTheWindowGoesInactive)
     EXPECT_LE(structure->plotScale, heldScale * 1.03f) << "at most the click the release gives";
 }
 
+// A click on a tool keeps the keys with the structure view: the next key is the view's, not the button's (Space on
+// a focused button would click the tool again).
+TEST_F(ToolbarWindowTest, ClickingABarButtonLeavesTheKeysWithTheView)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->show();
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    QWidget* view = frame_->GetImagingPane();
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    for (const char* code : {"arrw", "unit"}) {
+        CQNToolbar::ToolItemRec* item = frame_->Toolbar()->FindTool(ToolCodeOf(code));
+        auto* button = item ? dynamic_cast<CAlphaButton*>(item->window) : nullptr;
+        ASSERT_NE(button, nullptr) << code;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), view) << code;
+    }
+}
+
 // The bar's view button drops down the view-direction menu, whose items reach the bar's commands.
 TEST_F(ToolbarWindowTest, TheViewButtonDropsDownTheViewDirections)
 {
