@@ -402,9 +402,9 @@ bool CWinQNApp::RunStartup()
         const std::optional<QByteArray> block = CommandLineInfo().Pack();
         if (!block) {
             std::fprintf(stderr,
-                "lumenic: a path on the command line is too long to hand over to the running "
-                "instance (at most %d characters)\n",
-                CQNCommandLineInfo::kSlotUnits - 1);
+                "lumenic: the command line cannot be handed over to the running instance: a path on it is longer "
+                "than %d characters, or it names more than %zu files\n",
+                CQNCommandLineInfo::kSlotUnits - 1, CQNCommandLineInfo::kMaxHandedOverFiles);
             throw CQNXNoNewApp(kExceptionMessage, ENAMETOOLONG, 230);
         }
         const int error = services.HandOverCommandLine(*block);
