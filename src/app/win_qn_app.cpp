@@ -309,15 +309,7 @@ bool CWinQNApp::FinishInitInstance()
 {
     if (IsRegistrationRun())
         return true;
-    // Nobody asked for the notes: a desktop that cannot show them says nothing.
-    CheckReleaseNotes([version = versionText_] {
-        QString address, page;
-        if (HelpTopics::GetHelpTopic(
-                HelpTopics::kCmdReleaseNotes, address, page, HelpTopics::SystemFacts::Current(version))) {
-            TraceOpen(QStringLiteral("release notes ") + address);
-            CUtils::ShellOpen(address, false);
-        }
-    });
+    CheckReleaseNotes(OpenReleaseNotes);
     return true;
 }
 
