@@ -2,6 +2,7 @@
 
 #include "app/doc_types.h"
 #include "core/path_utils.h"
+#include "platform/ipc/local_socket.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -76,6 +77,11 @@ bool IsWord(const QString& param, const char* word)
 }
 
 } // namespace
+
+// What is left of the largest request the running instance takes, once the header and the request's own framing
+// (well under a file slot) are counted.
+const size_t CQNCommandLineInfo::kMaxHandedOverFiles
+    = (kMaxLocalFrame - kHeaderSize - kFileSlotSize) / static_cast<size_t>(kFileSlotSize);
 
 QString CommandLinePath(const QString& argument)
 {
@@ -227,7 +233,12 @@ QString CQNCommandLineInfo::TypeListText() const
 
 std::optional<QByteArray> CQNCommandLineInfo::Pack() const
 {
-    QByteArray block(PackedSize(), '\0');
+    // The receiver opens the files it is given: a folder is walked here, whole, though the question about many
+    // files has not been asked yet (the running instance asks it).
+    const std::optional<std::list<QString>> files = WholeFileList(kMaxHandedOverFiles);
+    if (!files)
+        return std::nullopt;
+    QByteArray block(kHeaderSize + kFileSlotSize * static_cast<qsizetype>(files->size()), '\0');
     char* data = block.data();
     data[kByteDefTypesAsk] = defTypesAsk;
     data[kByteDefTypesNone] = defTypesNone;
@@ -241,9 +252,9 @@ std::optional<QByteArray> CQNCommandLineInfo::Pack() const
     bool fits = PutString(block, kOffDriver, kSlotUnits, driverName) && PutString(block, kOffFile, kSlotUnits, fileName)
         && PutString(block, kOffPort, kSlotUnits, portName) && PutString(block, kOffPrinter, kSlotUnits, printerName)
         && PutString(block, kOffSid, kSlotUnits, sid) && PutString(block, kOffDefTypes, kDefTypesUnits, TypeListText());
-    qToLittleEndian<quint32>(static_cast<quint32>(paths_.size()), data + kOffFileCount);
+    qToLittleEndian<quint32>(static_cast<quint32>(files->size()), data + kOffFileCount);
     qsizetype offset = kHeaderSize;
-    for (const QString& file : paths_) {
+    for (const QString& file : *files) {
         fits = fits && PutString(block, offset, kSlotUnits, file);
         offset += kFileSlotSize;
     }
@@ -292,7 +303,9 @@ bool CQNCommandLineInfo::Unpack(const QByteArray& block)
     printerName = *printer;
     sid = *sidText;
     ParseTypeList(*typeList);
-    SetFiles(std::move(names));
+    paths_ = names;
+    files_ = std::move(names);
+    fileCount_ = files_.size();
     next_ = files_.end();
     done_ = true;
     return true;
@@ -323,6 +336,23 @@ void CQNCommandLineInfo::AddPath(const QString& path, size_t walkLimit)
         found = 1;
     }
     fileCount_ += found;
+}
+
+std::optional<std::list<QString>> CQNCommandLineInfo::WholeFileList(size_t limit) const
+{
+    // Only a walk cut short counted more files than it listed.
+    if (fileCount_ == files_.size())
+        return fileCount_ <= limit ? std::optional(files_) : std::nullopt;
+    if (fileCount_ > limit)
+        return std::nullopt;
+    CQNCommandLineInfo whole;
+    whole.paths_ = paths_;
+    for (const QString& path : paths_)
+        whole.AddPath(path, SIZE_MAX);
+    // The folders may have grown since they were counted.
+    if (whole.files_.size() > limit)
+        return std::nullopt;
+    return whole.files_;
 }
 
 // The user goes on past the question: every file of the folders opens, not only those counted for it.

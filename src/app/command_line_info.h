@@ -54,13 +54,16 @@ public:
     // One argument: `isFlag` when it began with "-", which `param` no longer carries.
     void ParseParam(const QString& param, bool isFlag, bool isLast);
 
-    // The hand-over block: nothing when a string does not fit its slot (it is never cut short).
+    // The hand-over block, which carries the files to open (each folder walked whole): nothing when a string
+    // does not fit its slot (it is never cut short) or when there are more files than a hand-over can carry.
     std::optional<QByteArray> Pack() const;
-    qsizetype PackedSize() const { return kHeaderSize + kFileSlotSize * static_cast<qsizetype>(paths_.size()); }
-    // Fills this object from a block that came from another process. A block whose size does not match its
-    // file count, or any of whose strings lacks its terminator inside its slot, is refused whole: false, and
-    // the object is left as it was.
+    qsizetype PackedSize() const { return kHeaderSize + kFileSlotSize * static_cast<qsizetype>(fileCount_); }
+    // Fills this object from a block that came from another process; its file names become the files to open as
+    // they are, nothing walked. A block whose size does not match its file count, or any of whose strings lacks
+    // its terminator inside its slot, is refused whole: false, and the object is left as it was.
     bool Unpack(const QByteArray& block);
+    // The most files one hand-over carries: the block stays within what the running instance accepts.
+    static const size_t kMaxHandedOverFiles;
 
     // The per-file iteration of the shell command: BeginFiles once, then NextFile until it returns false.
     // `allowsNewWindow` false keeps only the first of several files; more than 20 files to open or print ask
@@ -105,7 +108,7 @@ public:
     // The files to open: the paths given, each folder listed as far as the question about many files (and whole once
     // the user goes on past it).
     const std::list<QString>& Files() const { return files_; }
-    // The paths as given, folders unwalked: what a hand-over carries, so that the receiver walks them itself.
+    // The paths as given, folders unwalked (those of a handed-over block are its files).
     const std::list<QString>& Paths() const { return paths_; }
     void SetFiles(std::list<QString> paths);
 
@@ -123,6 +126,8 @@ private:
     // Adds a path to the files, a folder listed for at most `walkLimit` files and counted whole.
     void AddPath(const QString& path, size_t walkLimit);
     void WalkFoldersWhole();
+    // Every file the paths give, each folder walked whole; nothing when there are more than `limit`.
+    std::optional<std::list<QString>> WholeFileList(size_t limit) const;
     void ParseFrameworkParam(const QString& param, bool isFlag, bool isLast);
 
     const std::vector<DocTypeEntry>* types_;

@@ -126,6 +126,8 @@ void WriteStructureSettings(CReportWriter& w, const StructureRec& s)
     w.Line(QStringLiteral("numCells X/Y/Z     = %ld %ld %ld\n"), s.numCells[0], s.numCells[1], s.numCells[2]);
     w.Line(QStringLiteral("num cell points    = %ld\n"), s.numCellPoints);
     w.Line(QStringLiteral("num atoms total    = %ld\n"), s.numAtoms);
+    // The size of the atom record in memory, as this build lays it out: the 96 bytes of the 32-bit build it was
+    // first reported from would state a wrong size here, where pointers and alignment make the record larger.
     w.Line(QStringLiteral("bytes per atom     = %ld\n"), static_cast<int32_t>(sizeof(AtomRec)));
     w.Line(QStringLiteral("num z-sort objects = %ld\n"), s.zSortItems ? s.numZSortItems : 0);
     w.Text(QStringLiteral("\n"));

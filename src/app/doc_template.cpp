@@ -208,7 +208,7 @@ std::vector<CQNDocTemplate*>& DocTemplates()
     static CQNDocTemplate crystal(StringIds::kCrystalDocumentStrings, DocKind::kCrystal);
     static CQNDocTemplate molecule(StringIds::kMoleculeDocumentStrings, DocKind::kMolecule);
     static std::vector<CQNDocTemplate*> templates{&crystal, &molecule};
-    // The file dialogs name the document kinds as their templates do.
+    // The file dialogs name the document kinds as their templates do, and sit over the window the user works in.
     static const bool filterSourceSet = [] {
         SetDocTypeFilterSource([](int fileType, QString* filterName, QString* newFileName) {
             const CQNDocTemplate* docTemplate = FindDocTemplateForFileType(fileType);
@@ -218,6 +218,7 @@ std::vector<CQNDocTemplate*>& DocTemplates()
             *newFileName = docTemplate->GetDocString(CQNDocTemplate::kFileNewName);
             return true;
         });
+        SetActiveFrameSource([]() -> QWidget* { return ActiveStructureWindow(); });
         return true;
     }();
     (void)filterSourceSet;

@@ -51,6 +51,9 @@ int CExamplesMenu::Walk(const QString& folder, std::vector<Entry>& into, std::ve
         return 0;
     visiting.push_back(canonical);
     int added = 0;
+    // Sorted by name, case aside: the desktop the menu was first made for lists a folder in name order, while a
+    // Linux file system returns its entries in an order of its own (hash order on most), which would shuffle the
+    // menu from one disk to the next.
     const QFileInfoList found
         = QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& info : found) {

@@ -1,5 +1,10 @@
 #include "app/release_notes.h"
 
+#include "app/help_locations.h"
+#include "app/help_topics.h"
+#include "app/trace_opens.h"
+#include "ui/report_guard.h"
+
 #include "core/console_mode.h"
 #include "prefs/preferences.h"
 
@@ -28,4 +33,12 @@ void CheckReleaseNotes(std::function<void()> offer)
     // its default, the notes are never due, and no start opens a browser on its own.
     if (TakeReleaseNotesDue(g_pPreferences->ReleaseNotesShown, g_pPreferences->AppVersionInt.Get()))
         QTimer::singleShot(kOfferDelayMs, [offer = std::move(offer)] { offer(); });
+}
+
+void OpenReleaseNotes()
+{
+    TraceOpen(QStringLiteral("release notes"));
+    // Straight to the command's handler, not sent as a menu command: the notes are no command of this product's
+    // menus, so the command filter would drop it, and the notes, taken as shown, would never be shown.
+    RunReported([] { OpenHelp(HelpTopics::kCmdReleaseNotes); });
 }

@@ -14,3 +14,6 @@ bool TakeReleaseNotesDue(CPrefUnsigned& shown, uint32_t version);
 // At start-up: unless this is a console run or there are no preferences, and when the notes are due for the
 // preferences' "AppVersionInt", calls `offer` about two seconds later (once the main window is up).
 void CheckReleaseNotes(std::function<void()> offer);
+
+// Opens the release notes as their help command does; a failure is reported to the user.
+void OpenReleaseNotes();

@@ -8,6 +8,7 @@
 #include "app/xdg_shell_registrar.h"
 #include "core/console_mode.h"
 #include "core/core_exceptions.h"
+#include "prefs/shell_services.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -112,8 +113,15 @@ int RunShellRegistration(const CQNCommandLineInfo& info)
         result = registrar->RegisterFileTypes(
             GetTypesToRegister(*registrar, info, info.defTypesAsk, DialogAsker(*registrar)));
     } else {
-        // The user's settings are no part of the registration: an unregistration run leaves them.
         result = registrar->UnregisterFileTypes(false);
+        // Unregistering is what taking the program off the machine does: the user's settings go with it, unless
+        // the caller asks to keep them for a program put back later.
+        if (!info.savePrefs) {
+            if (DeleteAppRegKey())
+                result.done << QStringLiteral("the program's settings");
+            else
+                result.failed << QStringLiteral("remove the program's settings");
+        }
     }
     const QString verb = registering ? QStringLiteral("registered") : QStringLiteral("removed");
     for (const QString& item : result.done)

@@ -33,7 +33,6 @@
 #include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
-#include "prefs/file_filter_choice.h"
 #include "prefs/preference_store.h"
 #include "relax/relax_plot.h"
 #include "render/image_services.h"
@@ -245,18 +244,6 @@ QStringList CWinQNApp::OpenFilesDialog(
     QString filter;
     int entries = 0;
     int preselected = 0;
-    // With more than one kind, the first entry admits every kind of document: a user who opens the dialog finds
-    // each document listed under the filter it shows first.
-    QStringList allPatterns;
-    for (const int kind : kinds)
-        if (const CQNDocTemplate* docTemplate = FindDocTemplate(kind))
-            allPatterns << docTemplate->FilterPatterns();
-    if (kinds.size() > 1 && !allPatterns.isEmpty()) {
-        const QString patterns = allPatterns.join(u';');
-        filter = LoadResString(StringIds::kAllDocumentsFilter) + QStringLiteral(" (") + patterns + QStringLiteral(")|")
-            + patterns + u'|';
-        entries = 1;
-    }
     for (size_t i = 0; i < kinds.size(); ++i) {
         const bool last = i + 1 == kinds.size();
         QString entry;
@@ -274,15 +261,13 @@ QStringList CWinQNApp::OpenFilesDialog(
         entries += BuildImageFileFilter(true, &pictures, false);
         filter += pictures.isEmpty() ? QStringLiteral("|") : pictures;
     }
-    // Without a default kind the first entry is chosen, so the dialog opens on the documents (the picture formats
-    // come last); a choice the user made before with this list wins over both.
-    if (preselected == 0 && entries > 0)
-        preselected = 1;
+    // A filter chosen here is always given, so the dialog does not put the one remembered for the list in its place.
+    if (preselected == 0)
+        preselected = entries;
     CWinQNMainFrame* owner = GetMainFrame();
     CQNFileDialog dialog(true, QString(), QString(), OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter, owner);
-    const int remembered
-        = g_pPreferenceStore ? FindFilterChoice(g_pPreferenceStore->LastFileType, HashFilterList(dialog.filter)) : 0;
-    dialog.filterIndex = remembered > 0 ? remembered : preselected;
+    dialog.filterIndex = preselected;
+    dialog.maxFile = kOpenNameBufferUnits;
     const int result = dialog.DoModal();
     if (owner)
         owner->update();
@@ -324,15 +309,7 @@ bool CWinQNApp::FinishInitInstance()
 {
     if (IsRegistrationRun())
         return true;
-    // Nobody asked for the notes: a desktop that cannot show them says nothing.
-    CheckReleaseNotes([version = versionText_] {
-        QString address, page;
-        if (HelpTopics::GetHelpTopic(
-                HelpTopics::kCmdReleaseNotes, address, page, HelpTopics::SystemFacts::Current(version))) {
-            TraceOpen(QStringLiteral("release notes ") + address);
-            CUtils::ShellOpen(address, false);
-        }
-    });
+    CheckReleaseNotes(OpenReleaseNotes);
     return true;
 }
 
@@ -402,9 +379,9 @@ bool CWinQNApp::RunStartup()
         const std::optional<QByteArray> block = CommandLineInfo().Pack();
         if (!block) {
             std::fprintf(stderr,
-                "lumenic: a path on the command line is too long to hand over to the running "
-                "instance (at most %d characters)\n",
-                CQNCommandLineInfo::kSlotUnits - 1);
+                "lumenic: the command line cannot be handed over to the running instance: a path on it is longer "
+                "than %d characters, or it names more than %zu files\n",
+                CQNCommandLineInfo::kSlotUnits - 1, CQNCommandLineInfo::kMaxHandedOverFiles);
             throw CQNXNoNewApp(kExceptionMessage, ENAMETOOLONG, 230);
         }
         const int error = services.HandOverCommandLine(*block);

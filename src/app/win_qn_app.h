@@ -60,6 +60,9 @@ public:
     static constexpr uint32_t kCmdHelp = CommandIds::kHelpCommand;
     // The file type under which the welcome picture opens.
     static constexpr int kWelcomePictureType = 49;
+    // Room for the names the Open dialog gives back, terminator included: a long path still takes the extension
+    // the dialog completes.
+    static constexpr int kOpenNameBufferUnits = 8192;
 
     // New (kFileNew, a crystal) and the new-molecule commands: the first New since start-up also opens the
     // welcome molecule and the welcome picture, then checks for a hand tracker (unless the start-up runs it, which
@@ -69,7 +72,8 @@ public:
     // The Open command: the file dialog, then every chosen file.
     void PromptOpenDocuments();
     // The open dialog over the main frame with an entry for each document kind (in order), then the picture formats
-    // or the all-files entry; `defaultKind`'s entry is preselected. The chosen paths, empty on Cancel.
+    // or the all-files entry; `defaultKind`'s entry is preselected, else the last one. The chosen paths, empty on
+    // Cancel.
     QStringList OpenFilesDialog(
         const std::vector<int>& kinds, int defaultKind, bool addAllFiles, bool addPictures) const;
     // The welcome molecule: beside the program, or in the installed data folders; empty when missing.

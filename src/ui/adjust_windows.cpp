@@ -1,5 +1,29 @@
 #include "ui/adjust_windows.h"
 
+#include "platform/messages/window.h"
+
+namespace {
+
+// Where `widget`'s rectangle lies in `reference`'s client coordinates (its own geometry when `reference` is its
+// parent, or when there is no reference to measure from).
+QRect RectIn(const QWidget* widget, const QWidget* reference)
+{
+    QRect rect = widget->geometry();
+    if (reference && widget->parentWidget() != reference)
+        rect.moveTopLeft(reference->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0))));
+    return rect;
+}
+
+// `rect`, in `reference`'s client coordinates, in those of `widget`'s parent, where its geometry is set.
+QRect RectInParentOf(const QWidget* widget, const QWidget* reference, QRect rect)
+{
+    if (reference && widget->parentWidget() != reference)
+        rect.translate(widget->geometry().topLeft() - RectIn(widget, reference).topLeft());
+    return rect;
+}
+
+} // namespace
+
 CAdjustWindows::~CAdjustWindows() = default;
 
 void CAdjustWindows::Add(QWidget* control, int flags, QWidget* reference, std::function<void(Entry*)> callback)
@@ -14,16 +38,14 @@ void CAdjustWindows::Add(QWidget* control, int flags, QWidget* reference, std::f
     }
     QWidget* parent = reference ? reference : control->parentWidget();
     if (!parent)
-        parent = parent_;
+        parent = dynamic_cast<QWidget*>(GetThreadMainWindow());
     Entry entry;
     entry.control = control;
     entry.flags = flags;
+    entry.reference = parent;
     entry.referenceClient = parent ? parent->rect() : QRect();
     entry.lastClient = entry.referenceClient;
-    entry.referenceControl = control->geometry();
-    if (parent && control->parentWidget() != parent)
-        entry.referenceControl.moveTopLeft(
-            control->mapTo(parent->window(), QPoint(0, 0)) - parent->mapTo(parent->window(), QPoint(0, 0)));
+    entry.referenceControl = RectIn(control, parent);
     entry.working = entry.referenceControl;
     entry.callback = std::move(callback);
     entries_.push_back(std::move(entry));
@@ -42,7 +64,9 @@ void CAdjustWindows::Adjust()
     for (Entry& entry : entries_) {
         if (!entry.control)
             continue;
-        const QRect current = entry.control->geometry();
+        // The rectangles are measured in the reference parent's client coordinates, which need not be those of
+        // the control's own parent: mixed, a control would jump by the distance between the two.
+        const QRect current = RectIn(entry.control, entry.reference);
         QRect r = entry.referenceControl;
         const int dw = client.width() - entry.referenceClient.width();
         const int dh = client.height() - entry.referenceClient.height();
@@ -62,11 +86,11 @@ void CAdjustWindows::Adjust()
         if (entry.callback)
             entry.callback(&entry);
         if (entry.working != current)
-            entry.control->setGeometry(entry.working);
+            entry.control->setGeometry(RectInParentOf(entry.control, entry.reference, entry.working));
     }
     for (Entry& entry : entries_) {
         if (entry.control)
-            entry.control->update();
+            entry.control->repaint();
         entry.lastClient = client;
     }
 }

@@ -26,6 +26,7 @@ public:
         int flags = 0;
         QRect referenceClient; // the reference parent's client rectangle at registration
         QRect lastClient;
+        QPointer<QWidget> reference; // the reference parent, in whose client coordinates the rectangles are
         QRect referenceControl; // the control's rectangle in that parent's client coordinates then
         QRect working; // what the last Adjust computed
         std::function<void(Entry*)> callback;
@@ -41,7 +42,7 @@ public:
     void SetEnabled(bool on) { enabled_ = on; }
 
     // Registers a control (null is ignored); a control registered already only gains the new anchor bits. The
-    // reference parent is `reference`, else the control's parent widget.
+    // reference parent is `reference`, else the control's parent widget, else the thread's main window.
     void Add(QWidget* control, int flags, QWidget* reference = nullptr, std::function<void(Entry*)> callback = {});
     void Remove(QWidget* control);
     void Adjust();

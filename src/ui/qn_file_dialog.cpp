@@ -28,6 +28,17 @@ std::mutex gHookLock;
 CQNFileDialog::Runner gRunner;
 CQNFileDialog::AlertSink gFileDialogAlertSink;
 DocTypeFilterSource gDocTypeFilterSource;
+ActiveFrameSource gActiveFrameSource;
+
+QWidget* ActiveFrame()
+{
+    ActiveFrameSource source;
+    {
+        std::lock_guard guard(gHookLock);
+        source = gActiveFrameSource;
+    }
+    return source ? source() : nullptr;
+}
 
 // The texts of a multi-string filter, up to its double NUL.
 QStringList FilterTexts(const QString& filter)
@@ -122,6 +133,20 @@ public:
             QFileDialog::accept();
     }
 
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        // Over the window the user works in, which need not be the main frame the dialog belongs to.
+        QWidget* frame = ActiveFrame();
+        if (!frame || frame == this || !frame->isVisible())
+            return;
+        QRect placed = frameGeometry();
+        placed.moveCenter(frame->frameGeometry().center());
+        move(placed.topLeft());
+    }
+
+public:
     void Fill()
     {
         model_.selectedPaths = selectedFiles();
@@ -314,6 +339,12 @@ bool CQNFileDialog::OnFileNameOK()
     }
     Report(CQNXFileNotFound(kExceptionMessage, 0, 295));
     return true;
+}
+
+void SetActiveFrameSource(ActiveFrameSource source)
+{
+    std::lock_guard guard(gHookLock);
+    gActiveFrameSource = std::move(source);
 }
 
 void SetDocTypeFilterSource(DocTypeFilterSource source)

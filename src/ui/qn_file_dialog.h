@@ -90,6 +90,11 @@ int32_t HashFilterList(const QString& filter);
 using DocTypeFilterSource = std::function<bool(int fileType, QString* filterName, QString* newFileName)>;
 void SetDocTypeFilterSource(DocTypeFilterSource source);
 
+// The structure window the user works in, over which the file dialogs are centred (none: the dialog takes its
+// place over its parent). The application installs it.
+using ActiveFrameSource = std::function<QWidget*()>;
+void SetActiveFrameSource(ActiveFrameSource source);
+
 // Asks for the name of a file to export or save of `*fileType`; true when the user confirmed one, with the path
 // in `*path` and, when the chosen extension belongs to other types, `*fileType` changed to the first of them.
 // Empty texts take the type's defaults; an empty default name takes the parent's title, else "Untitled".

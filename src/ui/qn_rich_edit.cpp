@@ -250,21 +250,13 @@ QString CQNRichEdit::LinkAt(const QPoint& point) const
     return position < 0 ? QString() : CLinkHighlighter::AddressAt(document(), position);
 }
 
-void CQNRichEdit::mousePressEvent(QMouseEvent* event)
-{
-    pressedAnchor_ = event->button() == Qt::LeftButton ? LinkAt(event->position().toPoint()) : QString();
-    QTextEdit::mousePressEvent(event);
-}
-
 void CQNRichEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     QTextEdit::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     const QString anchor = LinkAt(event->position().toPoint());
-    const bool sameLink = !anchor.isEmpty() && anchor == pressedAnchor_;
-    pressedAnchor_.clear();
-    if (sameLink)
+    if (!anchor.isEmpty())
         RunReported([&] { OpenLink(anchor); });
 }
 

@@ -64,7 +64,6 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -75,7 +74,6 @@ private:
     void OnContentsChange(int position, int added);
     void OnInsertionFormat(const QTextCharFormat& format);
 
-    QString pressedAnchor_;
     bool plainText_ = false;
     bool holdingFormat_ = false;
     CLinkHighlighter* links_ = nullptr;

@@ -1311,9 +1311,10 @@ void CSubEditList::RepositionEditor(bool trackVisibility)
         return;
     if (trackVisibility)
         editorHidden_ = currentRow_ < TopRow() || currentRow_ >= TopRow() + RowsPerPage();
-    // A row scrolled out of view takes its editor along beyond the viewport's edge, where the viewport clips it:
-    // hidden, the editor would lose the focus, and losing the focus commits and closes the edit.
-    editor_->SetEditorRect(CellRect(currentRow_, editColumn_));
+    // While its row is out of view the editor stays where it was, shown and open (hidden, it would lose the
+    // focus, and losing the focus commits and closes the edit); it follows the row again once the row is back.
+    if (!editorHidden_)
+        editor_->SetEditorRect(CellRect(currentRow_, editColumn_));
 }
 
 LRESULT CSubEditList::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)

@@ -167,8 +167,8 @@ TEST_F(AppTest, StartWithoutFilesMakesANewDocument)
     EXPECT_EQ(opened, (QStringList{"<new>"}));
 }
 
-// A start none of whose documents opens has reported each of them and ends there, with no new document made in
-// their place.
+// A start none of whose documents opens has reported the first, which ends the opening, and ends there, with no
+// new document made in its place.
 TEST_F(AppTest, AStartNoneOfWhoseDocumentsOpensEnds)
 {
     app->SetDocumentOpener([this](int, const QString& path) {
@@ -180,7 +180,7 @@ TEST_F(AppTest, AStartNoneOfWhoseDocumentsOpensEnds)
         opened.clear();
         EXPECT_FALSE(Start(arguments)) << arguments.join(u' ').toStdString();
         EXPECT_EQ(app->StartExitCode(), 1);
-        EXPECT_EQ(opened, arguments);
+        EXPECT_EQ(opened, arguments.mid(0, 1));
         app->ExitInstance();
     }
 }
@@ -238,29 +238,29 @@ TEST_F(AppTest, AHandOverNobodyTakesIsReportedAndTheStartFails)
     EXPECT_EQ(written.count(QStringLiteral("Unable to open a new window.")), 1);
 }
 
-// A start opens every document it names: one that cannot be opened has been reported by its open, and the
-// documents after it open all the same.
-TEST_F(AppTest, EveryDocumentThatCanBeOpenedIsOpenedPastOneThatCannot)
+// A start opens the documents it names in order until one cannot be opened: that one has been reported by its
+// open, and the documents after it are not opened.
+TEST_F(AppTest, TheDocumentsOpenInOrderUntilOneCannot)
 {
     app->SetDocumentOpener([this](int, const QString& path) {
         opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
         return path != QStringLiteral("/data/missing.qndf");
     });
     // (The opener here puts nothing into a window, so the start then ends as one whose documents all failed.)
-    Start({"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"});
-    EXPECT_EQ(opened, (QStringList{"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
+    Start({"/data/Quartz.qndf", "/data/missing.qndf", "/data/Rutile.qndf"});
+    EXPECT_EQ(opened, (QStringList{"/data/Quartz.qndf", "/data/missing.qndf"}));
 }
 
-// A print run prints each of its documents and ends: here the opener makes no window that could print them, so
-// the user is told of each and the run ends as failed, with no new document made in their place.
-TEST_F(AppTest, APrintRunPrintsEachDocumentAndSaysWhenNothingPrinted)
+// A print run prints its documents in order and ends: here the opener makes no window that could print them, so
+// the user is told of the first, the run stops there and ends as failed, with no new document made in its place.
+TEST_F(AppTest, APrintRunStopsAtADocumentThatDoesNotPrint)
 {
     StderrCapture capture;
     EXPECT_FALSE(Start({"-p", "/data/a.qndf", "/data/b.qndf"}));
     const QString written = capture.Take();
     EXPECT_EQ(app->StartExitCode(), 1);
-    EXPECT_EQ(opened, (QStringList{"/data/a.qndf", "/data/b.qndf"}));
-    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 2) << written.toStdString();
+    EXPECT_EQ(opened, (QStringList{"/data/a.qndf"}));
+    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 1) << written.toStdString();
 }
 
 // A print that names no document says so and ends as failed; it opens nothing, a new document neither.
@@ -370,21 +370,25 @@ TEST_F(AppTest, RegistrationRunsRegisterAndUnregisterForTheUserOrSayWhyNot)
     EXPECT_TRUE(registered.IsTypeRegistered(2, &isDefault));
     app->ExitInstance();
 
-    // The user's settings are no part of the registration: they stay whether -SavePrefs is given or not.
-    ASSERT_TRUE(OpenAppRegKey(QStringLiteral("Preferences"), false, false).SetDword(QStringLiteral("Kept"), 7));
+    // Unregistering takes the user's settings with it, unless -SavePrefs keeps them.
     const auto settingKept = [] {
         return OpenAppRegKey(QStringLiteral("Preferences"), false, true).QueryDword(QStringLiteral("Kept"))
             == std::optional<uint32_t>(7);
     };
-    for (const QStringList& arguments :
-        {QStringList{"-Unregister", "-HKCU", "-SavePrefs"}, QStringList{"-Unregister", "-HKCU"}}) {
+    struct UnregisterCase {
+        QStringList arguments;
+        bool settingsKept;
+    };
+    for (const UnregisterCase& c : {UnregisterCase{{"-Unregister", "-HKCU", "-SavePrefs"}, true},
+             UnregisterCase{{"-Unregister", "-HKCU"}, false}}) {
         ASSERT_FALSE(Start({"-Register", "-HKCU"}));
         app->ExitInstance();
-        EXPECT_FALSE(Start(arguments));
-        EXPECT_EQ(app->StartExitCode(), 0) << arguments.join(u' ').toStdString();
-        EXPECT_FALSE(registered.IsTypeRegistered(2, &isDefault)) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(settingKept()) << arguments.join(u' ').toStdString();
+        ASSERT_TRUE(OpenAppRegKey(QStringLiteral("Preferences"), false, false).SetDword(QStringLiteral("Kept"), 7));
+        EXPECT_FALSE(Start(c.arguments));
+        EXPECT_EQ(app->StartExitCode(), 0) << c.arguments.join(u' ').toStdString();
+        EXPECT_FALSE(registered.IsTypeRegistered(2, &isDefault)) << c.arguments.join(u' ').toStdString();
         app->ExitInstance();
+        EXPECT_EQ(settingKept(), c.settingsKept) << c.arguments.join(u' ').toStdString();
     }
 }
 
@@ -497,7 +501,8 @@ TEST_F(AppTest, TheApplicationOpensTheFilesPostedToIt)
 }
 
 // A print handed over by a second start is a print here, with a print run's messages: the opener makes no
-// window that could print, so the user hears of each document; nothing is merely opened in silence.
+// window that could print, so the user hears of the first document, which ends the print; nothing is merely opened
+// in silence.
 TEST_F(AppTest, AHandedOverPrintIsPrintedWithThePrintRunsMessages)
 {
     ASSERT_TRUE(Start({"-Automation"}));
@@ -507,8 +512,8 @@ TEST_F(AppTest, AHandedOverPrintIsPrintedWithThePrintRunsMessages)
     RunEventLoopBriefly();
     const QString written = capture.Take();
     app->OnMainWindowDestroyed();
-    EXPECT_EQ(opened, (QStringList{"/h/one.qndf", "/h/two.qndf"}));
-    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 2) << written.toStdString();
+    EXPECT_EQ(opened, (QStringList{"/h/one.qndf"}));
+    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 1) << written.toStdString();
     EXPECT_FALSE(app->ShellPrinted());
 }
 

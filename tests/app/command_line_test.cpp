@@ -225,7 +225,7 @@ TEST(CommandLine, AFolderIsListedOnlyAsFarAsTheQuestionAboutManyFilesAndCountedW
     EXPECT_FALSE(info.NextFile());
 
     // Going on past the question opens every file of the folder, the paths around it in their places; a hand-over
-    // carries the paths as given, so that the receiver walks the folder itself.
+    // carries the same files, the folder walked, and the receiver opens them as they are.
     info.BeginFiles(true, [](int) { return true; });
     std::list<QString> opened;
     while (info.NextFile())
@@ -237,7 +237,43 @@ TEST(CommandLine, AFolderIsListedOnlyAsFarAsTheQuestionAboutManyFilesAndCountedW
     CQNCommandLineInfo handed;
     ASSERT_TRUE(handed.Unpack(*info.Pack()));
     EXPECT_EQ(info.Paths().size(), 3u);
-    EXPECT_EQ(handed.Paths(), info.Paths());
+    EXPECT_EQ(handed.Files(), opened);
+}
+
+// A hand-over carries the files a folder holds, not the folder, walked before the question about many files.
+TEST(CommandLine, AHandOverCarriesTheFilesOfAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("set/inner")));
+    QStringList inFolder;
+    for (const char* name : {"set/a.qndf", "set/inner/b.qnmf"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        inFolder << CommandLinePath(file.fileName());
+    }
+    const QString folder = dir.filePath(QStringLiteral("set"));
+    CQNCommandLineInfo info = Parse({"/first.qndf", folder});
+    const std::optional<QByteArray> block = info.Pack();
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->size(), info.PackedSize());
+    EXPECT_EQ(block->size(), CQNCommandLineInfo::kHeaderSize + 3 * CQNCommandLineInfo::kFileSlotSize);
+    CQNCommandLineInfo handed;
+    ASSERT_TRUE(handed.Unpack(*block));
+    const std::list<QString> files = handed.Files();
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files.front(), QStringLiteral("/first.qndf"));
+    QStringList fromFolder(std::next(files.begin()), files.end());
+    fromFolder.sort();
+    EXPECT_EQ(fromFolder, inFolder);
+
+    // The receiver opens what it was given: a folder named in a block is not walked there.
+    CQNCommandLineInfo named;
+    QByteArray raw = *Parse({"/x.qndf"}).Pack();
+    for (qsizetype i = 0; i < folder.size(); ++i)
+        qToLittleEndian<quint16>(folder.at(i).unicode(), raw.data() + CQNCommandLineInfo::kHeaderSize + 2 * i);
+    qToLittleEndian<quint16>(0, raw.data() + CQNCommandLineInfo::kHeaderSize + 2 * folder.size());
+    ASSERT_TRUE(named.Unpack(raw));
+    EXPECT_EQ(named.Files(), std::list<QString>{folder});
 }
 
 // ---- The hand-over block.

@@ -3,6 +3,7 @@
 #include "app/help_navigator.h"
 #include "app/help_topics.h"
 #include "app/help_viewer.h"
+#include "app/release_notes.h"
 #include "core/app_messages.h"
 #include "core/core_exceptions.h"
 #include "core/data_path.h"
@@ -376,6 +377,31 @@ TEST(HelpViewer, CreditsInTheAboutBoxOpensTheCreditsPageAndLeavesTheBoxOpen)
     EXPECT_TRUE(about.isVisible());
     about.reject();
     delete viewer;
+}
+
+// The release notes the program offers open as their help command opens them; when the desktop cannot open them
+// the user is told, as for any help that does not open.
+TEST(HelpViewer, TheOfferedReleaseNotesOpenAsTheirCommandDoesAndAFailureIsReported)
+{
+    UserDataOnly data;
+    QString address, page;
+    ASSERT_TRUE(GetHelpTopic(kCmdReleaseNotes, address, page, SystemFacts::Current(QString())));
+    {
+        RecordingShell shell;
+        OpenReleaseNotes();
+        ASSERT_EQ(shell.opened.size(), 1u);
+        EXPECT_TRUE(shell.opened[0].last().startsWith(address.section(u'?', 0, 0)))
+            << shell.opened[0].join(u' ').toStdString();
+    }
+    const CUtils::ShellLauncher previous = CUtils::SetShellLauncher([](const QString&, const QStringList&, int* error) {
+        *error = ENOENT;
+        return false;
+    });
+    StderrCapture capture;
+    OpenReleaseNotes();
+    const QString said = capture.Take();
+    CUtils::SetShellLauncher(previous);
+    EXPECT_EQ(said.count(QStringLiteral("Unable to open help file.")), 1) << said.toStdString();
 }
 
 TEST(HelpViewer, MissingHelpAndGuidesAreReported)

@@ -1,5 +1,6 @@
-# File > Open as a user meets it: the dialog opens over the window, lists the documents of the examples folder,
-# and opens the one whose name is typed.
+# File > Open as a user meets it: the dialog opens over the window on its last filter (the pictures); with the
+# first filter chosen it lists the crystal documents of the examples folder, and it opens the one whose name is
+# typed.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -11,9 +12,12 @@ e2e_settled "$window" opened
 e2e_type_keys "$window" ctrl+o
 dialog="$(e2e_wait_window '^Open$')"
 e2e_focus "$dialog"
-# Into the examples folder: its file list fills with every document under the first filter.
+# Into the examples folder; then the first filter, in the file-type box after the name field: its file list fills
+# with the crystal documents.
 xdotool type --delay 20 "$PWD/examples/"
 xdotool key Return
+sleep 0.5
+xdotool key Tab Home shift+Tab
 listed=0
 for _ in $(seq 1 150); do
   e2e_grab "$dialog" "$E2E_WORK/dialog.png"

@@ -1,5 +1,6 @@
 #include "ui/adjust_windows.h"
 
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,42 @@ TEST(AdjustWindows, ControlsFollowTheirAnchorsFromTheirRegisteredPlace)
     window.resize(210, 100);
     other.Adjust();
     EXPECT_EQ(centred->geometry(), QRect(20, 0, 20, 30));
+}
+
+// A control measured from a reference parent that is not its own parent is laid out in that parent's coordinates
+// and placed in its own parent's, and is redrawn before Adjust returns.
+TEST(AdjustWindows, AControlMeasuredFromAnotherParentKeepsItsPlaceInItsOwn)
+{
+    struct PaintCounter : QWidget {
+        using QWidget::QWidget;
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    QWidget window;
+    window.resize(200, 100);
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(50, 40, 140, 50);
+    auto* control = new PaintCounter(panel);
+    control->setGeometry(10, 10, 20, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CAdjustWindows layout(&window);
+    layout.Add(control, CAdjustWindows::kRight | CAdjustWindows::kBottom, &window);
+    ASSERT_EQ(layout.Entries().size(), 1u);
+    EXPECT_EQ(layout.Entries().front().referenceControl, QRect(60, 50, 20, 20));
+
+    struct Case {
+        QSize size;
+        QRect placed; // in the panel
+    };
+    const Case cases[] = {{{230, 110}, {40, 20, 20, 20}}, {{190, 95}, {0, 5, 20, 20}}, {{200, 100}, {10, 10, 20, 20}}};
+    for (const Case& c : cases) {
+        window.resize(c.size);
+        const int paintsBefore = control->paints;
+        layout.Adjust();
+        EXPECT_EQ(control->geometry(), c.placed) << c.size.width();
+        EXPECT_GT(control->paints, paintsBefore) << "redrawn at once, " << c.size.width();
+    }
 }
 
 } // namespace

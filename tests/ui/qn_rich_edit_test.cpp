@@ -263,6 +263,32 @@ TEST_F(RichEditTest, ReleaseOnALinkOpensItAndPressDoesNot)
     }
 }
 
+// The release on a link opens it, wherever the press was.
+TEST_F(RichEditTest, AReleaseOnALinkOpensItAfterAPressBesideIt)
+{
+    CQNRichEdit edit;
+    edit.resize(400, 120);
+    edit.show();
+    ASSERT_TRUE(edit.SetText(QStringLiteral(
+        "{\\rtf1 plain words {\\field{\\*\\fldinst HYPERLINK \"https://example.org/\"}{\\fldrslt the link}}}")));
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(2);
+    const QPointF beside = edit.cursorRect(cursor).center();
+    cursor.setPosition(15);
+    const QPointF onLink = edit.cursorRect(cursor).center();
+    ASSERT_TRUE(edit.anchorAt(beside.toPoint()).isEmpty());
+    ASSERT_EQ(edit.anchorAt(onLink.toPoint()), QStringLiteral("https://example.org/"));
+
+    launched.clear();
+    QMouseEvent press(QEvent::MouseButtonPress, beside, edit.viewport()->mapToGlobal(beside), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, onLink, edit.viewport()->mapToGlobal(onLink), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &release);
+    EXPECT_EQ(launched, std::vector<QString>{QStringLiteral("xdg-open https://example.org/")});
+}
+
 TEST(LinkDetector, AddressesAreFoundWithoutTheSentenceAroundThem)
 {
     struct Case {

@@ -885,8 +885,8 @@ TEST_F(EditorTest, TheEditorsContextMenuKeepsTheEditOpenForItsCommands)
     }
 }
 
-// Scrolling the edited row out of view leaves the edit open with its text and focus; the editor stays out of sight
-// and sits on the cell again when the row comes back, by the scroll bar or by the wheel.
+// Scrolling the edited row out of view leaves the edit open with its text and focus; the editor stops following the
+// row and stays where it was, and sits on the cell again when the row comes back, by the scroll bar or by the wheel.
 TEST(SubEditListTest, AnEditScrolledOutOfViewStaysOpenAndFollowsItsRowBack)
 {
     TestList list({Col(100), Col(100)}, 20);
@@ -917,14 +917,23 @@ TEST(SubEditListTest, AnEditScrolledOutOfViewStaysOpenAndFollowsItsRowBack)
     };
     for (const bool wheel : {false, true}) {
         SCOPED_TRACE(wheel ? "wheel" : "scroll bar");
+        const QRect placed = editor->geometry();
         scrollTo(8, wheel);
         ASSERT_EQ(list.TopRow(), 8);
         EXPECT_TRUE(list.IsEditing());
         EXPECT_EQ(list.owner.ends, 0) << "nothing was committed";
         EXPECT_EQ(list.cells[1][2], QStringLiteral("1,2"));
         EXPECT_TRUE(editor->hasFocus());
-        EXPECT_FALSE(editor->isVisible() && editor->geometry().intersects(list.viewport()->rect()))
-            << "the editor is out of sight";
+        // The wheel turns the rows one at a time: the editor followed its row as long as the row was in view.
+        const QRect stopped = editor->geometry();
+        if (!wheel) {
+            EXPECT_EQ(stopped, placed) << "the editor stays where it was";
+        }
+        EXPECT_TRUE(stopped.intersects(list.viewport()->rect()));
+        scrollTo(12, wheel);
+        ASSERT_EQ(list.TopRow(), 12);
+        EXPECT_EQ(editor->geometry(), stopped) << "the editor no longer follows its row";
+        EXPECT_TRUE(list.IsEditing());
 
         scrollTo(0, wheel);
         ASSERT_EQ(list.TopRow(), 0);

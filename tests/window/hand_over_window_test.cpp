@@ -106,9 +106,9 @@ TEST_F(HandOverWindowTest, APictureHandedOverGoesToTheWindowBroughtForward)
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
 }
 
-// The files of another start open in structure windows of their own, in the order given; one that cannot be
-// opened is reported by name and the files after it open all the same, the last of them in front.
-TEST_F(HandOverWindowTest, HandedOverFilesOpenInOrderAndAFailureStopsNone)
+// The files of another start open in structure windows of their own, in the order given, until one cannot be
+// opened: that one is reported by name and the files after it are not opened.
+TEST_F(HandOverWindowTest, HandedOverFilesOpenInOrderUntilOneCannot)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -121,18 +121,15 @@ TEST_F(HandOverWindowTest, HandedOverFilesOpenInOrderAndAFailureStopsNone)
     info.shellCommand = kFileOpen;
     ASSERT_TRUE(CWinQNApp::Instance()->ReceiveHandedOverBlock(*info.Pack()));
 
-    ASSERT_TRUE(WaitFor([] { return FrameTitled(QStringLiteral("Quartz")) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&answerer] { return !answerer.titles.isEmpty(); }));
     CGraphicsWnd* calcite = FrameTitled(QStringLiteral("Calcite"));
-    CGraphicsWnd* quartz = FrameTitled(QStringLiteral("Quartz"));
     ASSERT_NE(calcite, nullptr);
-    EXPECT_NE(calcite, quartz);
     EXPECT_TRUE(calcite->isVisible());
     ASSERT_EQ(answerer.titles.size(), 1);
     EXPECT_EQ(answerer.titles[0], QStringLiteral("File Not Found"));
     EXPECT_TRUE(answerer.bodies[0].contains(missing));
-    EXPECT_TRUE(WaitFor([quartz] { return QApplication::activeWindow() == quartz; }))
-        << "the window in front is "
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+    QApplication::processEvents();
+    EXPECT_EQ(FrameTitled(QStringLiteral("Quartz")), nullptr) << "no file after the missing one opens";
 }
 
 } // namespace

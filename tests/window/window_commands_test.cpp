@@ -6,8 +6,11 @@
 #include "open_example.h"
 #include "platform/command_names.h"
 #include "poll_while_modal.h"
+#include "prefs/preference_store.h"
+#include "prefs/preferences.h"
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
+#include "ui/qn_file_dialog.h"
 #include "ui/qn_toolbar.h"
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
@@ -20,9 +23,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -76,17 +81,25 @@ protected:
     }
 };
 
-TEST_F(WindowCommandsTest, OpenListsEveryDocumentFirstAndEachKindUnderItsOwnFilter)
+// The Open dialog lists each kind of document under its own filter, then the picture formats, and opens on the
+// last entry, all pictures.
+TEST_F(WindowCommandsTest, OpenListsEachKindUnderItsOwnFilterAndOpensOnTheLast)
 {
     OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame_, nullptr);
     const QString examples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples");
-    QStringList shownFirst, crystals, molecules;
+    QStringList filters, crystals, molecules;
+    QString shownFirst;
     bool sawDialog = false;
     PollWhileModal([&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return sawDialog; // closed: nothing more to do
+        if (!sawDialog) {
+            filters = dialog->nameFilters();
+            shownFirst = dialog->selectedNameFilter();
+            dialog->selectNameFilter(filters.value(0));
+        }
         sawDialog = true;
         auto* model = dialog->findChild<QFileSystemModel*>();
         if (dialog->directory().absolutePath() != QDir(examples).absolutePath()) {
@@ -100,14 +113,9 @@ TEST_F(WindowCommandsTest, OpenListsEveryDocumentFirstAndEachKindUnderItsOwnFilt
         const QStringList listed = Listed(dialog);
         if (listed.isEmpty() || listed != Admitted(examples, dialog->selectedNameFilter()))
             return false;
-        if (shownFirst.isEmpty()) {
-            shownFirst = listed;
-            dialog->selectNameFilter(dialog->nameFilters().value(1));
-            return false;
-        }
         if (crystals.isEmpty()) {
             crystals = listed;
-            dialog->selectNameFilter(dialog->nameFilters().value(2));
+            dialog->selectNameFilter(filters.value(1));
             return false;
         }
         if (molecules.isEmpty()) {
@@ -119,17 +127,66 @@ TEST_F(WindowCommandsTest, OpenListsEveryDocumentFirstAndEachKindUnderItsOwnFilt
         return false;
     });
     frame_->OnCmdMsg(CWinQNApp::kCmdFileOpen, CCmdTarget::kCommandCode, nullptr);
-    EXPECT_TRUE(sawDialog);
-    // The filter the dialog opens on lists every kind of document.
-    EXPECT_EQ(shownFirst,
-        QStringList({"Benzene.qnmf", "Calcite.qndf", "Quartz.qndf", "RockSalt.qndf", "Rutile.qndf",
-            "RutileEllipsoids.qndf", "Welcome.qnmf"}));
+    ASSERT_TRUE(sawDialog);
+    ASSERT_GT(filters.size(), 3);
+    EXPECT_TRUE(filters[0].contains(QStringLiteral("Crystal File (*.qndf"))) << filters[0].toStdString();
+    EXPECT_TRUE(filters[1].contains(QStringLiteral("Molecule File (*.qnmf"))) << filters[1].toStdString();
+    EXPECT_EQ(shownFirst, filters.last());
+    EXPECT_TRUE(filters.last().contains(QStringLiteral("*.png"))) << filters.last().toStdString();
     EXPECT_EQ(crystals,
         QStringList({"Calcite.qndf", "Quartz.qndf", "RockSalt.qndf", "Rutile.qndf", "RutileEllipsoids.qndf"}));
     EXPECT_EQ(molecules, QStringList({"Benzene.qnmf", "Welcome.qnmf"}));
 }
 
-// The Open dialog and the About box sit over the main frame, whichever structure window the user asked from.
+// What the Open command gives its dialog: the last entry chosen, which no remembered choice replaces, and room for
+// a long name, so that a name typed without its extension, deep in folders, is completed and opened.
+TEST_F(WindowCommandsTest, OpenCompletesALongNameAndKeepsItsOwnFilterChoice)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString folder = dir.path();
+    while (folder.size() < 300)
+        folder += QStringLiteral("/a_rather_long_folder_name_to_make_the_path_long");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString document = folder + QStringLiteral("/Rutile");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"), document + ".qndf"));
+
+    // The program always has its preferences, where the dialog remembers the filter chosen; a test run alone makes
+    // them here.
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    ASSERT_NE(g_pPreferenceStore, nullptr);
+    int entries = 0, givenIndex = 0;
+    bool kept = true;
+    QString chosen;
+    const CQNFileDialog::Runner previous = CQNFileDialog::SetRunner([&](CQNFileDialog& dialog) {
+        entries = static_cast<int>(dialog.filter.count(QChar(0)) / 2);
+        givenIndex = dialog.filterIndex;
+        // The user picks the crystal entry and types the name without its extension.
+        dialog.filterIndex = 1;
+        dialog.fileName = document;
+        dialog.selectedPaths = QStringList{document};
+        kept = dialog.OnFileNameOK();
+        chosen = dialog.fileName;
+        return kept ? IDCANCEL : IDOK;
+    });
+    // Remembered from the crystal entry, as the dialog remembers each choice.
+    frame_->OnCmdMsg(CWinQNApp::kCmdFileOpen, CCmdTarget::kCommandCode, nullptr);
+    const int firstIndex = givenIndex;
+    frame_->OnCmdMsg(CWinQNApp::kCmdFileOpen, CCmdTarget::kCommandCode, nullptr);
+    CQNFileDialog::SetRunner(previous);
+    EXPECT_GT(entries, 3);
+    EXPECT_EQ(firstIndex, entries);
+    EXPECT_EQ(givenIndex, entries) << "the remembered choice does not replace the last entry";
+    EXPECT_FALSE(kept) << "the completed name is accepted";
+    EXPECT_EQ(chosen, document + QStringLiteral(".qndf"));
+    EXPECT_TRUE(WaitFor([&] { return FindGraphicsWndByPath(document + QStringLiteral(".qndf")) != nullptr; }));
+}
+
+// The Open dialog and the About box belong to the main frame, whichever structure window the user asked from; the
+// Open dialog is centred over the window the user works in.
 TEST_F(WindowCommandsTest, TheOpenDialogAndTheAboutBoxSitOverTheMainFrame)
 {
     OpenStructure(QStringLiteral("Rutile.qndf"));
@@ -140,8 +197,10 @@ TEST_F(WindowCommandsTest, TheOpenDialogAndTheAboutBoxSitOverTheMainFrame)
     ASSERT_NE(main, second);
     second->activateWindow();
     ASSERT_TRUE(WaitFor([second] { return QApplication::activeWindow() == second; }));
+    ASSERT_NE(second->frameGeometry().center(), main->frameGeometry().center());
     for (const uint32_t command : {CWinQNApp::kCmdFileOpen, CWinQNApp::kCmdAbout}) {
         QWidget* parent = nullptr;
+        QPoint centre;
         bool sawBox = false;
         PollWhileModal([&] {
             QWidget* box = QApplication::activeModalWidget();
@@ -149,12 +208,16 @@ TEST_F(WindowCommandsTest, TheOpenDialogAndTheAboutBoxSitOverTheMainFrame)
                 return sawBox;
             sawBox = true;
             parent = box->parentWidget();
+            centre = box->frameGeometry().center();
             static_cast<QDialog*>(box)->reject();
             return true;
         });
         second->OnCmdMsg(command, CCmdTarget::kCommandCode, nullptr);
         EXPECT_TRUE(sawBox) << command;
         EXPECT_EQ(parent, main) << command;
+        if (command == CWinQNApp::kCmdFileOpen) {
+            EXPECT_LE((centre - second->frameGeometry().center()).manhattanLength(), 2);
+        }
     }
 }
 
