@@ -565,12 +565,13 @@ void CAlphaButton::keyPressEvent(QKeyEvent* event)
     // Space held down repeats its key press: the button is pressed once.
     if (event->isAutoRepeat() || tracking_)
         return;
+    // A plain button's press: the pushed look, no more. What a press of the pointer does besides (a toggle
+    // flipping, a menu opening, the auto-repeat, the change told to the window) is the pointer's alone.
     RunReported([&] {
         lastPoint_ = rect().center();
         tracking_ = true;
         SetPushed(true);
         clickGiven_ = false;
-        OnPress();
     });
 }
 
@@ -588,7 +589,6 @@ void CAlphaButton::keyReleaseEvent(QKeyEvent* event)
     RunReported([&] {
         EndTracking();
         NotifyParent();
-        OnRelease();
     });
 }
 

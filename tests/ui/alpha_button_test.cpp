@@ -308,11 +308,12 @@ TEST_F(AlphaButtonTest, AHeldButtonLetsGoWhenItsWindowGoesInactive)
     }
 }
 
-// In a dialog the buttons are reached as its other controls are: Tab gives one the focus and Space clicks it.
+// In a dialog the buttons are reached as its other controls are: Tab gives one the focus and Space clicks it, as
+// it clicks a plain button: a toggle is not flipped by it and no change is told, which only the pointer's press does.
 TEST_F(AlphaButtonTest, TabReachesADialogsButtonAndSpaceClicksIt)
 {
     QLineEdit* field = new QLineEdit(&host_);
-    CAlphaButton* button = Make(CAlphaButton::kPush);
+    CAlphaButton* button = Make(CAlphaButton::kToggle);
     button->show();
     host_.show();
     host_.activateWindow();
@@ -321,12 +322,14 @@ TEST_F(AlphaButtonTest, TabReachesADialogsButtonAndSpaceClicksIt)
     ASSERT_TRUE(field->hasFocus());
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_TRUE(button->hasFocus());
+    const QImage plain = button->grab().toImage();
     QTest::keyPress(button, Qt::Key_Space);
-    EXPECT_TRUE(button->IsPressed());
+    EXPECT_NE(button->grab().toImage(), plain) << "drawn pushed while the key is down";
     QTest::keyRelease(button, Qt::Key_Space);
     QCoreApplication::processEvents();
-    EXPECT_EQ(parent_.heard, (std::vector<char>{'c', 'a'})) << "one click, then the release";
-    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(parent_.heard, (std::vector<char>{'c'})) << "one click";
+    EXPECT_FALSE(button->IsChecked());
+    EXPECT_EQ(button->grab().toImage(), plain);
 }
 
 // The focused button is drawn hot; a button on its own face (flat) shows nothing of it.
