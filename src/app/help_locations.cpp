@@ -67,7 +67,8 @@ void OpenHelp(uint32_t id)
             HelpTopics::SystemFacts::Current(CQNApp::Instance() ? CQNApp::Instance()->VersionText() : QString())))
         throw CQNXNoHelp(kExceptionMessage, 0, 68);
     if (page.isEmpty()) {
-        if (!CUtils::ShellOpen(location, true))
+        // The failure is told once, as the help's own: the shell's alert besides would say it twice.
+        if (!CUtils::ShellOpen(location, false))
             throw CQNXNoHelp(kExceptionMessage, 0, 71);
         return;
     }

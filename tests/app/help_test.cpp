@@ -402,6 +402,8 @@ TEST(HelpViewer, TheOfferedReleaseNotesOpenAsTheirCommandDoesAndAFailureIsReport
     const QString said = capture.Take();
     CUtils::SetShellLauncher(previous);
     EXPECT_EQ(said.count(QStringLiteral("Unable to open help file.")), 1) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Invalid URL")) || said.contains(QStringLiteral("Invalid Path")))
+        << "told twice: " << said.toStdString();
 }
 
 TEST(HelpViewer, MissingHelpAndGuidesAreReported)
