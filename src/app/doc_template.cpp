@@ -145,7 +145,9 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
             if (!makeVisible)
                 document->SetEmbedded();
             opened = document->OnNewDocument();
-        } else // made for what is read into it next: as it was made, with its kind's default title
+        } else // made for what is read into it next: as it was made, with its kind's default title. Its kind is
+               // set all the same: a new molecule left with a crystal's byte would show a cell and offer the
+               // crystal's tools.
             document->GetStructure()->isMolecule = kind_ == DocKind::kMolecule ? 1 : 0;
         if (!opened) {
             Abandon(document, reuse ? nullptr : frame);

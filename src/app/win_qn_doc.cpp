@@ -237,7 +237,9 @@ void CWinQNDoc::FinishLoad(const QString& path)
     CQNMsgGeneral(QNMsgDatasetRead, reinterpret_cast<LPARAM>(this), 0, false).Send(CQNMessage::kSync);
     if (IsShownByFrame())
         frame_->MarkStructureRead();
-    // The program hears of the change once, from the display update that follows every read (ShowReadStructure).
+    // The program hears of the change once, from the display update that follows every read (ShowReadStructure):
+    // told here, a palette would read the window before it shows this document (a direct open hands it over only
+    // after the read) and show the structure the window still draws, or none.
 }
 
 bool CWinQNDoc::OnSaveDocument(const QString& path)

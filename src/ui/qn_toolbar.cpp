@@ -276,8 +276,9 @@ QRect CQNToolbar::GetItemRect(uint32_t code) const
 
 void CQNToolbar::KeepFocusOff(CAlphaButton* button)
 {
-    // The keys belong to the window the bar serves: a button that took the focus on a click would take from the
-    // structure view its tool letters, arrows, Delete and Backspace, and Space would click the tool again.
+    // No key ever reaches a bar's button: Backspace, Delete, Space and the arrows would click or move it. A button
+    // that took the focus on a click would also take from the structure view its tool letters, arrows, Delete and
+    // Backspace, and Space would click the tool again; without the focus the view keeps them.
     button->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -508,6 +508,8 @@ void CImagingPane::CopyFrameToOwnBuffer(bool fit)
     CGraphicsWnd* frame = GetGraphicsWnd();
     if (!frame)
         return;
+    // The stereo buffer only while a red/blue picture was composed in it: one allocated but never merged into
+    // (or kept from an earlier stereo view) holds no picture of this model, and the copy would show it.
     CImageBuffer* source = frame->StereoBuffer().GetBitmap() && frame->StereoImagePresent() ? &frame->StereoBuffer()
                                                                                             : &frame->MainBuffer();
     if (!source->GetBitmap()) {

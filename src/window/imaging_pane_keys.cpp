@@ -137,9 +137,9 @@ void CImagingPaneTools::HandleKey(const PaneKeyRec& key)
     if (host_.GetStructure() && HasSelection(host_.GetStructure())) {
         if (IsArrowKey(key.key) && tool != kRotateToolCode) {
             // The step is pixels over the plot scale: before the view has a scale it would be infinite and throw
-            // the selection out of the model, so the arrows wait until the structure can be plotted.
-            StructureRec* structure = PlotReadyStructure();
-            if (!structure)
+            // the selection out of the model, so the arrows wait for a scale.
+            StructureRec* structure = host_.GetStructure();
+            if (structure->plotScale == 0)
                 return;
             const int n = key.repeat * ((key.flags & kKeyFlagAlt) ? 50 : 1);
             const float d = float(n) / structure->plotScale;
