@@ -22,6 +22,10 @@ constexpr char kAppDropTargetBaseName[] = "Lumenic-DropTarget-7e1c04a9-3f58-4d21
 constexpr char kRequestTag[] = "QNDT";
 constexpr qsizetype kTagSize = 4;
 
+// One factory a process, from its registration at start-up until the application ends (or goes with the application
+// object when that ends first).
+QPointer<CLocalServer> gFactory;
+
 QByteArray HandleDropRequest(const QByteArray& request)
 {
     const std::optional<std::list<QString>> files = UnpackDroppedFiles(request);
@@ -154,11 +158,20 @@ std::optional<std::list<QString>> UnpackDroppedFiles(const QByteArray& request)
 
 bool RegisterAppDropTargetFactory()
 {
-    // One factory a process, gone with the application.
-    static QPointer<CLocalServer> factory;
-    if (!factory)
-        factory = new CLocalServer(HandleDropRequest, QCoreApplication::instance());
-    if (!factory->IsListening())
-        factory->Listen(AppDropTargetName());
-    return factory->IsListening();
+    if (!gFactory)
+        gFactory = new CLocalServer(HandleDropRequest, QCoreApplication::instance());
+    if (!gFactory->IsListening())
+        gFactory->Listen(AppDropTargetName());
+    return gFactory->IsListening();
+}
+
+void RevokeAppDropTargetFactory()
+{
+    if (!gFactory)
+        return;
+    // No other start may hand its files to an instance that is ending: the name goes before the target does.
+    if (gFactory->IsListening())
+        gFactory->Close();
+    delete gFactory.data();
+    gFactory = nullptr;
 }

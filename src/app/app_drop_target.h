@@ -54,3 +54,5 @@ inline constexpr char kAppDropReplyTag[] = "QNDR";
 // Makes the target's factory once per process and has it listen for requests when it does not yet; returns
 // whether it listens.
 bool RegisterAppDropTargetFactory();
+// Stops the factory listening and deletes it; a later registration makes a new one.
+void RevokeAppDropTargetFactory();

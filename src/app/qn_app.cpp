@@ -1,5 +1,6 @@
 #include "app/qn_app.h"
 
+#include "app/app_drop_target.h"
 #include "app/app_exceptions.h"
 #include "app/doc_types.h"
 #include "app/doc_wnd.h"
@@ -23,6 +24,7 @@
 #include "prefs/preferences.h"
 #include "ui/context_help.h"
 #include "ui/qn_palette.h"
+#include "ui/report_guard.h"
 #include "ui/scoped_flag.h"
 #include <QApplication>
 
@@ -114,6 +116,13 @@ CQNApp::CQNApp(int& argc, char** argv)
     idleTimer_ = new QTimer(this);
     idleTimer_->setInterval(0);
     connect(idleTimer_, &QTimer::timeout, this, [this] { RunIdle(); });
+    // The event loop that ends, by the quit message as by a failure, leaves the program in the failed state.
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { SetFailed(true, false); });
+    // Handlers that Qt calls directly fail as those the event loop calls do.
+    SetGuardedExceptionHandler([](std::exception_ptr error) {
+        if (CQNApp* app = Instance())
+            app->HandleEscapedException(error);
+    });
     SetThreadMessageHandler(
         [this](uint32_t message, WPARAM wParam, LPARAM lParam) { OnThreadMessage(message, wParam, lParam); });
     SetPostedMessageFilter([this](const MSG& message) {
@@ -124,6 +133,7 @@ CQNApp::CQNApp(int& argc, char** argv)
 
 CQNApp::~CQNApp()
 {
+    SetGuardedExceptionHandler(nullptr);
     SetPostedMessageFilter(nullptr);
     SetThreadMessageHandler(nullptr);
     delete idleTimer_;
@@ -173,6 +183,7 @@ int CQNApp::ExitInstance()
 {
     services_->UnregisterStatusThread();
     StopWatchdog();
+    RevokeAppDropTargetFactory();
     services_->StopGdiPlus();
     DeleteAppTempFolder();
     return 0;
@@ -219,7 +230,7 @@ void CQNApp::OnAllocationFailure()
     throw std::bad_alloc();
 }
 
-bool CQNApp::HandleEscapedException(std::exception_ptr error)
+bool CQNApp::ReportEscapedException(std::exception_ptr error)
 {
     bool goOn = false;
     try {
@@ -244,6 +255,12 @@ bool CQNApp::HandleEscapedException(std::exception_ptr error)
     } catch (...) {
         goOn = false;
     }
+    return goOn;
+}
+
+bool CQNApp::HandleEscapedException(std::exception_ptr error)
+{
+    const bool goOn = ReportEscapedException(error);
     if (QThread::currentThread() != thread())
         return goOn;
     const bool wasFailed = failed_;
@@ -309,6 +326,9 @@ void CQNApp::NoteActivity()
 
 void CQNApp::RunIdle()
 {
+    // A handler that pumps has idle processing of its own; the loop's waits until the handler is done.
+    if (pumpingPending_)
+        return;
     if (!OnIdle(idleCount_++))
         idleTimer_->stop();
 }
@@ -332,8 +352,17 @@ bool CQNApp::OnIdle(int count)
 
 void CQNApp::PumpPendingMessages()
 {
+    const CScopedFlag pumping(pumpingPending_);
+    // What waits is handled in one pass. What its handlers post waits for the event loop, as does the deletion of a
+    // window they closed: a second pass here would delete it under the caller, which may still use it.
+    const bool failedBefore = failed_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    for (int count = 0; OnIdle(count); ++count) { }
+    // A report that said stop has ended the event loop; nothing more is idled here.
+    if (failed_ != failedBefore)
+        return;
+    // Idle processing ends as soon as a message waits. Qt answers no such question about its own queues without
+    // handling what is in them; the application's messages are the ones asked about.
+    for (int count = 0; !HasWaitingMessages() && OnIdle(count); ++count) { }
 }
 
 int CQNApp::AddCancelWatch(HWND window, bool* cancelFlag, bool cancelOnClick)

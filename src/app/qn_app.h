@@ -60,6 +60,10 @@ public:
     // Reports an exception that escaped a handler and enters the failed state when the report says stop, which
     // also ends the event loop. Returns whether the program goes on.
     bool HandleEscapedException(std::exception_ptr error);
+    // Reports an exception that escaped a handler or the start-up once, as the event loop judges it: the program's own
+    // as it is, a failed allocation as a message while memory is left, any other as a fatal error; an unknown one
+    // is not reported. Returns whether the program may go on.
+    static bool ReportEscapedException(std::exception_ptr error);
     virtual void SetFailed(bool failed, bool force);
     bool IsFailed() const { return failed_; }
     // The process's allocation-failure handler while the application exists: a request that cannot be met while
@@ -87,7 +91,8 @@ public:
     void OnHelp();
     bool InHelp() const { return inHelp_; }
 
-    // Handles what is queued, then idles once; for long operations on the UI thread.
+    // Handles what is queued, then idles once unless a message arrives meanwhile; for long operations on the UI
+    // thread.
     void PumpPendingMessages();
 
     // Cancel watches (see CCancelWatches).
@@ -217,6 +222,7 @@ private:
     CMessageFilterWindows messageFilterWindows_;
     QTimer* idleTimer_ = nullptr;
     int idleCount_ = 0;
+    bool pumpingPending_ = false;
     int heartbeatTimerId_ = 0;
     std::function<void()> idleCommandUpdate_;
 };

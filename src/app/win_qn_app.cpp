@@ -30,7 +30,6 @@
 #include "files/file_types.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
-#include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
 #include "prefs/preference_store.h"
@@ -346,16 +345,10 @@ bool CWinQNApp::InitInstance()
     startExitCode_ = 1;
     try {
         result = RunStartup();
-    } catch (CQNException& e) {
-        e.ReportException();
-        result = false;
-    } catch (CFrameworkException* e) {
-        ExceptionFromMFC(e, kExceptionFatal).ReportException();
-        result = false;
-    } catch (const std::exception&) {
-        ExceptionFromCaught(std::current_exception(), kExceptionFatal).ReportException();
-        result = false;
     } catch (...) {
+        // Judged as the event loop judges it: an allocation that failed while memory is left is the message the user
+        // dismisses, not the end of the program for want of memory. Either way the start fails.
+        ReportEscapedException(std::current_exception());
         result = false;
     }
     if (result && IsRegistrationRun()) {

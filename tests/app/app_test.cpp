@@ -1,3 +1,4 @@
+#include "app/app_drop_target.h"
 #include "app/hand_tracker.h"
 #include "app/main_frame.h"
 #include "app/startup_services.h"
@@ -9,6 +10,8 @@
 #include "core/console_mode.h"
 #include "core/core_exceptions.h"
 #include "core/status.h"
+#include "model/structure_rec.h"
+#include "platform/ipc/local_socket.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/message_spy.h"
 #include "platform/messages/thread_id.h"
@@ -63,6 +66,7 @@ public:
     int handOverResult = 0;
     QByteArray handed;
     QString stepWhileInitialising;
+    std::function<void()> whileInitialisingGlobals;
 
     void InstallExceptionHandler() override { calls.push_back("InstallExceptionHandler"); }
     bool CheckOsVersion() override { return calls.push_back("CheckOsVersion"), osOk; }
@@ -91,6 +95,8 @@ public:
         calls.push_back(onlyResolution ? "InitialiseGlobals(resolution)" : "InitialiseGlobals");
         const ThreadStatusStack* status = GetThreadProgress();
         stepWhileInitialising = status && !status->frames.empty() ? status->frames.back().text : QString();
+        if (whileInitialisingGlobals)
+            whileInitialisingGlobals();
     }
     void UnregisterStatusThread() override { calls.push_back("UnregisterStatusThread"); }
     void StopGdiPlus() override { calls.push_back("StopGdiPlus"); }
@@ -403,6 +409,57 @@ TEST_F(AppTest, AFailingServiceEndsTheStartWithOneReport)
     EXPECT_EQ(written.count(QStringLiteral("Your operating system is too old to run Lumenic.")), 1);
 }
 
+// A failure inside the start is reported once, judged as the event loop judges it: an allocation that failed while
+// memory is left is the message the user dismisses, not the end of the program for want of memory. Either way the
+// start fails.
+TEST_F(AppTest, AFailureDuringTheStartIsReportedAsTheEventLoopJudgesItAndTheStartFails)
+{
+    const std::new_handler handlerBefore = std::get_new_handler();
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        QString reported;
+        QString notReported;
+    };
+    const Case cases[] = {
+        {"allocation", [] { RaiseAllocationFailure(); }, QStringLiteral("A memory allocation request failed."),
+            QStringLiteral("Lumenic has run out of memory.")},
+        {"standard exception", [] { throw std::runtime_error("broken"); }, QStringLiteral("Lumenic : ["),
+            QStringLiteral("A memory allocation request failed.")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        services.whileInitialisingGlobals = test.raise;
+        StderrCapture capture;
+        EXPECT_FALSE(Start({"-Automation"}));
+        const QString written = capture.Take();
+        EXPECT_EQ(app->StartExitCode(), 1);
+        EXPECT_EQ(written.count(test.reported), 1) << written.toStdString();
+        EXPECT_EQ(written.count(test.notReported), 0) << written.toStdString();
+        app->ExitInstance();
+    }
+    // The handler the failure took out is back once the next event is handled.
+    QObject receiver;
+    QEvent nothing(QEvent::None);
+    QCoreApplication::sendEvent(&receiver, &nothing);
+    EXPECT_EQ(std::get_new_handler(), handlerBefore);
+}
+
+// Once the program ends, no other start can hand its files to it: the target's name is gone, and a later start
+// registers a target of its own.
+TEST_F(AppTest, TheEndOfTheProgramTakesTheDropTargetDown)
+{
+    ASSERT_TRUE(RegisterAppDropTargetFactory());
+    const QString socket = LocalSocketPath(AppDropTargetName());
+    ASSERT_TRUE(QFileInfo::exists(socket));
+    app->ExitInstance();
+    EXPECT_FALSE(QFileInfo::exists(socket));
+    QByteArray reply;
+    EXPECT_NE(LocalRequest(AppDropTargetName(), PackDroppedFiles({}), &reply, 1000), 0);
+    EXPECT_TRUE(RegisterAppDropTargetFactory());
+    EXPECT_TRUE(QFileInfo::exists(socket));
+}
+
 // ---- Handed-over command lines.
 
 void RunEventLoopBriefly()
@@ -520,21 +577,27 @@ TEST_F(AppTest, AHandedOverPrintIsPrintedWithThePrintRunsMessages)
 // ---- The event loop's guard.
 
 // The event loop run with `raise` as its first event and, `lastAfterMs` later, one that notes it ran and ends the
-// loop: what the loop returned, whether that last event ran (a loop ended by a failure never gets to it), and what
-// was written meanwhile. The timers go with the run, so none fires in a later test's loop.
+// loop: what the loop returned, whether that last event ran (a loop ended by a failure never gets to it) and whether
+// the program was failed by then (the end of the loop fails it in any case), and what was written meanwhile. The
+// timers go with the run, so none fires in a later test's loop.
 struct LoopRun {
     int code = 0;
     bool lastEventRan = false;
+    bool failedAtLastEvent = false;
     QString written;
 };
-LoopRun RunLoopRaising(const std::function<void()>& raise, int lastAfterMs = 20)
+LoopRun RunLoopRaising(
+    const std::function<void()>& raise, int lastAfterMs = 20, const std::function<void()>& atLastEvent = {})
 {
     LoopRun run;
     StderrCapture capture;
     QObject timers;
     QTimer::singleShot(0, &timers, raise);
-    QTimer::singleShot(lastAfterMs, &timers, [&run] {
+    QTimer::singleShot(lastAfterMs, &timers, [&run, &atLastEvent] {
         run.lastEventRan = true;
+        run.failedAtLastEvent = CQNApp::Instance()->IsFailed();
+        if (atLastEvent)
+            atLastEvent();
         QCoreApplication::exit(0);
     });
     run.code = QCoreApplication::exec();
@@ -561,7 +624,7 @@ TEST_F(AppTest, AnExceptionEscapingAHandlerIsReportedOnceAndTheLoopGoesOn)
     const LoopRun run = RunLoopRaising([] { throw CQNXUserGuideNotFound(kExceptionMessage, 0, __LINE__); });
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.lastEventRan);
-    EXPECT_FALSE(app->IsFailed());
+    EXPECT_FALSE(run.failedAtLastEvent);
     EXPECT_EQ(run.written.count(QStringLiteral("Unable to locate the User’s Guide.")), 1);
     EXPECT_EQ(run.written.count(QStringLiteral("Unable to open help file.")), 1);
 }
@@ -571,7 +634,7 @@ TEST_F(AppTest, AFailedAllocationIsAMessageWhileMemoryIsLeft)
     const LoopRun run = RunLoopRaising([] { throw std::bad_alloc(); });
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.lastEventRan);
-    EXPECT_FALSE(app->IsFailed());
+    EXPECT_FALSE(run.failedAtLastEvent);
     EXPECT_EQ(run.written.count(QStringLiteral("A memory allocation request failed.")), 1);
 }
 
@@ -587,7 +650,7 @@ TEST_F(AppTest, TheAllocationFailureHandlerRaisesAMessageAndIsBackForTheNextFail
     const LoopRun run = RunLoopRaising([] { std::get_new_handler()(); });
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.lastEventRan);
-    EXPECT_FALSE(app->IsFailed());
+    EXPECT_FALSE(run.failedAtLastEvent);
     EXPECT_EQ(run.written.count(QStringLiteral("A memory allocation request failed.")), 1);
     EXPECT_EQ(std::get_new_handler(), installed);
 }
@@ -642,6 +705,55 @@ TEST_F(AppTest, AFatalExceptionEndsTheLoopInTheFailedState)
     EXPECT_EQ(run.written.count(QStringLiteral("Lumenic : [")), 1);
 }
 
+// Counts the resets of the default structure of a preference set made with it.
+class ResetCountingLink : public CPreferencesModelLink {
+public:
+    StructureRec* NewStructure() override { return &structure_; }
+    void DeleteStructure(StructureRec*) override { }
+    void ResetStructure(StructureRec&) override { ++resets; }
+    void ApplyToModel(const CPreferences&, StructureRec&) override { }
+    void TakeFromModel(CPreferences&, const StructureRec&) override { }
+    StructureRec* GetCurrentStructure() override { return nullptr; }
+
+    int resets = 0;
+
+private:
+    StructureRec structure_;
+};
+
+// The loop that ends by the quit message leaves the program failed, as one that ends by a failure does, and the
+// default structure is reset once as it ends (idle processing resets it too while the loop runs), however often a
+// loop ends after that.
+TEST_F(AppTest, TheLoopEndedByQuitLeavesTheProgramFailedAndResetsTheDefaultStructureOnce)
+{
+    const bool hadPreferences = g_pPreferences != nullptr;
+    CPreferencesModelLink* const linkBefore = GetPreferencesModelLink();
+    ResetCountingLink link;
+    SetPreferencesModelLink(&link);
+    CPreferences::CreatePreferences(true);
+
+    int resetsAtLastEvent = -1;
+    const auto noteResets = [&] { resetsAtLastEvent = link.resets; };
+    const LoopRun first = RunLoopRaising([] {}, 20, noteResets);
+    const bool failedAfterFirst = app->IsFailed();
+    const int resetsAsFirstEnded = link.resets - resetsAtLastEvent;
+    const LoopRun second = RunLoopRaising([] {}, 20, noteResets);
+    const int resetsAsSecondEnded = link.resets - resetsAtLastEvent;
+
+    SetPreferencesModelLink(linkBefore);
+    if (hadPreferences)
+        CPreferences::CreatePreferences(true);
+    else
+        ReplacePreferenceStore(nullptr);
+    EXPECT_EQ(first.code, 0);
+    EXPECT_TRUE(first.lastEventRan);
+    EXPECT_FALSE(first.failedAtLastEvent);
+    EXPECT_TRUE(failedAfterFirst);
+    EXPECT_EQ(resetsAsFirstEnded, 1);
+    EXPECT_TRUE(second.lastEventRan);
+    EXPECT_EQ(resetsAsSecondEnded, 0);
+}
+
 // ---- Idle processing.
 
 class IdleWnd : public CWnd {
@@ -649,6 +761,8 @@ public:
     IdleWnd() { CreateWindowHandle(nullptr); }
     LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
     {
+        if (onMessage)
+            onMessage(message);
         if (message == QNMsgIdle) {
             ++idles;
             lastParam = lParam;
@@ -661,6 +775,7 @@ public:
     int idles = 0;
     LPARAM lastParam = 0;
     std::function<void()> onIdle;
+    std::function<void(uint32_t message)> onMessage;
 };
 
 TEST_F(AppTest, IdleGoesOutOnTheCallWhoseCountIsExactly200)
@@ -693,6 +808,32 @@ TEST_F(AppTest, ActivityStartsOneIdlePeriod)
     QCoreApplication::processEvents();
     EXPECT_EQ(app->IdleCount(), CQNApp::kIdleBroadcastCount + 1);
     EXPECT_EQ(window.idles, 1);
+}
+
+// A long operation pumps: what waits is handled, then idle processing runs once ("Idle" on the call whose count is
+// 200) unless a message arrives meanwhile, which ends it before "Idle" goes out.
+TEST_F(AppTest, PumpingIdlesOnceUnlessAMessageArrives)
+{
+    IdleWnd window;
+    int posted = 0;
+    window.onMessage = [&](uint32_t message) { posted += message == WM_USER + 1 ? 1 : 0; };
+    QCoreApplication::processEvents();
+
+    PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
+    app->PumpPendingMessages();
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(window.idles, 1);
+
+    // The first idle call posts a message: the idle processing of that pump ends there.
+    app->SetIdleCommandUpdate([&] { PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0); });
+    app->PumpPendingMessages();
+    app->SetIdleCommandUpdate(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posted, 2);
+    EXPECT_EQ(window.idles, 1);
+
+    app->PumpPendingMessages();
+    EXPECT_EQ(window.idles, 2);
 }
 
 // ---- Cancel watches.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -207,6 +208,43 @@ TEST(MessageBusTest, APostedMessageWaitsUntilItsDeliveryBegins)
     ASSERT_TRUE(other.PostMessage(WM_USER));
     QCoreApplication::processEvents();
     EXPECT_FALSE(HasQueuedMessage(other.GetSafeHwnd(), WM_USER));
+}
+
+// Whether anything at all waits for the thread, without taking it: a post to one of its windows or to the thread
+// itself waits until its delivery begins, and a send from another thread until it is handled.
+TEST(MessageBusTest, AThreadKnowsWhetherAnyMessageWaitsForIt)
+{
+    HandlerWnd window;
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* name;
+        std::function<void()> queue;
+    };
+    std::thread sender;
+    const Case cases[] = {
+        {"post to a window", [&] { ASSERT_TRUE(window.PostMessage(WM_USER)); }},
+        {"post to the thread", [] { ASSERT_TRUE(PostThreadMessage(CurrentThreadId(), WM_USER, 0, 0)); }},
+        {"send from another thread",
+            [&] {
+                const HWND target = window.GetSafeHwnd();
+                sender = std::thread([target] { SendMessage(target, WM_USER, 0, 0); });
+                QElapsedTimer clock;
+                clock.start();
+                while (!HasQueuedMessage(target, WM_USER) && !clock.hasExpired(15000))
+                    std::this_thread::yield();
+            }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_FALSE(HasWaitingMessages());
+        test.queue();
+        EXPECT_TRUE(HasWaitingMessages());
+        EXPECT_TRUE(HasWaitingMessages()) << "asking took the message";
+        QCoreApplication::processEvents();
+        if (sender.joinable())
+            sender.join();
+        EXPECT_FALSE(HasWaitingMessages());
+    }
 }
 
 // A send from another thread waits in the window's queue until the window's thread handles it.

@@ -5,9 +5,12 @@
 #include "app/qn_app.h"
 #include "app/win_qn_app.h"
 #include "core/app_messages.h"
+#include "core/exception.h"
 #include "core/message.h"
+#include "core/stderr_capture.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform/messages/message_spy.h"
 #include "platform/messages/window.h"
 #include "poll_while_modal.h"
 #include "structure_window_fixture.h"
@@ -21,8 +24,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <utility>
 
@@ -140,6 +145,66 @@ TEST_F(FullScreenWindowTest, EscapeLeavesFullScreenAndRestoresTheMaximisedWindow
 
 // Full screen spans every monitor, stacked ones too, and the menu window lies along the top of them all, where the
 // pointer finds it.
+// A handler that Qt calls directly fails as one the event loop calls does: a message the user dismisses leaves the
+// window as it was and the loop going; a fatal error is reported once and ends the loop, the main frame out of full
+// screen first. The failure comes where the double-click on a splitter bar tells the frame.
+TEST_F(FullScreenWindowTest, AFatalFailureInAHandlerQtCallsEndsTheLoopOutOfFullScreen)
+{
+    ASSERT_EQ(CWinQNApp::Instance()->GetMainFrame(), frame_);
+    ST_SplitterWnd* splitter = frame_->MainSplitter();
+    ASSERT_NE(splitter, nullptr);
+    struct Case {
+        const char* name;
+        ExceptionType type;
+        bool ends;
+    };
+    for (const Case& test : {Case{"message", kExceptionMessage, false}, Case{"fatal", kExceptionFatal, true}}) {
+        SCOPED_TRACE(test.name);
+        EnterByCommand();
+        MessageSpy spy;
+        spy.SetObserver([&test](const SpiedMessage& message) {
+            if (message.message == QNMsgSplitterDoubleClick)
+                throw CQNXUnknown(test.type, 0, __LINE__);
+        });
+        bool lastEventRan = false;
+        bool fullScreenAtLastEvent = false;
+        bool failedAtLastEvent = true;
+        StderrCapture capture;
+        {
+            // The last event is queued by the first, so a loop that the first ended never gets to it.
+            QObject events;
+            QTimer::singleShot(0, &events, [&] {
+                const QPointF at(splitter->width() / 2.0, splitter->height() / 2.0);
+                QMouseEvent click(QEvent::MouseButtonDblClick, at, splitter->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(splitter, &click);
+                QTimer::singleShot(0, &events, [&] {
+                    lastEventRan = true;
+                    fullScreenAtLastEvent = frame_->IsFullScreen();
+                    failedAtLastEvent = CQNApp::Instance()->IsFailed();
+                    QCoreApplication::exit(0);
+                });
+            });
+            const int code = QCoreApplication::exec();
+            EXPECT_EQ(code, test.ends ? 1 : 0);
+        }
+        const QString written = capture.Take();
+        spy.SetObserver(nullptr);
+        EXPECT_EQ(spy.Messages(QNMsgSplitterDoubleClick).size(), 1u);
+        EXPECT_EQ(written.count(QStringLiteral("Lumenic : [")), 1) << written.toStdString();
+        EXPECT_EQ(lastEventRan, !test.ends);
+        if (!test.ends) {
+            EXPECT_TRUE(fullScreenAtLastEvent);
+            EXPECT_FALSE(failedAtLastEvent);
+        }
+        // However the loop ended, the program is failed and the main frame has left full screen.
+        EXPECT_TRUE(CQNApp::Instance()->IsFailed());
+        QApplication::processEvents();
+        ExpectWindowed(false);
+        CQNApp::Instance()->SetFailed(false, true);
+    }
+}
+
 TEST_F(FullScreenWindowTest, FullScreenSpansEveryMonitor)
 {
     ScopedFakeDesktop desktop;

@@ -75,6 +75,11 @@ public:
         std::lock_guard lock(guard_);
         return counts_.count({window, message}) != 0;
     }
+    bool Any()
+    {
+        std::lock_guard lock(guard_);
+        return !counts_.empty();
+    }
 
 private:
     std::mutex guard_;
@@ -164,8 +169,7 @@ public:
         std::lock_guard lock(guard);
         if (!dispatcher)
             return false; // the event and its record are freed on return
-        if (event->window)
-            event->Wait(waitingPosts);
+        event->Wait(waitingPosts);
         HandOver();
         QCoreApplication::postEvent(dispatcher, event.release(), Qt::NormalEventPriority);
         return true;
@@ -182,6 +186,15 @@ public:
         std::lock_guard lock(guard);
         return std::any_of(inbox.begin(), inbox.end(),
             [&](const auto& send) { return send->window == window && send->message == message; });
+    }
+
+    // Whether anything posted here waits for delivery, or a send from another thread for its handler.
+    bool HasAnyWaiting()
+    {
+        if (waitingPosts->Any())
+            return true;
+        std::lock_guard lock(guard);
+        return !inbox.empty();
     }
 
     // Waits for a send of this thread to be answered, handling the sends that reach this thread meanwhile.
@@ -429,6 +442,11 @@ bool HasQueuedMessage(HWND window, uint32_t message)
 {
     const std::shared_ptr<ThreadQueue> queue = window ? QueueOf(GetWindowThreadId(window)) : nullptr;
     return queue && queue->HasWaiting(window, message);
+}
+
+bool HasWaitingMessages()
+{
+    return tQueue.queue && tQueue.queue->HasAnyWaiting();
 }
 
 void EnsureMessageQueue()

@@ -52,6 +52,9 @@ bool PostThreadMessage(
 // Gives the calling thread a message queue (done by creating a window, sending or posting too). Sent and posted
 // messages are handled while the thread runs a Qt event loop, and sent ones also while it waits in SendMessage.
 void EnsureMessageQueue();
+// Whether a message waits for the calling thread: posted to it or to one of its windows and not yet delivered, or sent
+// to it from another thread and not yet handled. It only looks: nothing is handled or taken from the queue.
+bool HasWaitingMessages();
 bool HasMessageQueue(uint32_t threadId);
 // Handles the messages that other threads have sent to the calling thread and are waiting for.
 void ProcessSentMessages();
