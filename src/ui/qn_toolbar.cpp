@@ -23,6 +23,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -272,6 +273,18 @@ QRect CQNToolbar::GetItemRect(uint32_t code) const
         r = GetDefaultItemRect();
     }
     return QRect(0, 0, std::max(0, r.width()), std::max(0, r.height()));
+}
+
+void CQNToolbar::ClickAsThePointer(CAlphaButton* button)
+{
+    // A press and a release on its corner, as a click there gives them: the button does all a click does (a
+    // toggle flips, an auto-repeat button steps once, the bar hears of the change), not only its command.
+    const QPointF corner(0, 0);
+    const QPointF onScreen = button->mapToGlobal(corner);
+    QMouseEvent press(QEvent::MouseButtonPress, corner, onScreen, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, corner, onScreen, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &release);
 }
 
 void CQNToolbar::KeepFocusOff(CAlphaButton* button)
@@ -924,7 +937,7 @@ void CQNToolbar::OnToolbarCommand(uint32_t id)
             const int index = CommandToIndex(id);
             if (index >= 0)
                 if (CAlphaButton* button = ButtonOf(layout_[index]); button && button->isEnabled())
-                    button->NotifyParent();
+                    ClickAsThePointer(button);
         }
         return;
     }

@@ -186,4 +186,6 @@ private:
     void DestroyItemWindows();
     CAlphaButton* ButtonOf(const ToolItemRec& item) const;
     static void KeepFocusOff(CAlphaButton* button);
+    // Clicks a button as the pointer would (its press, then its release), for its entry behind the chevron.
+    static void ClickAsThePointer(CAlphaButton* button);
 };

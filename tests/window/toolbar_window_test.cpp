@@ -281,6 +281,32 @@ TEST_F(ToolbarWindowTest, TheChevronMenuShowsTheStatesOfTheItemsItHolds)
     disabled->setEnabled(true);
 }
 
+// An entry behind the chevron clicks its button as the pointer would: the press and release reach the button, so
+// an auto-repeat button is told its change and a toggle flips, as a click on the button itself does.
+TEST_F(ToolbarWindowTest, AChevronEntryClicksItsButtonAsThePointerWould)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CWinQNToolbar* bar = frame_->Toolbar();
+    frame_->UpdateCommandStates();
+    bar->resize(10, bar->height());
+    QMenu* menu = bar->OverflowMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto& items = bar->Items();
+    CAlphaButton* toggle = nullptr;
+    uint32_t entryId = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].code == ToolCode("arot"))
+            if (auto* button = dynamic_cast<CAlphaButton*>(items[i].window)) {
+                toggle = button;
+                entryId = CommandIds::kToolbarClickFirst + static_cast<uint32_t>(i);
+            }
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_FALSE(toggle->isVisible()) << "the button is behind the chevron";
+    const bool before = toggle->IsChecked();
+    bar->OnToolbarCommand(entryId);
+    EXPECT_NE(toggle->IsChecked(), before) << "the toggle flipped as a click flips it";
+}
+
 // A desktop in high contrast with a dark button face: the toolbar's pictures show with their colours inverted.
 TEST_F(ToolbarWindowTest, HighContrastOnADarkFaceInvertsTheButtonsPictures)
 {
