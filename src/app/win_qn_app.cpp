@@ -427,7 +427,8 @@ bool CWinQNApp::RunStartup()
             return false;
         }
         // Each document that failed to open has been reported by its open. When none of them opened, the start
-        // ends there: there is nothing the user asked for to show.
+        // ends there: there is nothing the user asked for to show. When one did, the program goes on: ending would
+        // close, with the program, a document the user asked for just after it appeared.
         if (!processed && NoDocumentShown())
             return false;
         // Whatever became of the documents, the program keeps a window the user can work from.
