@@ -167,11 +167,7 @@ bool RegisterAppDropTargetFactory()
 
 void RevokeAppDropTargetFactory()
 {
-    if (!gFactory)
-        return;
-    // No other start may hand its files to an instance that is ending: the name goes before the target does.
-    if (gFactory->IsListening())
-        gFactory->Close();
+    // No other start may hand its files to an instance that is ending: the server's name goes with it (and the
+    // pointer clears itself).
     delete gFactory.data();
-    gFactory = nullptr;
 }

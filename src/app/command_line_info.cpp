@@ -346,7 +346,6 @@ std::optional<std::list<QString>> CQNCommandLineInfo::WholeFileList(size_t limit
     if (fileCount_ > limit)
         return std::nullopt;
     CQNCommandLineInfo whole;
-    whole.paths_ = paths_;
     for (const QString& path : paths_)
         whole.AddPath(path, SIZE_MAX);
     // The folders may have grown since they were counted.

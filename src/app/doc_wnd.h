@@ -44,9 +44,6 @@ public:
     // lets the ruler take the model's scale and rebuilds the sprites; `redrawExtra` 1 recomputes the view
     // coordinates. Then the program's windows hear "DocWndModified". A frame without panes only marks and tells.
     virtual void UpdateDisplay(int redrawFlags, int rulerRescale, int redrawExtra, int kind);
-    // The frame's document was given a structure just read: once its panes are set up, the ruler takes the new
-    // scale at once (not at the next paint) and the picture is rendered afresh at the next paint.
-    virtual void MarkStructureRead() { }
 
     const CUuid& Guid() const { return guid_; }
     CWinQNDoc* GetActiveDocument() const { return document_; }

@@ -432,13 +432,9 @@ bool CQNApp::ProcessShellCommand(CQNCommandLineInfo& info)
             // A file that could not be opened or printed has been reported by its open or its print, and ends the
             // run of files. A print counts as done once its page went out: counted as a failure whatever came of
             // it, every print would end the run and a print of several files would put out only the first.
-            if (done) {
-                result = true;
-            } else {
-                result = handledElsewhere_;
-                if (!result)
-                    break;
-            }
+            result = done || handledElsewhere_;
+            if (!result)
+                break;
         }
     }
     // A print that put no page out (every file failed, or the user declined to print so many) is no success.

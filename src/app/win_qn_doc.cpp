@@ -235,11 +235,9 @@ void CWinQNDoc::FinishLoad(const QString& path)
     modified_ = false;
     // The panes and palettes of the window that shows this document refresh from it; the others stay.
     CQNMsgGeneral(QNMsgDatasetRead, reinterpret_cast<LPARAM>(this), 0, false).Send(CQNMessage::kSync);
-    if (IsShownByFrame())
-        frame_->MarkStructureRead();
-    // The program hears of the change once, from the display update that follows every read (ShowReadStructure):
-    // told here, a palette would read the window before it shows this document (a direct open hands it over only
-    // after the read) and show the structure the window still draws, or none.
+    // The ruler's new scale, the fresh render and the news of the change all come once, with the display update
+    // that follows every read (ShowReadStructure): told here, a palette would read the window before it shows this
+    // document (a direct open hands it over only after the read) and show the structure the window still draws.
 }
 
 bool CWinQNDoc::OnSaveDocument(const QString& path)

@@ -411,14 +411,6 @@ void CGraphicsWnd::UpdateDisplay(int redrawFlags, int rulerRescale, int redrawEx
     CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
 }
 
-void CGraphicsWnd::MarkStructureRead()
-{
-    if (CImagingPane* pane = GetImagingPane()) {
-        pane->UpdateRulerScale();
-        pane->SetForceRender();
-    }
-}
-
 void CGraphicsWnd::MarkModified()
 {
     RedrawModified();

@@ -129,7 +129,6 @@ public:
     // After a model change: kind 1 marks the document modified, kind 2 resets the image buffers and, with
     // redraw flags, updates the document's views; then the panes are redrawn and "DocWndModified" goes out.
     void UpdateDisplay(int redrawFlags, int rulerRescale, int redrawExtra, int kind) override;
-    void MarkStructureRead() override;
     bool IsGridShown() const;
     bool IsRulerShown() const;
 

@@ -76,12 +76,11 @@ void SyncViewDirection(StructureRec* target, const StructureRec* source)
     RotateStructure(target, angles);
 }
 
-// Whether some site of `source` is of `element` (by its first element): an atom type the source keeps for an
-// element none of its sites has says nothing of how the user shows that element.
-bool SourceHasElement(const StructureRec* source, QNTypes::CQNElement element)
+// Whether some site of `structure` is of `element` (by its first element).
+bool SiteHasElement(const StructureRec* structure, QNTypes::CQNElement element)
 {
-    for (int i = 0; i < source->numSites; ++i)
-        if (source->sites[i].elements[0] == element)
+    for (int i = 0; i < structure->numSites; ++i)
+        if (structure->sites[i].elements[0] == element)
             return true;
     return false;
 }
@@ -92,7 +91,8 @@ void SyncAtomStyles(StructureRec* target, const StructureRec* source)
         SiteRec& site = target->sites[i];
         const SiteRec* match = MatchingSite(source, site);
         int sourceSphere = match ? match->sphere : -1;
-        if (sourceSphere < 0 && SourceHasElement(source, site.elements[0]))
+        // A type the source keeps for an element none of its sites has says nothing of how it shows that element.
+        if (sourceSphere < 0 && SiteHasElement(source, site.elements[0]))
             for (int s = 0; sourceSphere < 0 && s < source->numSpheres; ++s)
                 if (source->spheres[s].element == site.elements[0])
                     sourceSphere = s;
@@ -139,14 +139,6 @@ const BondSpecRec* FindPair(const StructureRec* structure, const BondSpecRec& sp
         if (SamePair(structure->bondSpecs[i], spec))
             return &structure->bondSpecs[i];
     return nullptr;
-}
-
-bool SiteHasElement(const StructureRec* structure, QNTypes::CQNElement element)
-{
-    for (int i = 0; i < structure->numSites; ++i)
-        if (structure->sites[i].elements[0] == element)
-            return true;
-    return false;
 }
 
 void SyncBondSpecs(StructureRec* target, const StructureRec* source)

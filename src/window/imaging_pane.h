@@ -179,7 +179,6 @@ public:
     bool IsSpinning() const { return spinning_; }
     void SetSpinning(bool on) { spinning_ = on; }
     // The left button went down in the pane and has not come up there yet (the input handler keeps it).
-    bool IsButtonDown() const { return buttonDown_; }
     void SetButtonDown(bool on) { buttonDown_ = on; }
     int PendingCacheRequests() const { return pendingCacheRequests_; }
     const CQNRect& StoredViewRect() const { return storedViewRect_; }
