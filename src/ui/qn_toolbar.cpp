@@ -647,11 +647,10 @@ void CQNToolbar::BuildOverflowMenu(int firstHidden)
         }
         ++i;
     }
-    // The entries click the bar's items and show their states when the menu opens. Those states came through the
-    // command filter with the items' own commands; the entries' ids are the bar's, not commands it would pass.
+    // The entries click the bar's items and show their states when the menu opens.
     QMenu* popup = chevronPopup_;
     connect(popup, &QMenu::aboutToShow, this,
-        [this, popup] { RunReported([this, popup] { UpdateCommandActions(popup->actions(), this, true, false); }); });
+        [this, popup] { RunReported([this, popup] { UpdateCommandActions(popup->actions(), this); }); });
 }
 
 void CQNToolbar::contextMenuEvent(QContextMenuEvent* event)
@@ -952,6 +951,11 @@ void CQNToolbar::OnToolbarCommand(uint32_t id)
         UpdateCaptions(false);
     Layout(true);
     update();
+}
+
+bool CQNToolbar::DecidesOwnState(uint32_t id) const
+{
+    return id >= CommandIds::kToolbarToggleFirst && id <= CommandIds::kToolbarClickLast;
 }
 
 void CQNToolbar::OnUpdateToolbarCommand(CCmdUI* cmdUI)

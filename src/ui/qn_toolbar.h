@@ -112,6 +112,8 @@ public:
     void OnUpdateCmdUI(CCmdTarget* frame);
 
     void OnToolbarCommand(uint32_t id);
+    // The entries of the bar's right-click and chevron menus: the bar enables and checks them itself.
+    bool DecidesOwnState(uint32_t id) const override;
     // The height the bar asks of its frame: a cell's height and a quarter more.
     int BarHeight() const { return static_cast<int>(static_cast<float>(GetCellRect().height()) * 1.25f); }
     void OnUpdateToolbarCommand(CCmdUI* cmdUI);

@@ -456,6 +456,11 @@ void CGraphicsWnd::UpdateCommandStates()
         toolbar_->OnUpdateCmdUI(this);
 }
 
+bool CGraphicsWnd::DecidesOwnState(uint32_t id) const
+{
+    return toolbar_ && toolbar_->DecidesOwnState(id);
+}
+
 bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
 {
     // The views first (the graphics pane, which asks its imaging pane, then the visible side panes), then the

@@ -219,6 +219,8 @@ public:
     bool RotatesView() const { return state_.rotatesView; }
     void UpdateCommandStates() override;
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
+    // The entries of the toolbar's chevron menu come to the window, and the bar decides their states.
+    bool DecidesOwnState(uint32_t id) const override;
 
     // The last id of the range of commands whose states the frame keeps.
     static constexpr uint32_t kLastFrameCommand = CommandIds::kConstrainViewToC;

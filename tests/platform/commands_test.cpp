@@ -122,6 +122,28 @@ TEST_F(CommandsTest, ActionsTakeTheirUpdateAndPostTheirCommand)
     EXPECT_EQ(frame.ran, (std::vector<uint32_t>{kEnabled}));
 }
 
+// A target that decides an id's state itself (a toolbar's menu entries) is not overruled by the product's filter:
+// its entry shows enabled and its posted command runs, while the same id stays refused on any other target.
+TEST_F(CommandsTest, AnIdWhoseStateTheTargetDecidesPassesTheFilter)
+{
+    class OwnStateFrame : public TestFrame {
+    public:
+        bool DecidesOwnState(uint32_t id) const override { return id == kFiltered; }
+    };
+    OwnStateFrame own;
+    TestFrame plain;
+    QMenu menu;
+    QAction* ownEntry = menu.addAction(QStringLiteral("own"));
+    BindCommandAction(ownEntry, kFiltered, &own);
+    UpdateCommandActions(menu.actions(), &own);
+    EXPECT_TRUE(ownEntry->isEnabled());
+    for (TestFrame* frame : {static_cast<TestFrame*>(&own), &plain})
+        ASSERT_TRUE(PostMessage(frame->GetSafeHwnd(), WM_COMMAND, kFiltered, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(own.ran, (std::vector<uint32_t>{kFiltered}));
+    EXPECT_TRUE(plain.ran.empty());
+}
+
 TEST_F(CommandsTest, ControlClicksReachTheCommandAndNotificationEntries)
 {
     TestFrame frame;

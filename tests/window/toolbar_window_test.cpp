@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -305,6 +306,55 @@ TEST_F(ToolbarWindowTest, AChevronEntryClicksItsButtonAsThePointerWould)
     const bool before = toggle->IsChecked();
     bar->OnToolbarCommand(entryId);
     EXPECT_NE(toggle->IsChecked(), before) << "the toggle flipped as a click flips it";
+}
+
+// The entries of the bar's own menus reach the bar when chosen, as the user's choice reaches them (the menu's
+// action, then the posted command): the sidebar's entry behind the chevron hides the sidebar as its button does,
+// and the sidebar's entry of the right-click menu takes the button off the bar.
+TEST_F(ToolbarWindowTest, TheEntriesOfTheBarsMenusDoWhatTheySayWhenChosen)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    CWinQNToolbar* bar = frame_->Toolbar();
+    frame_->UpdateCommandStates();
+    bar->resize(10, bar->height());
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(2, 2), bar->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(bar, &rightClick);
+    bar->CustomizeMenu()->hide();
+    uint32_t index = 0;
+    const auto& items = bar->Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].code == ToolCode("side"))
+            index = static_cast<uint32_t>(i);
+    const auto sidebarButtonShown = [&] { return bar->Items()[index].shown; };
+    const auto sidebarShown = [&] { return frame_->IsSidebarShown(); };
+    struct Case {
+        const char* what;
+        std::function<QMenu*()> menu;
+        uint32_t command;
+        std::function<bool()> state;
+    };
+    const Case cases[] = {
+        {"chevron", [bar] { return bar->OverflowMenu(); }, CommandIds::kToolbarClickFirst + index, sidebarShown},
+        {"right-click", [bar] { return bar->CustomizeMenu(); }, CommandIds::kToolbarToggleFirst + index,
+            sidebarButtonShown},
+    };
+    for (const Case& c : cases) {
+        QMenu* menu = c.menu();
+        ASSERT_NE(menu, nullptr) << c.what;
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions())
+            if (CommandIdOf(action) == c.command)
+                entry = action;
+        ASSERT_NE(entry, nullptr) << c.what;
+        const bool before = c.state();
+        entry->trigger();
+        // The chosen entry, the button's click and the command it gives are each posted in turn.
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+        EXPECT_NE(c.state(), before) << c.what;
+    }
 }
 
 // A desktop in high contrast with a dark button face: the toolbar's pictures show with their colours inverted.

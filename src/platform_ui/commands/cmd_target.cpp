@@ -33,6 +33,11 @@ bool CCmdTarget::DispatchOwnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
     return false;
 }
 
+bool CCmdTarget::DecidesOwnState(uint32_t) const
+{
+    return false;
+}
+
 void CCmdTarget::OnCommandRange(uint32_t first, uint32_t last, CommandHandler handler)
 {
     entries_.push_back({kCommandCode, first, last, std::move(handler), {}});
@@ -53,7 +58,7 @@ bool ExecuteCommand(CCmdTarget* target, uint32_t id)
     if (!target)
         return false;
     CCmdUI state(id);
-    if (AskCommandFilter(&state))
+    if (!target->DecidesOwnState(id) && AskCommandFilter(&state))
         return false;
     state.DoUpdate(target, true);
     if (!state.Enabled())

@@ -32,6 +32,10 @@ public:
     // The own map only, without routing further.
     bool DispatchOwnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI);
 
+    // Whether `id` is one of this target's own ids whose state it alone decides (a toolbar's menu entries): the
+    // product's filter knows only commands and would disable these.
+    virtual bool DecidesOwnState(uint32_t id) const;
+
     // Command map entries; entries added later are searched first.
     void OnCommandRange(uint32_t first, uint32_t last, CommandHandler handler);
     void OnCommand(uint32_t id, CommandHandler handler) { OnCommandRange(id, id, std::move(handler)); }
@@ -52,8 +56,8 @@ private:
 };
 
 // Carries out command `id` through `target`'s routing only when its update state is enabled: the product's
-// filter is asked first, then the update handlers (a command without update handler counts as enabled when it
-// has a command handler). Returns whether the command ran.
+// filter is asked first (unless the target decides the id's state itself), then the update handlers (a command
+// without update handler counts as enabled when it has a command handler). Returns whether the command ran.
 bool ExecuteCommand(CCmdTarget* target, uint32_t id);
 
 // A window of the message bus that handles WM_COMMAND through its command routing: menu and accelerator

@@ -91,16 +91,16 @@ void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window)
     PostCommandWhenTriggered(action, window);
 }
 
-void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, bool disableIfNoHandler, bool askFilter)
+void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target)
 {
     if (!target)
         return;
     uint32_t index = 0;
     for (QAction* action : actions) {
-        if (CommandIdOf(action) != kNoCommandId) {
+        if (const uint32_t id = CommandIdOf(action); id != kNoCommandId) {
             CActionCmdUI cmdUI(action, index);
-            if (!askFilter || !AskCommandFilter(&cmdUI))
-                cmdUI.DoUpdate(target, disableIfNoHandler);
+            if (target->DecidesOwnState(id) || !AskCommandFilter(&cmdUI))
+                cmdUI.DoUpdate(target, true);
         }
         ++index;
     }

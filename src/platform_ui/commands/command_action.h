@@ -37,11 +37,9 @@ bool PostCommand(CWnd* window, uint32_t commandId);
 // Gives `action` the command id and posts it to `window` when the action is triggered.
 void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window);
 
-// Updates every action that has a command id through `target`'s routing (submenus are updated when shown).
-// Without `askFilter` the states come from the target alone: for entries whose ids are not commands the filter
-// knows (a toolbar's own item ids).
-void UpdateCommandActions(
-    const QList<QAction*>& actions, CCmdTarget* target, bool disableIfNoHandler = true, bool askFilter = true);
+// Updates every action that has a command id through `target`'s routing (submenus are updated when shown); the
+// product's filter is asked first for the ids whose state the target does not decide itself.
+void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target);
 // Updates the menu's actions each time it is about to be shown, through the target that `targetOf` gives then
 // (null: nothing is updated).
 void ConnectMenuUpdate(QMenu* menu, std::function<CCmdTarget*()> targetOf);
