@@ -201,8 +201,13 @@ int CQNApp::Run()
         started = false;
     }
     // A signal answered inside an alert of the start-up ended only the alert's loop: the program still ends, as
-    // asked, whatever became of the start.
-    const int code = termination.Requested() ? 0 : (started ? exec() : startExitCode_);
+    // asked, whatever became of the start. A report that said stop while a handler of the start ran asked a loop
+    // not yet running to end, and nothing after it would: the program ends here instead.
+    int code = startExitCode_;
+    if (termination.Requested())
+        code = 0;
+    else if (started)
+        code = IsFailed() ? 1 : exec();
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
 }

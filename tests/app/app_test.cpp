@@ -445,6 +445,36 @@ TEST_F(AppTest, AFailureDuringTheStartIsReportedAsTheEventLoopJudgesItAndTheStar
     EXPECT_EQ(std::get_new_handler(), handlerBefore);
 }
 
+// A handler of the start whose failure the report says ends the program: the loop it asked to end was not running
+// yet, and the program ends with the failure's code instead of entering a loop no one would end.
+TEST_F(AppTest, AStopReportedByAHandlerDuringTheStartEndsTheProgram)
+{
+    class FailingHandler : public QObject {
+    public:
+        bool event(QEvent*) override { throw std::runtime_error("broken"); }
+    };
+    services.whileInitialisingGlobals = [] {
+        FailingHandler handler;
+        QEvent poke(QEvent::User);
+        QCoreApplication::sendEvent(&handler, &poke);
+    };
+    // Should the program wait in its loop after all, this ends the wait with a code the test does not expect.
+    QTimer endTheWait;
+    endTheWait.setSingleShot(true);
+    QObject::connect(&endTheWait, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    endTheWait.start(2000);
+    app->SetCommandLineArguments({QStringLiteral("-Automation")});
+    StderrCapture capture;
+    const int code = app->Run();
+    gConsoleMode = true;
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(capture.Take().count(QStringLiteral("Lumenic : [")), 1);
+    // The end asked of a loop that was not running holds for every later loop until the application's own loop
+    // runs: a run that ends at once clears it for the tests that follow.
+    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 // Once the program ends, no other start can hand its files to it: the target's name is gone, and a later start
 // registers a target of its own.
 TEST_F(AppTest, TheEndOfTheProgramTakesTheDropTargetDown)
