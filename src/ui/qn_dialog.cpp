@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,10 @@ void CToolTipDialog::SetControlId(QWidget* control, int id)
 
 void CToolTipDialog::setVisible(bool visible)
 {
+    if (visible && !std::exchange(initialised_, true)) {
+        EnableDialogXPMenus(this);
+        RefreshDialogXPMenus(this);
+    }
     aids_.BeforeVisible(visible);
     QDialog::setVisible(visible);
 }
@@ -93,9 +98,8 @@ bool CQNDialog::OnInitDialog(CWnd* parent)
     if (!GetSafeHwnd() && !CreateWindowHandle(parent, parent ? uint32_t(kWindowChild) : 0u))
         return false;
     EnableXPMenus(this);
-    if (IsWindowsXP() && HasXPMenus(this) && menuBar_)
-        if (QWidget* bar = menuBar_())
-            SetXPMenuStyle(this, bar, true, true);
+    if (menuBar_)
+        RefreshXPMenuBar(this, menuBar_());
     target_ = FindTarget(nullptr);
     EnableApply(false, true);
     if (toolTipsWanted_ != toolTipsEnabled_)

@@ -34,10 +34,12 @@ public:
     void SetControlId(QWidget* control, int id);
     bool ToolTipsEnabled() const { return toolTips_; }
     void EnableToolTips(bool on) { toolTips_ = on; }
-    // Before the dialog first shows: its help button, F1 and the tips of every control.
+    // Before the dialog first shows: its help button, F1, the tips of every control and, on the oldest supported
+    // system, its flat menus.
     void setVisible(bool visible) override;
 
 private:
+    bool initialised_ = false;
     bool toolTips_ = true;
     CDialogAids aids_;
 };

@@ -19,6 +19,12 @@ int gMenuHookCount = 0;
 QRect gOpenMenuBarItem; // screen coordinates
 
 const char* const kHookedProperty = "lumenicFlatMenuHooked";
+const char* const kMarkProperty = "lumenicFlatMenus";
+
+QMenuBar* OwnMenuBar(QWidget* window)
+{
+    return window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 // The popup is made flat each time it opens, as the window's own popups are.
 void HookPopup(CWnd* window, QMenu* popup)
@@ -105,18 +111,39 @@ void EnableXPMenus(CWnd* window)
         gMenuXPWindows.erase(window->GetSafeHwnd());
 }
 
+void EnableDialogXPMenus(QWidget* dialog)
+{
+    if (dialog)
+        dialog->setProperty(kMarkProperty, IsWindowsXP());
+}
+
 bool HasXPMenus(const CWnd* window)
 {
     return window && gMenuXPWindows.count(window->GetSafeHwnd()) != 0 && IsWindow(window->GetSafeHwnd());
 }
 
+bool HasDialogXPMenus(const QWidget* dialog)
+{
+    return dialog && dialog->property(kMarkProperty).toBool();
+}
+
 void RefreshXPMenus(CWnd* window)
 {
-    if (!IsWindowsXP() || !HasXPMenus(window))
-        return;
     if (QWidget* widget = dynamic_cast<QWidget*>(window))
-        if (QMenuBar* bar = widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
-            SetXPMenuStyle(window, bar, true, true);
+        RefreshXPMenuBar(window, OwnMenuBar(widget));
+}
+
+void RefreshDialogXPMenus(QWidget* dialog)
+{
+    if (IsWindowsXP() && HasDialogXPMenus(dialog))
+        if (QMenuBar* bar = OwnMenuBar(dialog))
+            SetXPMenuStyle(nullptr, bar, true, true);
+}
+
+void RefreshXPMenuBar(CWnd* window, QWidget* bar)
+{
+    if (IsWindowsXP() && HasXPMenus(window) && bar)
+        SetXPMenuStyle(window, bar, true, true);
 }
 
 bool SetXPMenuStyle(CWnd* window, QWidget* menu, bool enable, bool menuBarMode)

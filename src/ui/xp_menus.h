@@ -16,11 +16,17 @@ class QWidget;
 // workstation); the system this program reports is newer, so every routine returns at once and the menus are
 // the toolkit's own.
 bool IsWindowsXP();
-// Marks a window as wanting the menus on that system; elsewhere clears the mark.
+// Marks a window as wanting the menus on that system; elsewhere clears the mark. A dialog that is a widget and no
+// window of the message bus carries the mark itself.
 void EnableXPMenus(CWnd* window);
+void EnableDialogXPMenus(QWidget* dialog);
 bool HasXPMenus(const CWnd* window);
+bool HasDialogXPMenus(const QWidget* dialog);
 // On that system, for a marked frame with a menu bar: the bar in menu-bar mode.
 void RefreshXPMenus(CWnd* window);
+void RefreshDialogXPMenus(QWidget* dialog);
+// The same for a marked window whose menu bar is shown elsewhere (a dialog model's view).
+void RefreshXPMenuBar(CWnd* window, QWidget* bar);
 // Makes `menu` (a popup, or in menu-bar mode a menu bar) flat and owner-drawn: the items are measured and drawn by
 // the flat style, and the popups hanging from it are made flat as they open. False off that system, otherwise true.
 bool SetXPMenuStyle(CWnd* window, QWidget* menu, bool enable, bool menuBarMode);

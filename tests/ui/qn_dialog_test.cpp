@@ -102,6 +102,30 @@ TEST_F(DialogTest, OnTheOldWorkstationSystemTheDialogWantsTheFlatMenus)
     SetOsVersionProfileForTesting(OsVersionInfo{});
 }
 
+// A dialog that is a widget of its own (the file association dialog, the structure dialogs) wants the flat menus
+// there as well, and its menu bar is made flat as it first shows.
+TEST_F(DialogTest, OnTheOldWorkstationSystemAToolTipDialogWantsTheFlatMenus)
+{
+    class Plain : public CToolTipDialog {
+    public:
+        uint32_t GetTemplateID() const override { return 1020; }
+    };
+    for (const bool xp : {true, false}) {
+        OsVersionInfo profile;
+        profile.majorVersion = xp ? 5 : 6;
+        profile.minorVersion = 1;
+        profile.productType = 1;
+        SetOsVersionProfileForTesting(profile);
+        Plain dialog;
+        auto* bar = new QMenuBar(&dialog);
+        bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Close"));
+        dialog.show();
+        EXPECT_EQ(HasDialogXPMenus(&dialog), xp);
+        EXPECT_EQ(bar->style() == FlatMenuStyle(), xp);
+    }
+    SetOsVersionProfileForTesting(OsVersionInfo{});
+}
+
 TEST_F(DialogTest, OkAppliesAndEndsOnlyWhenTheApplySucceeds)
 {
     DocWnd window;
