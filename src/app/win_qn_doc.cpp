@@ -107,7 +107,6 @@ void CWinQNDoc::SendDocWndModified() const
 
 bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
 {
-    CScopedFlag loading(loading_);
     // Told as holding no data rather than as of an unknown type, as CreateNewDocument tells it (see there).
     if (IsEmptyFile(path)) {
         ReportDocumentError(std::make_exception_ptr(CQNXFileNoDatasets(kExceptionMessage, 0, 64)), path);
@@ -125,7 +124,27 @@ bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
 
 bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* shared)
 {
-    CScopedFlag loading(loading_);
+    std::optional<CQNXFileUnsortedAtoms> repairNotice;
+    {
+        CScopedFlag loading(loading_);
+        if (!ReadFile(type, path, dataset, shared, repairNotice))
+            return false;
+    }
+    try {
+        ShowReadStructure();
+    } catch (...) {
+        ReportDocumentError(std::current_exception(), path);
+        return false;
+    }
+    // A crystal the reader had to repair opens; the user hears about it once, over its picture.
+    if (repairNotice)
+        repairNotice->ReportException();
+    return true;
+}
+
+bool CWinQNDoc::ReadFile(
+    int type, const QString& path, int dataset, CQNFile* shared, std::optional<CQNXFileUnsortedAtoms>& repairNotice)
+{
     // A subtitle left over the picture spoke of the structure this read replaces.
     ClearStatusSubtitle(true);
     std::unique_ptr<CQNFile> own;
@@ -165,13 +184,8 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
         FinishLoad(path);
         // The document moves to the template of what it now holds; it keeps the file's name as its title.
         ChangeDocType(type, false);
-        ShowReadStructure();
+        repairNotice = reader->RepairNotice();
         done = true;
-        // A crystal the reader had to repair opens; the user hears about it once.
-        if (const auto& notice = reader->RepairNotice()) {
-            CQNXFileUnsortedAtoms copy = *notice;
-            copy.ReportException();
-        }
     } catch (...) {
         ReportDocumentError(std::current_exception(), path);
     }
@@ -182,24 +196,26 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
 
 bool CWinQNDoc::LoadFromCacheEntry(CFileCacheEntry& entry)
 {
-    CScopedFlag loading(loading_);
-    ClearStatusSubtitle(true);
     const int type = entry.GetFileType();
     const StructureRec* model = entry.GetModel();
     if (!model)
         return LoadFile(type, entry.GetPath(false));
+    ClearStatusSubtitle(true);
     try {
-        // A deep copy, made before anything changes, so that a failure leaves the open structure as it was; the
-        // record itself stays, with its identity, so that the window's views keep pointing at it.
-        const CUuid identity = structure_->guid;
-        auto info = std::make_unique<DocFileInfoRec>();
-        *structure_ = *model;
-        structure_->guid = identity;
-        fileInfo_ = std::move(info);
-        const QString path = entry.GetPath(true);
-        sourceName_ = IsCacheFilePath(path) ? title_ : QFileInfo(path).completeBaseName();
-        FinishLoad(path_);
-        ChangeDocType(type, false);
+        {
+            CScopedFlag loading(loading_);
+            // A deep copy, made before anything changes, so that a failure leaves the open structure as it was;
+            // the record itself stays, with its identity, so that the window's views keep pointing at it.
+            const CUuid identity = structure_->guid;
+            auto info = std::make_unique<DocFileInfoRec>();
+            *structure_ = *model;
+            structure_->guid = identity;
+            fileInfo_ = std::move(info);
+            const QString path = entry.GetPath(true);
+            sourceName_ = IsCacheFilePath(path) ? title_ : QFileInfo(path).completeBaseName();
+            FinishLoad(path_);
+            ChangeDocType(type, false);
+        }
         ShowReadStructure();
         return true;
     } catch (...) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "files/doc_file_info.h"
+#include "files/document_exceptions.h"
 #include "platform_ui/commands/cmd_target.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct StructureRec;
 class CQNDocTemplate;
@@ -74,6 +76,10 @@ public:
     void SendDocWndModified() const;
 
 private:
+    // The read itself, while the document is marked as loading: the open structure changes only when the whole
+    // document was read. A repair the reader made is handed back, to be told once the new structure shows.
+    bool ReadFile(int type, const QString& path, int dataset, CQNFile* shared,
+        std::optional<CQNXFileUnsortedAtoms>& repairNotice);
     void FinishLoad(const QString& path);
     // After a read: the window that shows the document draws the new structure afresh and tells the program; the
     // window's synchronisation sessions end.

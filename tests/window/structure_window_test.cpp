@@ -45,6 +45,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,30 @@ TEST_F(StructureWindowTest, ReadingAnotherKindOfStructureChangesTheWindowsIcon)
     EXPECT_TRUE(WearsIcon(*frame, 1002)) << "the molecule icon";
     ASSERT_TRUE(document->LoadFile(QNFileType::kCrystal, examples + "Rutile.qndf"));
     EXPECT_TRUE(WearsIcon(*frame, 1001)) << "the crystal icon";
+}
+
+// A shown window that reads another structure draws it once the read is done, with nothing more asked of it: the
+// redraws asked while the document was reading are not lost.
+TEST_F(StructureWindowTest, AShownWindowDrawsTheStructureItReadsAgain)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QApplication::processEvents();
+    CImagingPane* pane = frame->GetImagingPane();
+    const QImage before = Opaque(pane->SurfaceImage());
+    ASSERT_GT(PixelsOtherThan(before, Background(frame)), 0);
+    ASSERT_TRUE(frame->GetActiveDocument()->LoadFile(QNFileType::kMolecule, kExamples + "Benzene.qnmf"));
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->GetStructure()->isMolecule);
+    const QImage after = Opaque(pane->SurfaceImage());
+    ASSERT_NE(frame->MainBuffer().GetBitmap(), nullptr) << "nothing was rendered of what the window holds";
+    const QImage rendered
+        = Opaque(frame->MainBuffer().GetBitmap()->ToQImage().copy(0, 0, after.width(), after.height()));
+    EXPECT_TRUE(after == rendered) << "the window shows a picture other than the one rendered of what it holds";
+    EXPECT_FALSE(after == before) << "the picture of the structure read before stays";
+    EXPECT_GT(PixelsOtherThan(after, Background(frame)), after.width() * after.height() / 100);
 }
 
 // A rendered frame reaches the screen only from the pane's own window, and not while the frame suppresses it.
