@@ -206,8 +206,10 @@ int CQNApp::Run()
     int code = startExitCode_;
     if (termination.Requested())
         code = 0;
+    else if (IsFailed())
+        code = 1;
     else if (started)
-        code = IsFailed() ? 1 : exec();
+        code = exec();
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
 }
@@ -438,7 +440,8 @@ bool CQNApp::ProcessShellCommand(CQNCommandLineInfo& info)
             // run of files. A print counts as done once its page went out: counted as a failure whatever came of
             // it, every print would end the run and a print of several files would put out only the first.
             result = done || handledElsewhere_;
-            if (!result)
+            // A stop reported meanwhile ends the program: the files after it would open only to close with it.
+            if (!result || IsFailed())
                 break;
         }
     }
@@ -495,6 +498,9 @@ bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)
     CQNCommandLineInfo unpacked(&docTypes_);
     if (!unpacked.Unpack(block))
         return false;
+    // A program that is ending would take the files only to drop them; refused, the other start is told.
+    if (IsFailed())
+        return false;
     handedOver_.push_back(block);
     if (mainWindowReady_)
         QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });
@@ -534,8 +540,8 @@ bool CQNApp::ProcessHandedOver(const QByteArray& block)
         SendMessage(frame->GetSafeHwnd(), QNMsgInitialOpen, 0, 0);
         CUtils::ForceForegroundWindow(MainWindow());
     }
-    // The other start's command line becomes this one's and runs as a command line does: each file is opened or
-    // printed, and one that fails is reported without stopping the others.
+    // The other start's command line becomes this one's and runs as a command line does: its files are opened or
+    // printed in order, until one cannot be, which is reported.
     CQNCommandLineInfo& info = *commandLineInfo_;
     if (!info.Unpack(block))
         return false;

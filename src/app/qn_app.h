@@ -114,8 +114,8 @@ public:
     void SetCommandLineArguments(const QStringList& arguments) { arguments_ = arguments; }
     CQNCommandLineInfo& CommandLineInfo() { return *commandLineInfo_; }
     const std::vector<DocTypeEntry>& DocTypes() const { return docTypes_; }
-    // Runs the shell command of `info` once per file: every file that can be opened (or printed) is, and each
-    // that cannot is reported. False when any could not, or when a print command names no file.
+    // Runs the shell command of `info` once per file, in order, until one cannot be opened (or printed), which is
+    // reported, or a stop is reported. False when a file could not, or when a print command names no file.
     virtual bool ProcessShellCommand(CQNCommandLineInfo& info);
     // Takes a block handed over by another instance: refused (false) when it does not unpack. It is queued until
     // the main window exists, then unpacked into the command line and run through ProcessShellCommand from the
@@ -123,6 +123,8 @@ public:
     bool ReceiveHandedOverBlock(const QByteArray& block);
     // Runs the hand-overs queued so far; called once the main window exists. Once it is gone they wait again.
     void OnMainWindowCreated();
+    // Whether command lines handed over by other starts wait to be run.
+    bool HandOversWaiting() const { return !handedOver_.empty(); }
     void OnMainWindowDestroyed() { mainWindowReady_ = false; }
     // Opens a list of files: none makes a new document, several can be cancelled with Escape.
     void OpenFileList(const std::list<QString>& files, int fileType);

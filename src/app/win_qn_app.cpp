@@ -402,6 +402,10 @@ bool CWinQNApp::RunStartup()
         const CStatus step(u"Initialising globals.");
         services.InitialiseGlobals(registration || gConsoleMode);
     }
+    // A stop reported by a handler that ran in a step of the start ends the start there, as a stop thrown by the
+    // step itself would: later steps would show windows and open documents only to close them with the program.
+    if (IsFailed())
+        return false;
     if (registration && RunShellRegistration(CommandLineInfo()) != 0)
         return false;
     if (!gConsoleMode && !registration) {
@@ -420,6 +424,8 @@ bool CWinQNApp::RunStartup()
             const CScopedFlag startingUp(processingStartCommand_);
             processed = ProcessShellCommand(CommandLineInfo());
         }
+        if (IsFailed())
+            return false;
         // The documents named for printing were opened for that alone: once each has printed, or the user has
         // been told why not, the run ends.
         if (printing) {
@@ -429,7 +435,8 @@ bool CWinQNApp::RunStartup()
         // Each document that failed to open has been reported by its open. When none of them opened, the start
         // ends there: there is nothing the user asked for to show. When one did, the program goes on: ending would
         // close, with the program, a document the user asked for just after it appeared.
-        if (!processed && NoDocumentShown())
+        // Files another start handed over meanwhile were taken, and that start has ended: they still open.
+        if (!processed && NoDocumentShown() && !HandOversWaiting())
             return false;
         // Whatever became of the documents, the program keeps a window the user can work from.
         if (CWinQNMainFrame* main = GetMainFrame(); main && !main->IsShownOnScreen())

@@ -554,6 +554,64 @@ TEST_F(AppTest, HandedOverCommandLinesOpenInTheOrderTheyCame)
     EXPECT_EQ(opened, (QStringList{"/h/a1.qndf", "/h/a2.qndf", "<new>", "/h/b1.qndf"}));
 }
 
+// A stop reported by a handler while the start opens its first file ends the start there: the files after it are
+// not opened (nor printed), the program ends with code 1, and a start that hands its files over afterwards is refused
+// rather than told they were taken by a program that is ending.
+TEST_F(AppTest, AStopReportedWhileTheStartOpensItsFilesEndsTheStartThere)
+{
+    class FailingHandler : public QObject {
+    public:
+        bool event(QEvent*) override { throw std::runtime_error("broken"); }
+    };
+    app->SetDocumentOpener([this](int, const QString& path) {
+        opened.append(path);
+        FailingHandler handler;
+        QEvent poke(QEvent::User);
+        QCoreApplication::sendEvent(&handler, &poke);
+        return true;
+    });
+    QTimer endTheWait;
+    endTheWait.setSingleShot(true);
+    QObject::connect(&endTheWait, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    for (const QStringList& arguments :
+        {QStringList{"/data/a.qndf", "/data/b.qndf"}, QStringList{"-p", "/data/a.qndf", "/data/b.qndf"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        opened.clear();
+        app->SetFailed(false, true);
+        // Should the program wait in its loop after all, this ends the wait with a code the test does not expect.
+        endTheWait.start(2000);
+        app->SetCommandLineArguments(arguments);
+        StderrCapture capture;
+        const int code = app->Run();
+        gConsoleMode = true;
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(opened, (QStringList{"/data/a.qndf"}));
+        EXPECT_FALSE(app->ReceiveHandedOverBlock(BlockOf({"/h/late.qndf"}, kFileOpen)));
+        capture.Take();
+    }
+    // The end asked of a loop that was not running holds for every later loop until the application's own loop
+    // runs: a run that ends at once clears it for the tests that follow.
+    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// Files another start handed over while the start's own file failed to open were taken: they open, and the program
+// goes on with them instead of ending with nothing to show.
+TEST_F(AppTest, FilesHandedOverWhileTheStartsOwnFileFailsStillOpen)
+{
+    app->SetDocumentOpener([this](int, const QString& path) {
+        opened.append(path);
+        if (path != QStringLiteral("/data/bad.qndf"))
+            return true;
+        EXPECT_TRUE(app->ReceiveHandedOverBlock(BlockOf({"/h/handed.qndf"}, kFileOpen)));
+        return false;
+    });
+    ASSERT_TRUE(Start({"/data/bad.qndf"}));
+    RunEventLoopBriefly();
+    EXPECT_EQ(opened, (QStringList{"/data/bad.qndf", "/h/handed.qndf"}));
+    app->OnMainWindowDestroyed();
+}
+
 // The application's own messages: a posted list of names opens in its order with each file's type detected, no
 // list makes a new document; a posted single name opens with the type it was posted with.
 TEST_F(AppTest, TheApplicationOpensTheFilesPostedToIt)
