@@ -943,6 +943,11 @@ void CQNToolbar::OnToolbarCommand(uint32_t id)
     if (!changed)
         return;
     CalcItemMetrics();
+    // A button measures its content within the box it has: each starts again from the new item size, as a new
+    // button does, or it would keep the size of the mode before.
+    for (const ToolItemRec& item : layout_)
+        if (CAlphaButton* button = ButtonOf(item))
+            button->resize(GetDefaultItemRect().size());
     ApplyTextMode();
     // The frame lays its panes out again around the bar's new height.
     if (maximumHeight() == minimumHeight())

@@ -7,6 +7,7 @@
 #include "platform_ui/system/high_contrast.h"
 #include "prefs/preferences.h"
 #include "structure_window_fixture.h"
+#include "ui/alpha_button.h"
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
 #include "window/graphics_pane.h"
@@ -64,6 +65,32 @@ TEST_F(ToolbarWindowTest, TheDisplayModesSetTheBarsHeightAndThePanesFollow)
     }
     EXPECT_NE(heights[0], heights[1]) << "captions under the icons need more room than text alone";
     EXPECT_NE(heights[2], heights[3]) << "the two sizes differ";
+}
+
+// The buttons follow the mode: an icon button is as large as the size asks, and comes back to the size it had when
+// the bar goes back to a mode it was in, whatever modes came between.
+TEST_F(ToolbarWindowTest, TheButtonsTakeTheSizeOfEachDisplayMode)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CWinQNToolbar* bar = frame_->Toolbar();
+    const QWidget* button = nullptr;
+    for (const CQNToolbar::ToolItemRec& item : bar->Items())
+        if (item.shown && dynamic_cast<const CAlphaButton*>(item.window))
+            button = item.window;
+    ASSERT_NE(button, nullptr);
+    const auto sizeIn = [&](uint32_t command) {
+        bar->OnToolbarCommand(command);
+        QApplication::processEvents();
+        return button->size();
+    };
+    const QSize iconOnly = sizeIn(CommandIds::kToolbarIconOnly);
+    EXPECT_GE(iconOnly.height(), bar->ItemMetrics().icon.height()) << "the icon fits the button";
+    sizeIn(CommandIds::kToolbarTextOnly);
+    EXPECT_EQ(sizeIn(CommandIds::kToolbarIconOnly), iconOnly) << "back from text only";
+    const QSize otherSize = sizeIn(CommandIds::kToolbarSmallSize);
+    EXPECT_NE(otherSize, iconOnly) << "the other size";
+    EXPECT_GE(otherSize.height(), bar->ItemMetrics().icon.height()) << "the icon fits the button in the other size";
+    EXPECT_EQ(sizeIn(CommandIds::kToolbarSmallSize), iconOnly) << "back from the other size";
 }
 
 // Captions under the icons take the bar font's height and once more its internal leading (the room above its em),
