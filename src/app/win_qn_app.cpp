@@ -367,8 +367,10 @@ bool CWinQNApp::RunStartup()
     CStartupServices& services = StartupServices();
     const bool registration = IsRegistrationRun();
     // A second start hands its command line to the running instance and ends. When the running instance
-    // does not answer and meanwhile has gone away, this start becomes the instance itself.
-    for (int attempt = 0; !services.CheckSingleInstance(!registration); ++attempt) {
+    // does not answer and meanwhile has gone away, this start becomes the instance itself. A run without a user
+    // interface is never the running instance: it shows no window, so files handed to it would never open while
+    // their start ended as if they had.
+    for (int attempt = 0; !services.CheckSingleInstance(!registration && !gConsoleMode); ++attempt) {
         const std::optional<QByteArray> block = CommandLineInfo().Pack();
         if (!block) {
             std::fprintf(stderr,

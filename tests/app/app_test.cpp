@@ -82,7 +82,8 @@ public:
     bool CheckSingleInstance(bool takeOwnership) override
     {
         calls.push_back(takeOwnership ? "CheckSingleInstance(take)" : "CheckSingleInstance");
-        return firstInstance;
+        // A start that takes no ownership goes on whatever runs, as the real check does.
+        return firstInstance || !takeOwnership;
     }
     int HandOverCommandLine(const QByteArray& block) override
     {
@@ -237,7 +238,7 @@ TEST_F(AppTest, AHandOverNobodyTakesIsReportedAndTheStartFails)
     services.firstInstance = false;
     services.handOverResult = ENOENT;
     StderrCapture capture;
-    EXPECT_FALSE(Start({"-Automation", "/data/a.qndf"}));
+    EXPECT_FALSE(Start({"/data/a.qndf"}));
     const QString written = capture.Take();
     EXPECT_EQ(app->StartExitCode(), 1);
     EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "HandOverCommandLine"), 3);
@@ -356,6 +357,16 @@ TEST_F(AppTest, RegistrationRunTakesNoOwnershipAndOpensNoWindow)
     EXPECT_EQ(app->StartExitCode(), 0);
     EXPECT_EQ(app->GetMainFrame(), nullptr);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// A start without a user interface never shows a window, so it is no instance another start could hand its files to:
+// they would wait for a window for good while the other start ended as if they had opened.
+TEST_F(AppTest, AStartWithoutAUserInterfaceTakesNoOwnership)
+{
+    ASSERT_TRUE(Start({"-Automation"}));
+    EXPECT_EQ(services.calls,
+        Concat(kServiceStart, {"CheckSingleInstance", "InstallPreferenceLink", "InitialiseGlobals(resolution)"}));
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
 }
 
 TEST_F(AppTest, RegistrationRunsRegisterAndUnregisterForTheUserOrSayWhyNot)
