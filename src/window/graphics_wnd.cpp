@@ -422,6 +422,8 @@ void CGraphicsWnd::RedrawModified()
     if (CWinQNDoc* document = GetDocument())
         document->SetModifiedFlag(true);
     if (CImagingPane* pane = GetImagingPane()) {
+        // The ruler measures the changed model now: a window that is not drawn meanwhile would keep the old scale.
+        pane->UpdateRulerScale();
         pane->SetForceRender();
         pane->RedrawPane();
     }
@@ -709,8 +711,10 @@ bool CGraphicsWnd::SetImageRect(CQNRect& wanted)
         showNormal();
     const CQNRect current = GetImageRect();
     QRect frame = geometry();
-    frame.setWidth(frame.width() + wanted.IntForm().Width - current.IntForm().Width);
-    frame.setHeight(frame.height() + wanted.IntForm().Height - current.IntForm().Height);
+    const auto from = current.IntForm();
+    const auto to = wanted.IntForm();
+    frame.adjust(to.X - from.X, to.Y - from.Y, to.X + to.Width - (from.X + from.Width),
+        to.Y + to.Height - (from.Y + from.Height));
     CQNRect area;
     GetDesktopRect(area, this);
     const QRect desktop(area.left, area.top, area.right - area.left, area.bottom - area.top);

@@ -98,7 +98,7 @@ public:
     void SetActiveDocument(CWinQNDoc* document) override;
     void UpdateFrameTitle() override;
     void SaveWindowState() override;
-    // Maximised when the preferences say so and no other window shows, shown otherwise.
+    // Maximised when the preferences say so, shown otherwise.
     void ActivateFrame() override;
     void MarkModified() override;
     // MarkModified without telling the other windows: for a caller that tells them itself.

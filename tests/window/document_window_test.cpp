@@ -233,6 +233,20 @@ TEST_F(DocumentWindowTest, TheRulerTakesTheScaleOfWhatIsReadAtOnce)
     }
 }
 
+// A model marked changed is measured by the ruler at once, not at the next paint.
+TEST_F(DocumentWindowTest, TheRulerTakesTheScaleOfAModelMarkedChangedAtOnce)
+{
+    CGraphicsWnd* frame = OpenExample("Quartz.qndf");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_GE(RulerScale(frame), 0.0f) << "the window has a ruler";
+    frame->hide();
+    const float scale = frame->GetStructure()->plotScale * 1.5f;
+    frame->GetStructure()->plotScale = scale;
+    frame->MarkModified();
+    EXPECT_FLOAT_EQ(RulerScale(frame), scale);
+    EXPECT_TRUE(frame->GetDocument()->IsModified());
+}
+
 // An export fixes the buffers at a size of its own; what is read next into the window is drawn at the size of the view.
 TEST_F(DocumentWindowTest, AReadIntoAShownDocumentLetsGoOfBuffersAnExportFixed)
 {

@@ -915,6 +915,14 @@ TEST_F(StructureWindowTest, SetImageRectSizesTheFrameAroundTheModel)
     EXPECT_EQ(frame->GetImageRect().IntForm().Width, 400);
     EXPECT_EQ(frame->GetImageRect().IntForm().Height, 300);
 
+    // Each edge moves by as much as the model area's: a wanted area further right and down moves the frame.
+    const QRect before = frame->geometry();
+    const auto present = frame->GetImageRect().IntForm();
+    CQNRect moved;
+    moved.SetXYWH(float(present.X + 30), float(present.Y + 20), 400, 300);
+    EXPECT_TRUE(frame->SetImageRect(moved));
+    EXPECT_EQ(frame->geometry(), before.translated(30, 20));
+
     // Limited to the whole work area, not to the margin inside it that new windows keep.
     CQNRect area;
     GetDesktopRect(area, frame);
