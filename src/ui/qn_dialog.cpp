@@ -115,7 +115,8 @@ bool CQNDialog::OnInitDialog(CWnd* parent)
 
 bool CQNDialog::ApplyToDocument()
 {
-    if (!notify_.busy) {
+    // Applying while a window's notice is being taken would mark that window's document changed by the user.
+    if (!notify_.busy && !handling_.busy) {
         GuardScope hold(notify_);
         if (CWnd* window = FindTarget(this)) {
             // The window marks its document modified on hearing it, and comes into view.
@@ -252,8 +253,11 @@ LRESULT CQNDialog::OnMessage(uint32_t message, WPARAM, LPARAM lParam)
             continue;
         // A batch of documents keeps the dialog quiet, but not about a window that closes: the window is deleted
         // before the batch ends, and a dialog that heard of it only then would keep it (and what it keeps for it).
-        if (!notify_.busy || route.sync == QNMsgDocWndClosed) {
+        // A notice that comes while the dialog is still taking the last one is skipped: the handler has the
+        // dialog in a state half way between two windows.
+        if ((!notify_.busy && !handling_.busy) || route.sync == QNMsgDocWndClosed) {
             CWnd* window = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+            GuardScope hold(handling_);
             (this->*route.handler)(window);
         }
         return 1;

@@ -134,6 +134,8 @@ protected:
     CWnd* target_ = nullptr;
     Guard update_{1, true}; // held from construction to the end of OnInitDialog
     Guard notify_;
+    // Held while a document window's notice is handled; apart from notify_, which palettes read as a batch of reads.
+    Guard handling_;
     bool& updateBusy_ = update_.busy;
     bool& notifyBusy_ = notify_.busy;
     bool hasApply_ = true;

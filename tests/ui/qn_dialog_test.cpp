@@ -126,6 +126,46 @@ TEST_F(DialogTest, OnTheOldWorkstationSystemAToolTipDialogWantsTheFlatMenus)
     SetOsVersionProfileForTesting(OsVersionInfo{});
 }
 
+// While the dialog takes a document window's notice, a notice sent meanwhile (here by the handler itself) is not
+// taken, and an apply made meanwhile marks no document changed: it would be no change of the user's.
+TEST_F(DialogTest, WhileANoticeIsTakenAnotherIsSkippedAndNothingIsApplied)
+{
+    class TakingDialog : public TestDialog {
+    public:
+        TakingDialog()
+            : TestDialog(true)
+        {
+        }
+        void OnDocWndActive(CWnd* window) override
+        {
+            TestDialog::OnDocWndActive(window);
+            SendMessage(QNMsgDocWndInactive, 0, reinterpret_cast<LPARAM>(window->GetSafeHwnd()));
+            ApplyToDocument();
+        }
+        void OnDocWndInactive(CWnd* window) override
+        {
+            ++inactiveNotices;
+            TestDialog::OnDocWndInactive(window);
+        }
+        int inactiveNotices = 0;
+    };
+    DocWnd first, second;
+    gActive = &first;
+    TakingDialog dialog;
+    ASSERT_TRUE(dialog.OnInitDialog());
+    ASSERT_EQ(dialog.Target(), &first);
+    gActive = &second;
+    second.dialog = &dialog;
+    dialog.SendMessage(QNMsgDocWndActive, 0, Of(second));
+    EXPECT_EQ(dialog.Target(), &second);
+    EXPECT_EQ(dialog.inactiveNotices, 0) << "the notice sent while the last was taken was taken too";
+    EXPECT_EQ(second.applied, 0) << "an apply while a notice was taken marked the document changed";
+    gActive = nullptr;
+    dialog.SendMessage(QNMsgDocWndInactive, 0, Of(second));
+    EXPECT_EQ(dialog.inactiveNotices, 1) << "a notice after the last was taken";
+    EXPECT_EQ(dialog.Target(), nullptr);
+}
+
 TEST_F(DialogTest, OkAppliesAndEndsOnlyWhenTheApplySucceeds)
 {
     DocWnd window;
