@@ -87,14 +87,14 @@ bool CWatchdog::Handshake(bool pause)
     }) && !ended_;
 }
 
-void CWatchdog::ToggleParking()
+bool CWatchdog::ToggleParking()
 {
     bool wanted = false;
     {
         std::lock_guard lock(mutex_);
         wanted = pauseWanted_;
     }
-    wanted ? Resume() : Pause();
+    return wanted ? Resume() : Pause();
 }
 
 bool CWatchdog::IsParked() const
@@ -194,13 +194,13 @@ void SwitchWaitCursor(bool on)
 }
 
 // The preferences are rebuilt between two calls: the first parks the watchdog, the second releases it.
-void SyncWatchdogAroundPreferences()
+bool SyncWatchdogAroundPreferences()
 {
-    if (CWatchdog* watchdog = RunningWatchdog())
-        watchdog->ToggleParking();
+    CWatchdog* watchdog = RunningWatchdog();
+    return !watchdog || watchdog->ToggleParking();
 }
 
-void SetBackgroundSync(std::function<void()> sync)
+void SetBackgroundSync(std::function<bool()> sync)
 {
     PrefsShellServices services = GetPrefsShellServices();
     services.syncBackgroundThreads = std::move(sync);

@@ -46,8 +46,8 @@ public:
     bool IsParked() const;
     // Parks the watchdog when nothing asked for that yet, else releases it: the two calls around a preferences
     // rebuild. Decided by the request, not by the thread's answer, so that a pause the thread was too busy to
-    // acknowledge is still released by the second call.
-    void ToggleParking();
+    // acknowledge is still released by the second call. Says whether the thread acknowledged within 5000 ms.
+    bool ToggleParking();
 
 private:
     void Run();

@@ -16,8 +16,8 @@ extern bool gFastRotation;
 
 struct PrefsShellServices {
     // One handshake with the application's background threads: the first of a pair of calls holds them, the
-    // second lets them go on.
-    std::function<void()> syncBackgroundThreads;
+    // second lets them go on. False when a thread did not acknowledge in time.
+    std::function<bool()> syncBackgroundThreads;
     // The active frame window of the main window, or null.
     std::function<CWnd*()> activeFrame;
 };

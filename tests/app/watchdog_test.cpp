@@ -73,7 +73,8 @@ TEST(Watchdog, AnUnacknowledgedPauseIsReleasedByTheNextToggle)
         std::unique_lock lock(guard);
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(15), [&] { return !requests.empty(); }));
     }
-    watchdog.ToggleParking(); // not acknowledged: the thread is held in the cursor switch
+    // Not acknowledged: the thread is held in the cursor switch.
+    EXPECT_FALSE(watchdog.ToggleParking()) << "a pause the thread never acknowledged counted as done";
     EXPECT_FALSE(watchdog.IsParked());
     watchdog.ToggleParking();
     {

@@ -233,7 +233,7 @@ TEST_F(DisplayTransfer, SavingTheCurrentLookTakesTheActiveStructureAndTheFastRot
 TEST_F(DisplayTransfer, ReplacementHoldsAndReleasesTheBackgroundThreads)
 {
     int syncs = 0;
-    SetPrefsShellServices({[&syncs] { ++syncs; }, {}});
+    SetPrefsShellServices({[&syncs] { return ++syncs > 0; }, {}});
     CPreferences::CreatePreferences(false);
     EXPECT_EQ(syncs, 2);
 
