@@ -192,9 +192,11 @@ bool CWinQNApp::OnFileNew(uint32_t id)
         frame->SendMessage(QNMsgInitialOpen, 0, 0);
     const std::vector<CQNDocWnd*> before = DocumentFrames();
     const bool made = opener_(type == QNFileType::kCrystal ? 0 : type, QString());
+    // The first New of the start is spent whether or not it made a document: the welcome belongs to that one.
+    const bool first = std::exchange(firstNew_, false);
     if (!made)
         return false;
-    if (std::exchange(firstNew_, false)) {
+    if (first) {
         CDirectOpenScope direct;
         if (const QString welcome = WelcomeDocumentPath(); !welcome.isEmpty())
             opener_(QNFileType::kMolecule, welcome);

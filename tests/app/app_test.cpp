@@ -1263,6 +1263,21 @@ TEST_F(AppTest, TheFirstNewOpensTheWelcomeMoleculeAndPictureAndLooksForAHandTrac
     EXPECT_FALSE(app->IsFirstNew());
 }
 
+// A first New that made no document is spent all the same: the next New opens no welcome.
+TEST_F(AppTest, AFirstNewThatFailsIsSpent)
+{
+    bool fails = true;
+    app->SetDocumentOpener([this, &fails](int, const QString& path) {
+        opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
+        return !std::exchange(fails, false);
+    });
+    app->SetFirstNew(true);
+    EXPECT_FALSE(app->OnFileNew(CWinQNApp::kCmdFileNew));
+    EXPECT_FALSE(app->IsFirstNew());
+    EXPECT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
+    EXPECT_EQ(opened, (QStringList{"<new>", "<new>"}));
+}
+
 TEST_F(AppTest, OnlyAStartOfTheUsersLooksForAHandTracker)
 {
     // A program started to serve another one (embedded) tells the user nothing about a device, not even through
