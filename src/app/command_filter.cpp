@@ -45,6 +45,9 @@ constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
     {CommandIds::kSelectAll, CommandIds::kRedo}, // Select All, Undo, Redo
     {CommandIds::kAbout, CommandIds::kAppExit}, // About, Exit
     {CommandIds::kHelpTopics, CommandIds::kHelpTopics}, // Help
+    // The help request of a window (ID_HELP) has a handler and no state of its own: nothing disables it, and a
+    // dialog's help would otherwise go unanswered.
+    {CommandIds::kHelpCommand, CommandIds::kHelpCommand},
     // The Minerals menu's examples open in windows of their own; the menu is the only way to them.
     {CommandIds::kExampleFirst, CommandIds::kExampleLast},
 };

@@ -1328,14 +1328,18 @@ public:
 
 } // namespace
 
-TEST_F(AppTest, AHelpRequestWhileOneRunsIsIgnored)
+TEST_F(AppTest, TheHelpCommandReachesItsHandlerWhichIgnoresARequestWhileOneRuns)
 {
     ASSERT_TRUE(Start({}));
     HelpAnsweringWindow window;
     CWnd* main = GetThreadMainWindow();
     SetThreadMainWindow(&window);
     app->OnHelp();
-    SetThreadMainWindow(main);
     EXPECT_EQ(window.asked, 1);
     EXPECT_FALSE(app->InHelp());
+    // The help command a dialog sends on the window system's help request reaches the same handler: it has no state
+    // of its own for the product's filter to decide.
+    EXPECT_TRUE(ExecuteCommand(app, CWinQNApp::kCmdHelp));
+    SetThreadMainWindow(main);
+    EXPECT_EQ(window.asked, 2);
 }
