@@ -146,7 +146,9 @@ void CWinQNApp::MapCommands()
     // The help pages and web pages (kUpdateCheckNotify and kCheckForUpdate belong to the update check).
     const auto openHelp = [](uint32_t id) { OpenHelp(id); };
     OnCommandRange(HelpTopics::kCmdCredits, HelpTopics::kCmdCredits, openHelp);
-    OnCommandRange(HelpTopics::kCmdLibrarySearch, HelpTopics::kCmdTutorial, openHelp);
+    // 32775 lies between them and is no command of this program.
+    OnCommandRange(HelpTopics::kCmdLibrarySearch, HelpTopics::kCmdReleaseNotes, openHelp);
+    OnCommandRange(HelpTopics::kCmdTips, HelpTopics::kCmdTutorial, openHelp);
     OnCommandRange(HelpTopics::kCmdUserGuide, HelpTopics::kLastDialogPage, openHelp);
     OnCommand(HelpTopics::kCmdHelpTopics, openHelp);
     const auto enable = [](CCmdUI* ui) {
@@ -156,7 +158,8 @@ void CWinQNApp::MapCommands()
     for (uint32_t id : {kCmdFileNew, kCmdFileOpen, kCmdAppExit, kCmdNewMolecule, kCmdNewMolecule2, kCmdOpenIntoWindow,
              kCmdAbout, HelpTopics::kCmdHelpTopics, HelpTopics::kCmdCredits})
         OnUpdate(id, enable);
-    OnUpdateRange(HelpTopics::kCmdLibrarySearch, HelpTopics::kCmdTutorial, enable);
+    OnUpdateRange(HelpTopics::kCmdLibrarySearch, HelpTopics::kCmdReleaseNotes, enable);
+    OnUpdateRange(HelpTopics::kCmdTips, HelpTopics::kCmdTutorial, enable);
     OnUpdateRange(HelpTopics::kCmdUserGuide, HelpTopics::kLastDialogPage, enable);
     MapUpdateCheckCommands(*this);
 }

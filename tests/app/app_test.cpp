@@ -1,5 +1,6 @@
 #include "app/app_drop_target.h"
 #include "app/hand_tracker.h"
+#include "app/help_topics.h"
 #include "app/main_frame.h"
 #include "app/startup_services.h"
 #include "app/watchdog.h"
@@ -17,6 +18,7 @@
 #include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 #include "platform/registry/registry.h"
+#include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preference_store.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
@@ -1342,4 +1344,19 @@ TEST_F(AppTest, TheHelpCommandReachesItsHandlerWhichIgnoresARequestWhileOneRuns)
     EXPECT_TRUE(ExecuteCommand(app, CWinQNApp::kCmdHelp));
     SetThreadMainWindow(main);
     EXPECT_EQ(window.asked, 2);
+}
+
+// The id between the release notes and the tips is no help page: nothing of the application handles it.
+TEST_F(AppTest, TheIdBetweenTheReleaseNotesAndTheTipsHasNoHandler)
+{
+    static_assert(HelpTopics::kCmdReleaseNotes + 2 == HelpTopics::kCmdTips);
+    const uint32_t between = HelpTopics::kCmdReleaseNotes + 1;
+    EXPECT_FALSE(app->OnCmdMsg(between, CCmdTarget::kCommandCode, nullptr));
+    CCmdUI state(between);
+    EXPECT_FALSE(app->OnCmdMsg(between, CCmdTarget::kUpdateCode, &state));
+    // Its neighbours are help pages: their states are the application's to decide.
+    for (uint32_t page : {HelpTopics::kCmdReleaseNotes, HelpTopics::kCmdTips}) {
+        CCmdUI neighbour(page);
+        EXPECT_TRUE(app->OnCmdMsg(page, CCmdTarget::kUpdateCode, &neighbour)) << page;
+    }
 }
