@@ -32,9 +32,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <set>
+#include <span>
+#include <string>
 #include <sys/resource.h>
 #include <utility>
 
@@ -715,23 +718,121 @@ TEST_F(DocumentTest, APaletteNearTheWorkAreaEdgeIsOfferedThatEdge)
 
 // ---- Commands and the filter.
 
+// The commands the product offers, as inclusive ranges.
+struct CommandRange {
+    uint32_t first;
+    uint32_t last;
+};
+
+constexpr CommandRange One(uint32_t id)
+{
+    return {id, id};
+}
+
+constexpr CommandRange kProductCommandSet[] = {
+    One(CommandIds::kCheckForUpdate),
+    One(CommandIds::kTips),
+    One(CommandIds::kWebSite),
+    {CommandIds::kToolbarIconAndText, CommandIds::kToolbarTextOnly}, // display modes, and small size among them
+    {CommandIds::kViewAlongC, CommandIds::kViewNormalTo010}, // view along c ... normal to (0 1 0)
+    One(CommandIds::kViewNormalTo100),
+    One(CommandIds::kViewNormalTo111),
+    One(CommandIds::kEditStructure),
+    One(CommandIds::kClearSelection),
+    One(CommandIds::kBallAndStick),
+    One(CommandIds::kPolyhedral),
+    One(CommandIds::kSpaceFilling),
+    One(CommandIds::kStick),
+    One(CommandIds::kThermalEllipsoids),
+    One(CommandIds::kWireFrame),
+    One(CommandIds::kShowAxes),
+    One(CommandIds::kShowUnitCell),
+    One(CommandIds::kAutoRotate),
+    {CommandIds::kRotateDown, CommandIds::kRotateUp},
+    One(CommandIds::kSetScale),
+    One(CommandIds::kSetViewDirection),
+    One(CommandIds::kFullScreen),
+    One(CommandIds::kMinimise),
+    One(CommandIds::kMaximiseWindow),
+    {CommandIds::kToggleGrid, CommandIds::kShowToolbar}, // grid, site browser, notes, ruler, sidebar, toolbar
+    One(CommandIds::kMultiWindowCommand),
+    One(CommandIds::kTile),
+    {CommandIds::kViewNormalToDisplayedPlane, CommandIds::kConstrainViewToC},
+    One(CommandIds::kFileOpen),
+    One(CommandIds::kFileClose),
+    One(CommandIds::kEditClear),
+    One(CommandIds::kEditCopy),
+    One(CommandIds::kEditCut),
+    One(CommandIds::kEditPaste),
+    One(CommandIds::kSelectAll),
+    One(CommandIds::kUndo),
+    One(CommandIds::kRedo),
+    One(CommandIds::kAbout),
+    One(CommandIds::kAppExit),
+    One(CommandIds::kHelpTopics),
+};
+
+// Commands the program enables beyond that list, because their own features need them: the dialogs' and panes'
+// Help buttons and F1 post the help pages, the toolbar's Auto Rotate button sends its own command, and the Minerals
+// menu's examples are the only way to open them. Filtered out, each of those would stay disabled and do nothing.
+constexpr CommandRange kKeptCommands[] = {
+    {CommandIds::kHelpSiteBrowser, CommandIds::kHelpViewDirection},
+    One(CommandIds::kAutoRotateToolbar),
+    {CommandIds::kExampleFirst, CommandIds::kExampleLast},
+};
+
+bool InRanges(uint32_t id, std::span<const CommandRange> ranges)
+{
+    return std::any_of(
+        ranges.begin(), ranges.end(), [id](const CommandRange& r) { return id >= r.first && id <= r.last; });
+}
+
+bool ExpectedEnabled(uint32_t id)
+{
+    return InRanges(id, kProductCommandSet) || InRanges(id, kKeptCommands);
+}
+
+// What the filter did to a command whose menu item was enabled and checked; empty when that is what it should do.
+std::string FilterMismatch(uint32_t id)
+{
+    CCmdUI ui(id);
+    ui.SetCheck(1);
+    const bool filtered = FilterCommandUI(&ui);
+    const bool product = ExpectedEnabled(id);
+    const bool right = product ? !filtered && ui.Enabled() && ui.Check() == 1 && IsProductCommand(id)
+                               : filtered && !ui.Enabled() && ui.Check() == 0 && !IsProductCommand(id);
+    if (right)
+        return {};
+    return std::to_string(id) + (product ? " should pass untouched" : " should be disabled and unchecked");
+}
+
 TEST(CommandFilter, CommandsOutsideTheProductsSetAreDisabledAndUnchecked)
 {
-    for (uint32_t id : {CommandIds::kNewMolecule, CommandIds::kUpdateCheckNotify, CommandIds::kFileNew,
-             CommandIds::kNewMolecule2, CommandIds::kExampleFirst - 1, CommandIds::kExampleLast + 1}) {
-        CCmdUI ui(id);
-        ui.SetCheck(1);
-        EXPECT_TRUE(FilterCommandUI(&ui)) << id;
-        EXPECT_FALSE(ui.Enabled()) << id;
-        EXPECT_EQ(ui.Check(), 0) << id;
-    }
-    for (uint32_t id : {CommandIds::kFileOpen, CommandIds::kAppExit, CommandIds::kTile, CommandIds::kViewAlongC,
-             CommandIds::kViewNormalTo010, CommandIds::kViewNormalTo111, CommandIds::kRedo, CommandIds::kHelpTopics,
-             CommandIds::kExampleFirst, CommandIds::kExampleLast}) {
-        CCmdUI ui(id);
-        EXPECT_FALSE(FilterCommandUI(&ui)) << id;
-        EXPECT_TRUE(ui.Enabled()) << id;
-    }
+    // Commands the code base carries but the product does not offer, some of them with handlers of the application's
+    // own, and some next to offered ones.
+    const CommandRange notOffered[] = {
+        One(CommandIds::kUpdateCheckNotify),
+        {CommandIds::kCredits, CommandIds::kTips - 1},
+        {CommandIds::kTutorial, CommandIds::kContact},
+        {CommandIds::kSupport, CommandIds::kWhatsNew},
+        {CommandIds::kNewMolecule, CommandIds::kOpenIntoWindow},
+        One(CommandIds::kFileNew),
+        One(CommandIds::kViewNormalTo011),
+        One(CommandIds::kShowSurface),
+        {CommandIds::kToolbarLayoutFirst, CommandIds::kToolbarResetLayout},
+    };
+    for (const CommandRange& range : notOffered)
+        for (uint32_t id = range.first; id <= range.last; ++id) {
+            EXPECT_FALSE(ExpectedEnabled(id)) << id << " is listed both ways";
+            EXPECT_EQ(FilterMismatch(id), "");
+        }
+    // Every command id: the ids just outside each range of either list, and those no list names.
+    int wrong = 0;
+    std::vector<std::string> firstWrong;
+    for (uint32_t id = 0; id <= 0xFFFF; ++id)
+        if (std::string mismatch = FilterMismatch(id); !mismatch.empty() && ++wrong <= 20)
+            firstWrong.push_back(std::move(mismatch));
+    EXPECT_EQ(wrong, 0) << testing::PrintToString(firstWrong);
 }
 
 TEST_F(DocumentTest, APostedDisabledCommandIsNotCarriedOut)
