@@ -951,6 +951,14 @@ public:
     int cancels = 0;
 };
 
+// Shows `window` and makes it the active window, the one the program's key events go to.
+void MakeActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+}
+
 bool PressEscape(QWidget* target)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -960,9 +968,7 @@ bool PressEscape(QWidget* target)
 TEST_F(AppTest, NestedCancelWatchesFallOneEscapeAtATime)
 {
     QWidget widget;
-    widget.show();
-    widget.activateWindow();
-    QApplication::setActiveWindow(&widget);
+    MakeActive(widget);
     ASSERT_EQ(QApplication::activeWindow(), &widget);
 
     CancelWnd outerWindow;
@@ -1002,6 +1008,36 @@ TEST_F(AppTest, EscapeOutsideOurWindowsAndRemovedWatchesCancelNothing)
     EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
     EXPECT_EQ(app->AddCancelWatch(nullptr, nullptr), id + 1);
     EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
+
+    // Escape in our own active window after its watches were removed: a removed watch is never cancelled, whether
+    // it was the newest or an older one, and an Escape with no watch left is not taken.
+    QWidget widget;
+    MakeActive(widget);
+    ASSERT_EQ(QApplication::activeWindow(), &widget);
+    CancelWnd olderWindow;
+    CancelWnd newerWindow;
+    CancelWnd newestWindow;
+    bool older = false;
+    bool newer = false;
+    bool newest = false;
+    const int olderId = app->AddCancelWatch(olderWindow.GetSafeHwnd(), &older);
+    app->AddCancelWatch(newerWindow.GetSafeHwnd(), &newer);
+    const int newestId = app->AddCancelWatch(newestWindow.GetSafeHwnd(), &newest);
+    app->RemoveCancelWatch(newestId);
+    app->RemoveCancelWatch(olderId);
+    EXPECT_TRUE(PressEscape(&widget)) << "the watch left takes the key";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(newer);
+    EXPECT_EQ(newerWindow.cancels, 1);
+    EXPECT_FALSE(PressEscape(&widget)) << "nothing is watched any more";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(flag);
+    EXPECT_FALSE(older);
+    EXPECT_FALSE(newest);
+    EXPECT_EQ(olderWindow.cancels, 0);
+    EXPECT_EQ(newestWindow.cancels, 0);
+    EXPECT_EQ(newerWindow.cancels, 1);
+    EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
 }
 
 TEST_F(AppTest, EscapeInAPaletteCancelsWhileAModalDialogOrAMenuKeepsItsEscape)
@@ -1019,9 +1055,7 @@ TEST_F(AppTest, EscapeInAPaletteCancelsWhileAModalDialogOrAMenuKeepsItsEscape)
         SCOPED_TRACE(c.name);
         QDialog window;
         window.setModal(c.modal);
-        window.show();
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
+        MakeActive(window);
         ASSERT_EQ(QApplication::activeWindow(), &window);
         QMenu menu(&window);
         menu.addAction(QStringLiteral("Item"));
