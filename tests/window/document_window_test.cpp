@@ -2,7 +2,7 @@
 // the program hears of a document once the window shows it, a read clears a subtitle left over the picture, and a
 // window that cannot be made is told and leaves no document behind. What a read gives the window that shows the
 // document: its own site browser refreshed, the ruler at the new scale at once, the buffers an export fixed let go,
-// and no render of the structure being replaced.
+// no render of the structure being replaced, and one of what was read once the read is done.
 #include "app/create_document.h"
 #include "app/doc_kind.h"
 #include "app/win_qn_app.h"
@@ -18,6 +18,7 @@
 #include "window/info_pane.h"
 #include "window/ruler.h"
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -288,20 +289,32 @@ private:
     CGraphicsWnd* frame_;
 };
 
-// A redraw asked for while the document reads would draw the structure the read is about to replace.
+// A redraw asked for while the document reads would draw the structure the read is about to replace; the read's
+// own redraw, once it is done, draws the new one.
 TEST_F(DocumentWindowTest, NothingIsRenderedWhileTheDocumentReads)
 {
     CGraphicsWnd* frame = OpenExample("Benzene.qnmf");
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->isVisible());
+    CImagingPane* pane = frame->GetImagingPane();
+    const auto drawAgain = [pane] {
+        pane->SetForceRender();
+        pane->RedrawPane();
+        return pane->SurfaceImage();
+    };
     for (const ReadIntoShownDocument& r : ReadsIntoShownDocument()) {
+        // The window shows the structure at a scale no read gives it, so that the picture left after the read tells
+        // whether the read drew what it read.
+        frame->GetStructure()->plotScale *= 0.5f;
+        const QImage before = drawAgain();
         RedrawWhileReading listener(frame);
         ASSERT_TRUE(r.read(frame)) << r.name;
         EXPECT_TRUE(listener.loading) << r.name;
         EXPECT_TRUE(listener.renderStillPending) << r.name;
-        // Once read, the structure is drawn.
-        frame->GetImagingPane()->RedrawPane();
-        EXPECT_FALSE(frame->GetImagingPane()->IsForceRenderPending()) << r.name;
+        EXPECT_FALSE(pane->IsForceRenderPending()) << r.name;
+        const QImage read = pane->SurfaceImage();
+        EXPECT_TRUE(read != before) << r.name << ": the picture from before the read stayed";
+        EXPECT_TRUE(read == drawAgain()) << r.name << ": a fresh render of what was read looks otherwise";
     }
 }
 
