@@ -5,11 +5,15 @@
 #include "ui/xp_menu_style.h"
 #include "ui/xp_menus.h"
 
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -202,10 +206,34 @@ TEST_F(DialogTest, ToolTipsComeFromTheStringTableWithinTheirWidths)
     EXPECT_EQ(GetToolTipText(6201), QStringLiteral("Rotate tool (H)"));
     EXPECT_TRUE(GetToolTipText(1).isEmpty());
     EXPECT_TRUE(GetToolTipText(-1).isEmpty());
-    const int narrow = ToolTipMaxWidth(30);
-    const int wide = ToolTipMaxWidth(30000);
-    EXPECT_NEAR(wide, 2 * narrow, 2);
-    EXPECT_EQ(ToolTipMaxWidth(narrow * 3 + 30), narrow + 10);
+
+    // A third of the client width, kept between 144 and 288 points at the resolution of the window's screen (of the
+    // primary screen for no window): the length in pixels of a point there is its logical dots per inch over 72.
+    QWidget window;
+    for (const QWidget* w : {static_cast<const QWidget*>(nullptr), static_cast<const QWidget*>(&window)}) {
+        const QScreen* screen = w ? w->screen() : QGuiApplication::primaryScreen();
+        ASSERT_NE(screen, nullptr);
+        const double pixelsPerPoint = screen->logicalDotsPerInchX() / 72.0;
+        const int narrowest = static_cast<int>(std::floor(144 * pixelsPerPoint));
+        const int widest = static_cast<int>(std::ceil(288 * pixelsPerPoint));
+        SCOPED_TRACE(w ? "a window" : "no window");
+        ASSERT_GT(narrowest, 0);
+        struct Case {
+            int clientWidth;
+            int maxWidth;
+        };
+        const Case cases[] = {
+            {0, narrowest},
+            {30, narrowest},
+            {3 * narrowest - 1, narrowest},
+            {3 * narrowest + 30, narrowest + 10},
+            {3 * widest - 3, widest - 1},
+            {3 * widest + 2, widest},
+            {30000, widest},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(ToolTipMaxWidth(c.clientWidth, w), c.maxWidth) << c.clientWidth;
+    }
 }
 
 } // namespace
