@@ -16,11 +16,13 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -118,6 +120,15 @@ protected:
                 total -= item.cell.width();
         return total + bar_->ItemMetrics().rightMargin;
     }
+    // One point at the resolution of the bar's screen, truncated: the unit of the gaps between items.
+    int SpacingUnit() const { return static_cast<int>(bar_->screen()->logicalDotsPerInchX() / 72.0); }
+    // The width a tool's button asks for at the bar's icon size.
+    int ButtonWidth(const char (&code)[5]) const
+    {
+        const auto* item = bar_->FindTool(ToolCode(code));
+        return item ? static_cast<const CAlphaButton*>(item->window)->CalcSize(bar_->ItemMetrics().icon).width() : -1;
+    }
+    int ChevronWidth() const { return bar_->style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, bar_); }
     void Apply(std::vector<ToolbarInitRec> layout)
     {
         bar_->SetLayout(layout.data(), static_cast<int>(layout.size()), false);
@@ -231,40 +242,77 @@ TEST_F(ToolbarTest, ExpandingSeparatorsShareTheFreeWidth)
 {
     const uint32_t X = kToolSepExpand;
     Apply({{C("rota"), true}, {X, true}, {C("arrw"), true}, {X, true}, {C("magn"), true}});
+    const int p = SpacingUnit();
+    ASSERT_EQ(bar_->ItemMetrics().p, p);
+    const int rota = ButtonWidth("rota"), arrw = ButtonWidth("arrw"), magn = ButtonWidth("magn");
+    ASSERT_GT(std::min({rota, arrw, magn}), 0);
+    // 4p before the first button, no gap on either side of an expanding separator, and the 4p right margin.
+    const int needed = 4 * p + rota + arrw + magn + 4 * p;
     struct Case {
         int extra;
         int first, second;
     };
     for (const Case& c : {Case{3, 2, 1}, Case{0, 0, 0}, Case{10, 5, 5}, Case{1, 1, 0}}) {
-        bar_->resize(TotalWidth() + c.extra, 60);
+        bar_->resize(needed + c.extra, 60);
         std::vector<int> widths;
-        for (const auto& item : bar_->Items())
+        std::vector<int> lefts;
+        for (const auto& item : bar_->Items()) {
+            lefts.push_back(item.cell.left());
             if (item.code == X)
                 widths.push_back(item.cell.width());
+        }
         EXPECT_EQ(widths, (std::vector<int>{c.first, c.second})) << c.extra;
-        EXPECT_FALSE(bar_->Chevron()->isVisible());
+        // The cells sit side by side from the first gap on.
+        const int x = 4 * p;
+        EXPECT_EQ(lefts,
+            (std::vector<int>{
+                x, x + rota, x + rota + c.first, x + rota + c.first + arrw, x + rota + c.first + arrw + c.second}))
+            << c.extra;
+        EXPECT_FALSE(bar_->Chevron()->isVisible()) << c.extra;
     }
-    // The items sit side by side: each starts where the previous cell and its margin end.
-    const auto& items = bar_->Items();
-    EXPECT_EQ(items[2].cell.left(), items[1].cell.right() + 1 + items[2].margin);
+    // A pixel less and the buttons no longer fit.
+    bar_->resize(needed - 1, 60);
+    EXPECT_TRUE(bar_->Chevron()->isVisible());
 }
 
 TEST_F(ToolbarTest, WhatDoesNotFitGoesToTheOverflowMenu)
 {
     Apply({{C("rota"), true}, {C("arrw"), true}, {kToolSepFixed, true}, {C("view"), true}, {C("unit"), true},
         {C("dist"), false}, {C("grid"), true}});
-    const int full = TotalWidth();
+    const int p = SpacingUnit();
+    ASSERT_EQ(bar_->ItemMetrics().p, p);
+    const int rota = ButtonWidth("rota"), arrw = ButtonWidth("arrw"), view = ButtonWidth("view"),
+              unit = ButtonWidth("unit"), grid = ButtonWidth("grid");
+    ASSERT_GT(std::min({rota, arrw, view, unit, grid}), 0);
+    const int chevron = ChevronWidth();
+    // The groups and what each takes with its leading gap: the mouse tools (4p before the first, p between them),
+    // the fixed separator (5p before it, 19 pixels wide), View (5p after the separator), Unit Cell and Grid (p each);
+    // then the 4p right margin.
+    const int tools = 4 * p + rota + p + arrw, separator = 5 * p + 19, viewGroup = 5 * p + view, unitGroup = p + unit,
+              gridGroup = p + grid;
+    const int full = tools + separator + viewGroup + unitGroup + gridGroup + 4 * p;
+    // Short of that, the chevron and 2p before it are needed too, and groups go from the end until the rest fits.
+    const int withoutGrid = full + 2 * p + chevron - gridGroup;
+    const int withoutUnit = withoutGrid - unitGroup;
+    ASSERT_LT(withoutGrid, full) << "the cases need Grid with its gap wider than the chevron with its own";
+    const QStringList fromUnit{QStringLiteral("Unit Cell"), QStringLiteral("Grid")};
+    // A separator at the start of what goes is skipped.
+    const QStringList fromView{QStringLiteral("View>"), QStringLiteral("Unit Cell"), QStringLiteral("Grid")};
     struct Case {
         int width;
         QStringList menu; // labels, "-" for a separator, ">" marking a submenu
     };
     const Case cases[] = {
         {full, {}},
-        // The mouse tools are one group: it goes as a whole. A drop-down button brings its menu.
-        {full - 10, {QStringLiteral("Grid")}},
-        {10,
-            {QStringLiteral("View>"), QStringLiteral("Unit Cell"),
-                QStringLiteral("Grid")}}, // separators first: skipped
+        {full - 1, {QStringLiteral("Grid")}},
+        {withoutGrid, {QStringLiteral("Grid")}},
+        {withoutGrid - 1, fromUnit},
+        {withoutUnit, fromUnit},
+        // The fixed separator may stay or go: the menu begins with View either way. A drop-down button brings its
+        // menu.
+        {withoutUnit - 1, fromView},
+        // The mouse tools are one group: it goes as a whole, and the last group stays.
+        {10, fromView},
     };
     for (const Case& c : cases) {
         bar_->resize(c.width, 60);
@@ -273,6 +321,10 @@ TEST_F(ToolbarTest, WhatDoesNotFitGoesToTheOverflowMenu)
             menu << (action->isSeparator() ? QStringLiteral("-") : action->text() + (action->menu() ? ">" : ""));
         EXPECT_EQ(menu, c.menu) << c.width;
         EXPECT_EQ(bar_->Chevron()->isVisible(), !c.menu.isEmpty()) << c.width;
+        // The chevron keeps the right margin from the bar's right edge.
+        if (!c.menu.isEmpty()) {
+            EXPECT_EQ(bar_->Chevron()->geometry().right() + 1, c.width - 4 * p) << c.width;
+        }
     }
     // Too narrow for anything: one group stays; entries click layout items by index.
     EXPECT_EQ(bar_->VisibleGroups().size(), 1u);
