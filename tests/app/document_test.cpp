@@ -773,10 +773,12 @@ constexpr CommandRange kProductCommandSet[] = {
 };
 
 // Commands the program enables beyond that list, because their own features need them: the dialogs' and panes'
-// Help buttons and F1 post the help pages, the toolbar's Auto Rotate button sends its own command, and the Minerals
-// menu's examples are the only way to open them. Filtered out, each of those would stay disabled and do nothing.
+// Help buttons and F1 post the help pages, a window's help request sends the help command, the toolbar's Auto Rotate
+// button sends its own command, and the Minerals menu's examples are the only way to open them. Filtered out, each
+// of those would stay disabled and do nothing.
 constexpr CommandRange kKeptCommands[] = {
     {CommandIds::kHelpSiteBrowser, CommandIds::kHelpViewDirection},
+    One(CommandIds::kHelpCommand),
     One(CommandIds::kAutoRotateToolbar),
     {CommandIds::kExampleFirst, CommandIds::kExampleLast},
 };
