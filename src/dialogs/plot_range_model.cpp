@@ -86,7 +86,7 @@ void CPlotRangeModel::SetRangePair(int axis, float minimum, float maximum)
         edits_[axis * 2].SetValue(minimum);
         edits_[axis * 2 + 1].SetValue(maximum);
     }
-    if (!refreshing_) {
+    if (!refreshing_ && !batching_) {
         Pending(true);
         Refresh(false);
     }
@@ -162,6 +162,20 @@ void CPlotRangeModel::ExpandContract(float step, bool expand)
 }
 
 void CPlotRangeModel::OnButton(int control)
+{
+    if (control != kExpandCell && control != kContractCell && control != kExpandTenth && control != kContractTenth
+        && control != kResetRange && control != kOneCell)
+        return;
+    {
+        // The axes change together: the palette hears of one change (with Live Update, one apply), not one an axis.
+        QScopedValueRollback batch(batching_, true);
+        ChangeRange(control);
+    }
+    Pending(true);
+    Refresh(false);
+}
+
+void CPlotRangeModel::ChangeRange(int control)
 {
     switch (control) {
     case kExpandCell:

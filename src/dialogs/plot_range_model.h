@@ -54,6 +54,8 @@ public:
     void OnRefused(std::function<void(int edit)> focus) { refused_ = std::move(focus); }
     // Runs `pending` with whether the palette has changes to apply (the box changed, or the target can take one).
     void OnPending(std::function<void(bool pending)> pending) { pending_ = std::move(pending); }
+    // Whether the box is being refreshed from its structure: what it then says is pending is no change of the user's.
+    bool IsRefreshing() const { return refreshing_; }
 
     CNumberField<float>& Edit(int index) { return edits_[index]; }
     float Minimum(int axis) const { return edits_[axis * 2].GetValue(); }
@@ -87,6 +89,8 @@ private:
     void UpdateCellCounts();
     void Changed();
     void Pending(bool pending);
+    // The change of one of the box's buttons, axis by axis.
+    void ChangeRange(int control);
 
     std::array<CNumberField<float>, 6> edits_;
     std::array<QString, 3> cellCounts_;
@@ -96,6 +100,7 @@ private:
     bool checkingMinMax_ = false;
     bool writingPair_ = false;
     bool refreshing_ = false;
+    bool batching_ = false;
     std::function<const StructureRec*()> target_;
     std::function<const StructureRec*()> rangeSource_;
     std::function<void()> changed_;

@@ -13,7 +13,16 @@ CPlotRange::CPlotRange()
 {
     range_.SetTarget([this] { return TargetStructure(); },
         [this] { return WindowStructure(dynamic_cast<const CGraphicsWnd*>(Target())); });
-    range_.OnPending([this](bool pending) { EnableApply(pending, false); });
+    range_.OnPending([this](bool pending) {
+        // A refresh says whether the structure can take a range: it enables Apply, but Live Update applies only
+        // the user's changes, or each apply, refreshing the box, would ask for the next.
+        if (range_.IsRefreshing()) {
+            CQNDialog::EnableApply(pending, false);
+            applyEnabled_ = true;
+        } else {
+            EnableApply(pending, false);
+        }
+    });
     // A field tells of its change while it still holds its own guard, under which it takes no value; the check,
     // which may set the minimum, runs once the field is done.
     for (int i = 0; i < 6; ++i)

@@ -430,7 +430,10 @@ bool CQNPalette::DestroyPaletteWindow()
 void CQNPalette::EnableApply(bool pending, bool forced)
 {
     CQNDialog::EnableApply(pending, forced);
-    if (pending_ && WantsImmediateApply()) {
+    // Refreshing the controls after an apply may mark them changed again (the plot range does, whenever its
+    // structure can be ranged): that is no new change of the user's, and applying it would never end.
+    if (pending_ && WantsImmediateApply() && !applyingAtOnce_.busy) {
+        GuardScope hold(applyingAtOnce_);
         ApplyToDocument();
         UpdateApplyButton(false);
     }

@@ -181,6 +181,7 @@ protected:
     bool applyingSync_ = false;
     QPoint lastCursor_;
     bool applyAtOnce_ = false;
+    Guard applyingAtOnce_; // while a change is applied as it is made
     WindowHooks window_;
     CUuid identity_;
     // While a batch runs: the window the palette worked on when it began (its handle tells whether it went).

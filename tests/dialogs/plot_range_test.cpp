@@ -104,6 +104,28 @@ TEST_F(PlotRangeTest, AMinimumAboveItsMaximumIsTakenBackAndApplyChangesTheStruct
     EXPECT_GT(s->numAtoms, atoms);
 }
 
+// With Live Update each change goes to the structure as it is made, once: the palette's refresh after an apply
+// leaves it ready for the next change, not applying again without end.
+TEST_F(PlotRangeTest, LiveUpdateAppliesEachChangeOnce)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CPlotRange& p = Palette();
+    p.RefreshTarget();
+    int applies = 0;
+    p.OnApplied([&applies](qint64) { ++applies; });
+    p.SetLiveUpdate(true);
+    const int afterTurningOn = applies;
+    EXPECT_LE(afterTurningOn, 1);
+    const int atoms = s->numAtoms;
+    p.Range().OnButton(CPlotRangeModel::kResetRange);
+    p.Range().OnButton(CPlotRangeModel::kExpandCell);
+    EXPECT_NEAR(s->range[1] - s->range[0], 2.0f, 1e-4f) << "the change went to the structure as it was made";
+    EXPECT_GT(s->numAtoms, atoms);
+    EXPECT_EQ(applies - afterTurningOn, 2) << "each button's change applied once, its three axes together";
+    p.SetLiveUpdate(false);
+}
+
 // Clicks the user made on the palette while a long apply ran were queued behind it: they are thrown away, so a
 // second click on Apply does not apply again; clicks made after the apply ended work.
 TEST_F(PlotRangeTest, ClicksMadeWhileAnApplyRanAreThrownAwayAndLaterOnesWork)
