@@ -608,6 +608,28 @@ TEST_F(AppTest, AStopReportedWhileTheStartOpensItsFilesEndsTheStartThere)
     QCoreApplication::exec();
 }
 
+// A stop reported while the globals are made ends the start there: no main window is made and no file opens.
+TEST_F(AppTest, AStopReportedWhileTheGlobalsAreMadeEndsTheStartBeforeAnyWindow)
+{
+    class FailingHandler : public QObject {
+    public:
+        bool event(QEvent*) override { throw std::runtime_error("broken"); }
+    };
+    services.whileInitialisingGlobals = [] {
+        FailingHandler handler;
+        QEvent poke(QEvent::User);
+        QCoreApplication::sendEvent(&handler, &poke);
+    };
+    StderrCapture capture;
+    EXPECT_FALSE(Start({"/data/a.qndf"}));
+    capture.Take();
+    EXPECT_EQ(app->StartExitCode(), 1);
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 // Files another start handed over while the start's own file failed to open were taken: they open, and the program
 // goes on with them instead of ending with nothing to show.
 TEST_F(AppTest, FilesHandedOverWhileTheStartsOwnFileFailsStillOpen)
