@@ -498,8 +498,9 @@ bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)
     CQNCommandLineInfo unpacked(&docTypes_);
     if (!unpacked.Unpack(block))
         return false;
-    // A program that is ending would take the files only to drop them; refused, the other start is told.
-    if (IsFailed())
+    // A program that is ending, or a print run, would take the files only to drop them; refused, the other start is
+    // told.
+    if (IsFailed() || printRun_)
         return false;
     handedOver_.push_back(block);
     if (mainWindowReady_)

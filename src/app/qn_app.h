@@ -181,6 +181,8 @@ public:
     int StartExitCode() const { return startExitCode_; }
 
 protected:
+    // A print run ends once its documents are printed: it takes no other start's files, which it would never open.
+    bool printRun_ = false;
     // Opens the document of a print command, prints it on the command line's printer without asking, and closes
     // the windows made for it. True when the page went out.
     bool PrintFromShell(const CQNCommandLineInfo& info);

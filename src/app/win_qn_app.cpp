@@ -348,6 +348,7 @@ bool CWinQNApp::InitInstance()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     bool result = false;
     startExitCode_ = 1;
+    printRun_ = false;
     try {
         result = RunStartup();
     } catch (...) {
@@ -421,6 +422,7 @@ bool CWinQNApp::RunStartup()
         // A main window that waits for documents named on the command line stays off the screen until one goes
         // into it: when none can be opened, the user meets the message alone, not an empty window behind it.
         const bool printing = CommandLineInfo().IsPrintCommand();
+        printRun_ = printing;
         const bool opensFiles = printing || (CommandLineInfo().IsFileCommand() && !CommandLineInfo().Files().empty());
         if (!CreateMainFrame(!opensFiles))
             throw CQNXAppInit(kExceptionFatal, 0, 255);

@@ -630,6 +630,22 @@ TEST_F(AppTest, AStopReportedWhileTheGlobalsAreMadeEndsTheStartBeforeAnyWindow)
     QCoreApplication::exec();
 }
 
+// A print run ends once its documents are printed: a start that hands its files over meanwhile is refused, not told
+// they were taken by a run that would never open them.
+TEST_F(AppTest, APrintRunRefusesFilesHandedOverWhileItPrints)
+{
+    app->SetDocumentOpener([this](int, const QString& path) {
+        opened.append(path);
+        EXPECT_FALSE(app->ReceiveHandedOverBlock(BlockOf({"/h/handed.qndf"}, kFileOpen)));
+        return true;
+    });
+    StderrCapture capture;
+    EXPECT_FALSE(Start({"-p", "/data/a.qndf"}));
+    capture.Take();
+    EXPECT_EQ(opened, (QStringList{"/data/a.qndf"}));
+    EXPECT_FALSE(app->HandOversWaiting());
+}
+
 // Files another start handed over while the start's own file failed to open were taken: they open, and the program
 // goes on with them instead of ending with nothing to show.
 TEST_F(AppTest, FilesHandedOverWhileTheStartsOwnFileFailsStillOpen)
