@@ -458,34 +458,50 @@ TEST_F(AppTest, AFailureDuringTheStartIsReportedAsTheEventLoopJudgesItAndTheStar
     EXPECT_EQ(std::get_new_handler(), handlerBefore);
 }
 
-// A handler of the start whose failure the report says ends the program: the loop it asked to end was not running
-// yet, and the program ends with the failure's code instead of entering a loop no one would end.
-TEST_F(AppTest, AStopReportedByAHandlerDuringTheStartEndsTheProgram)
+// A handler Qt calls fails in a way the report says ends the program.
+void ReportAStopFromAHandler()
 {
     class FailingHandler : public QObject {
     public:
         bool event(QEvent*) override { throw std::runtime_error("broken"); }
     };
-    services.whileInitialisingGlobals = [] {
-        FailingHandler handler;
-        QEvent poke(QEvent::User);
-        QCoreApplication::sendEvent(&handler, &poke);
-    };
-    // Should the program wait in its loop after all, this ends the wait with a code the test does not expect.
+    FailingHandler handler;
+    QEvent poke(QEvent::User);
+    QCoreApplication::sendEvent(&handler, &poke);
+}
+
+// Should the program wait in its loop after all, `timer` ends the wait, with a code the tests do not expect, once
+// started.
+void EndTheLoopAfterAWhile(QTimer& timer)
+{
+    timer.setSingleShot(true);
+    timer.setInterval(2000);
+    QObject::connect(&timer, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+}
+
+// The end asked of a loop that was not running holds for every later loop until the application's own loop runs:
+// a run that ends at once clears it for the tests that follow.
+void ClearTheEndAskedBeforeTheLoop()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// A handler of the start whose failure the report says ends the program: the loop it asked to end was not running
+// yet, and the program ends with the failure's code instead of entering a loop no one would end.
+TEST_F(AppTest, AStopReportedByAHandlerDuringTheStartEndsTheProgram)
+{
+    services.whileInitialisingGlobals = ReportAStopFromAHandler;
     QTimer endTheWait;
-    endTheWait.setSingleShot(true);
-    QObject::connect(&endTheWait, &QTimer::timeout, [] { QCoreApplication::exit(0); });
-    endTheWait.start(2000);
+    EndTheLoopAfterAWhile(endTheWait);
+    endTheWait.start();
     app->SetCommandLineArguments({QStringLiteral("-Automation")});
     StderrCapture capture;
     const int code = app->Run();
     gConsoleMode = true;
     EXPECT_EQ(code, 1);
     EXPECT_EQ(capture.Take().count(QStringLiteral("Lumenic : [")), 1);
-    // The end asked of a loop that was not running holds for every later loop until the application's own loop
-    // runs: a run that ends at once clears it for the tests that follow.
-    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    ClearTheEndAskedBeforeTheLoop();
 }
 
 // Once the program ends, no other start can hand its files to it: the target's name is gone, and a later start
@@ -572,27 +588,19 @@ TEST_F(AppTest, HandedOverCommandLinesOpenInTheOrderTheyCame)
 // rather than told they were taken by a program that is ending.
 TEST_F(AppTest, AStopReportedWhileTheStartOpensItsFilesEndsTheStartThere)
 {
-    class FailingHandler : public QObject {
-    public:
-        bool event(QEvent*) override { throw std::runtime_error("broken"); }
-    };
     app->SetDocumentOpener([this](int, const QString& path) {
         opened.append(path);
-        FailingHandler handler;
-        QEvent poke(QEvent::User);
-        QCoreApplication::sendEvent(&handler, &poke);
+        ReportAStopFromAHandler();
         return true;
     });
     QTimer endTheWait;
-    endTheWait.setSingleShot(true);
-    QObject::connect(&endTheWait, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    EndTheLoopAfterAWhile(endTheWait);
     for (const QStringList& arguments :
         {QStringList{"/data/a.qndf", "/data/b.qndf"}, QStringList{"-p", "/data/a.qndf", "/data/b.qndf"}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         opened.clear();
         app->SetFailed(false, true);
-        // Should the program wait in its loop after all, this ends the wait with a code the test does not expect.
-        endTheWait.start(2000);
+        endTheWait.start();
         app->SetCommandLineArguments(arguments);
         StderrCapture capture;
         const int code = app->Run();
@@ -602,32 +610,20 @@ TEST_F(AppTest, AStopReportedWhileTheStartOpensItsFilesEndsTheStartThere)
         EXPECT_FALSE(app->ReceiveHandedOverBlock(BlockOf({"/h/late.qndf"}, kFileOpen)));
         capture.Take();
     }
-    // The end asked of a loop that was not running holds for every later loop until the application's own loop
-    // runs: a run that ends at once clears it for the tests that follow.
-    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    ClearTheEndAskedBeforeTheLoop();
 }
 
 // A stop reported while the globals are made ends the start there: no main window is made and no file opens.
 TEST_F(AppTest, AStopReportedWhileTheGlobalsAreMadeEndsTheStartBeforeAnyWindow)
 {
-    class FailingHandler : public QObject {
-    public:
-        bool event(QEvent*) override { throw std::runtime_error("broken"); }
-    };
-    services.whileInitialisingGlobals = [] {
-        FailingHandler handler;
-        QEvent poke(QEvent::User);
-        QCoreApplication::sendEvent(&handler, &poke);
-    };
+    services.whileInitialisingGlobals = ReportAStopFromAHandler;
     StderrCapture capture;
     EXPECT_FALSE(Start({"/data/a.qndf"}));
     capture.Take();
     EXPECT_EQ(app->StartExitCode(), 1);
     EXPECT_EQ(app->GetMainFrame(), nullptr);
     EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
-    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    ClearTheEndAskedBeforeTheLoop();
 }
 
 // A print run ends once its documents are printed: a start that hands its files over meanwhile is refused, not told

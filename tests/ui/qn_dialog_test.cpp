@@ -86,14 +86,20 @@ TEST_F(DialogTest, TheTargetFollowsTheDocumentWindows)
     EXPECT_EQ(dialog.Target(), nullptr);
 }
 
+// The program runs on the oldest supported workstation system (5.1), or on the one after it (6.1).
+void ReportWorkstationSystem(bool oldest)
+{
+    OsVersionInfo profile;
+    profile.majorVersion = oldest ? 5 : 6;
+    profile.minorVersion = 1;
+    profile.productType = 1;
+    SetOsVersionProfileForTesting(profile);
+}
+
 TEST_F(DialogTest, OnTheOldWorkstationSystemTheDialogWantsTheFlatMenus)
 {
     for (const bool xp : {true, false}) {
-        OsVersionInfo profile;
-        profile.majorVersion = xp ? 5 : 6;
-        profile.minorVersion = 1;
-        profile.productType = 1;
-        SetOsVersionProfileForTesting(profile);
+        ReportWorkstationSystem(xp);
         TestDialog dialog(true);
         CQNDialogView view(&dialog);
         auto* bar = new QMenuBar(&view);
@@ -115,11 +121,7 @@ TEST_F(DialogTest, OnTheOldWorkstationSystemAToolTipDialogWantsTheFlatMenus)
         uint32_t GetTemplateID() const override { return 1020; }
     };
     for (const bool xp : {true, false}) {
-        OsVersionInfo profile;
-        profile.majorVersion = xp ? 5 : 6;
-        profile.minorVersion = 1;
-        profile.productType = 1;
-        SetOsVersionProfileForTesting(profile);
+        ReportWorkstationSystem(xp);
         Plain dialog;
         auto* bar = new QMenuBar(&dialog);
         bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Close"));
