@@ -274,13 +274,34 @@ bool AutoScaleStructure(StructureRec* structure, bool recentre, bool rescale, bo
     return changed;
 }
 
+namespace {
+
+float LabelSizeAtScale(const StructureRec* structure, float scale)
+{
+    return float(std::clamp(
+        double(structure->labelReferenceSize) * scale / structure->labelReferenceScale, 1.0, double(kMaxLabelSize)));
+}
+
+} // namespace
+
+void ScaleLabelsWithPlot(StructureRec* structure, float oldScale, float newScale)
+{
+    // A size that is not the one the reference gives at the old scale was set since (by the user, a document or
+    // the preferences): it becomes the reference.
+    if (!(structure->labelReferenceScale > 0) || LabelSizeAtScale(structure, oldScale) != structure->display.fontSize) {
+        structure->labelReferenceSize = structure->display.fontSize;
+        structure->labelReferenceScale = oldScale;
+    }
+    structure->display.fontSize = LabelSizeAtScale(structure, newScale);
+}
+
 bool SetPlotScale(StructureRec* structure, bool forceLabelScale, float scale, bool notify)
 {
     if (!structure || scale == structure->plotScale)
         return false;
     const float old = structure->plotScale;
     if (old > 0 && (structure->display.atomLabelAutoScale || forceLabelScale))
-        structure->display.fontSize = std::clamp(structure->display.fontSize * scale / old, 1.0f, 128.0f);
+        ScaleLabelsWithPlot(structure, old, scale);
     structure->plotScale = scale;
     if (notify)
         ModelViewHost().ScaleChanged(structure);

@@ -39,6 +39,13 @@ int CountAtomsInRange(const StructureRec* structure, const float low[3], const f
 // to the view. Nothing before the first plot. Returns whether anything changed.
 bool AutoScaleStructure(StructureRec* structure, bool recentre, bool rescale, bool notify);
 
+// The largest label size the scale gives the labels.
+constexpr float kMaxLabelSize = 128;
+
+// The labels' size for a new scale: the size they had at the scale they were last set at, times the new scale over
+// that scale, clamped to 1..kMaxLabelSize; a size set since the last change of scale is taken as set at `oldScale`.
+void ScaleLabelsWithPlot(StructureRec* structure, float oldScale, float newScale);
+
 // Returns whether the scale changed; label sizes follow it when they scale automatically or when forced.
 bool SetPlotScale(StructureRec* structure, bool forceLabelScale, float scale, bool notify);
 

@@ -37,6 +37,10 @@ struct StructureValuesRec {
     uint8_t overlaySurface = 0;
     uint8_t showLatticePlane = 0;
     float plotScale = 0; // pixels per Angstrom; 0: not laid out
+    // The label size and the scale it was last set at (0: none), from which each later scale takes the labels'
+    // size, so that a scale that drove the size into its clamp and came back finds the labels as they were.
+    float labelReferenceSize = 0;
+    float labelReferenceScale = 0;
     float maxDim = 1.0f;
     float plotCentre[3] = {};
     float frontZ = 0;

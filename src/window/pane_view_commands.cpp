@@ -207,9 +207,9 @@ void CPaneViewCommands::SetStereoMode(uint32_t commandId)
     const bool sideBySideBefore = wasOn && oldMode == kStereoSideBySide;
     const bool sideBySideAfter = on && mode == kStereoSideBySide;
     if (sideBySideBefore != sideBySideAfter) {
-        const float factor = sideBySideAfter ? 0.5f : 2.0f;
-        structure->plotScale *= factor;
-        display.fontSize = std::clamp(display.fontSize * factor, 1.0f, 128.0f);
+        const float old = structure->plotScale;
+        structure->plotScale *= sideBySideAfter ? 0.5f : 2.0f;
+        ScaleLabelsWithPlot(structure, old, structure->plotScale);
         RescaleAnnotationsForStereo(structure);
         CQNMsgTarget(frame, QNMsgChangeScale, reinterpret_cast<LPARAM>(structure), 0).Send(CQNMessage::kSync);
         host_.SetForceRender();

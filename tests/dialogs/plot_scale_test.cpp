@@ -7,6 +7,7 @@
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "support/context_menu.h"
+#include "window/imaging_pane.h"
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
@@ -47,6 +48,37 @@ TEST_F(PlotScaleTest, TheZoomFollowsTheScaleAndOkSetsIt)
     });
     EXPECT_TRUE(opened);
     EXPECT_NEAR(s->plotScale, start / 2, 1e-3f);
+}
+
+// Quartz with every atom labelled: Set Scale out to 1000, where the labels' size reaches its limit, and back to the
+// first scale brings the labels and the cell's corner letters back at their size, the picture as it was.
+TEST_F(PlotScaleTest, LabelsComeBackToTheirSizeWithTheScale)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->display.atomLabelAutoScale);
+    ASSERT_TRUE(s->display.showUnitCellLabels);
+    for (int i = 0; i < s->numAtoms; ++i)
+        s->atoms[i].labelShown = 1;
+    const auto setScale = [this](const QString& scale) {
+        EXPECT_TRUE(RunCommandWithDialog<CPlotScale>(frame_, CPlotScaleModel::kCommand, [&](CPlotScale& dialog) {
+            Type(dialog.ScaleEdit(), scale);
+            dialog.OkButton()->click();
+        }));
+    };
+    const auto picture = [this] {
+        CImagingPane* pane = frame_->GetImagingPane();
+        pane->SetForceRender();
+        return pane->grab().toImage();
+    };
+    setScale(QStringLiteral("30"));
+    const float size = s->display.fontSize;
+    const QImage first = picture();
+    setScale(QStringLiteral("1000"));
+    EXPECT_EQ(s->display.fontSize, 128.0f) << "the largest label size";
+    setScale(QStringLiteral("30"));
+    EXPECT_FLOAT_EQ(s->display.fontSize, size);
+    EXPECT_EQ(picture(), first);
 }
 
 TEST_F(PlotScaleTest, CancelAndAnUnchangedScaleLeaveThePicture)

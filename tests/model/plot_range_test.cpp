@@ -143,6 +143,34 @@ TEST(PlotScale, LabelsFollowTheScaleWhenAsked)
     EXPECT_FLOAT_EQ(s.display.fontSize, 64);
 }
 
+// A scale that drives the labels into their clamp and comes back finds them at their size: the size follows the
+// scale alone, through every way the scale changes, while a size set in between is the new starting point.
+TEST(PlotScale, LabelsComeBackToTheirSizeWithTheScale)
+{
+    SizedHost host;
+    StructureRec s;
+    s.plotScale = 31.65f;
+    s.display.fontSize = 12;
+    s.display.atomLabelAutoScale = 1;
+    SetPlotScale(&s, false, 1000, true);
+    EXPECT_FLOAT_EQ(s.display.fontSize, 128) << "clamped";
+    SetPlotScale(&s, false, 31.65f, true);
+    EXPECT_FLOAT_EQ(s.display.fontSize, 12);
+    SetPlotScale(&s, false, 10000, true);
+    s.maxDim = 10;
+    ASSERT_TRUE(FitPlotScaleToView(&s, true));
+    SetPlotScale(&s, false, 60, true);
+    EXPECT_FLOAT_EQ(s.display.fontSize, 12 * 60 / 31.65f);
+    SetPlotScale(&s, false, 0.01f, true);
+    EXPECT_FLOAT_EQ(s.display.fontSize, 1) << "clamped";
+    SetPlotScale(&s, false, 31.65f, true);
+    EXPECT_FLOAT_EQ(s.display.fontSize, 12);
+
+    s.display.fontSize = 20; // the user's own size, at this scale
+    SetPlotScale(&s, false, 63.3f, true);
+    EXPECT_FLOAT_EQ(s.display.fontSize, 40);
+}
+
 TEST(PlotScale, FitAndRescaleToTheView)
 {
     SizedHost host;
