@@ -6,6 +6,7 @@
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "render/image_services.h"
+#include "window/window_exceptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,7 +363,9 @@ bool CopyHistogramToClipboard(const DistanceSearchRec& record, int width, int he
 
 bool SaveHistogram(const DistanceSearchRec& record, int width, int height, const QString& path, bool picture)
 {
-    if (picture)
-        return SaveImageToFile(RenderHistogramPicture(record, width, height).get(), path);
-    return SaveImageToFile(RenderHistogramBitmap(record, width, height).get(), path);
+    const bool saved = picture ? SaveImageToFile(RenderHistogramPicture(record, width, height).get(), path)
+                               : SaveImageToFile(RenderHistogramBitmap(record, width, height).get(), path);
+    if (!saved)
+        CQNXFileGrfxWriteErr(kExceptionMessage, 0, 368).ReportException();
+    return saved;
 }

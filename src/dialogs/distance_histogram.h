@@ -32,5 +32,6 @@ std::unique_ptr<Gdiplus::Metafile> RenderHistogramPicture(const DistanceSearchRe
 
 // Copies the bitmap to the clipboard; reports CQNXCopyGrfxNoBitmap when that fails. Returns whether it worked.
 bool CopyHistogramToClipboard(const DistanceSearchRec& record, int width, int height);
-// Saves the bitmap (or, with `picture`, the recorded picture) with the encoder of the path's extension.
+// Saves the bitmap (or, with `picture`, the recorded picture) with the encoder of the path's extension; reports
+// CQNXFileGrfxWriteErr when the file cannot be written. Returns whether it was.
 bool SaveHistogram(const DistanceSearchRec& record, int width, int height, const QString& path, bool picture);

@@ -22,10 +22,14 @@
 #include "ui/qn_dialog.h"
 #include "window/atom_info_changes.h"
 #include "window/pane_tools_input.h"
+#include "window/poll_while_modal.h"
+#include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -242,6 +246,32 @@ TEST_F(DistanceExplorerPaletteTest, OptionsToggleAndThePreferencesKeepThem)
     p.OnOptionCommand(CDistanceExplorer::kShowLabels);
     p.SetGraphView(true);
     p.SavePrefs();
+}
+
+// A histogram saved where no file can be made (the kernel's /proc) is reported, not passed over as saved.
+TEST_F(DistanceExplorerPaletteTest, AHistogramThatCannotBeWrittenIsReported)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    QuestionAnswerer alerts(kAlertFirstButton);
+    bool named = false;
+    PollWhileModal([&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* nameBox = files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!nameBox)
+            return named;
+        files->setDirectory(QStringLiteral("/proc"));
+        nameBox->setText(QStringLiteral("histogram.png"));
+        named = true;
+        static_cast<QDialog*>(files)->accept(); // what its Save button does
+        if (files->isVisible())
+            files->reject();
+        return true;
+    });
+    view->Model().OnOptionCommand(CDistanceExplorer::kSaveBitmap);
+    EXPECT_TRUE(named);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/histogram.png")));
+    EXPECT_EQ(alerts.headlines, QStringList{QStringLiteral("The image file could not be written.")});
 }
 
 TEST_F(DistanceExplorerPaletteTest, ClosingTheTargetWindowDropsItsRecord)
