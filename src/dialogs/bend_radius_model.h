@@ -15,7 +15,7 @@ struct StructureRec;
 
 class CBendRadiusModel {
 public:
-    static constexpr uint32_t kCommand = CommandIds::kBondLengthsOfSelection;
+    static constexpr uint32_t kCommand = CommandIds::kBendStructure;
     static constexpr uint32_t kTemplateId = 5530;
     static constexpr int kExplanation = 2100;
     static constexpr int kRadiusEdit = 2101;

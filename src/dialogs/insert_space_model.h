@@ -11,7 +11,7 @@ class CDialogHost;
 
 class CInsertSpaceModel {
 public:
-    static constexpr uint32_t kCommand = CommandIds::kLatticePlaneIndices;
+    static constexpr uint32_t kCommand = CommandIds::kInsertSpace;
     static constexpr uint32_t kTemplateId = 5688;
     static constexpr int kSpinner = 3900;
     static constexpr int kWidthEdit = 3901;

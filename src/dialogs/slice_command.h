@@ -7,7 +7,7 @@
 // and asks which side to keep.
 class CSliceCommand : public CDialogCommand {
 public:
-    static constexpr uint32_t kCommand = CommandIds::kViewNormalToLatticePlane;
+    static constexpr uint32_t kCommand = CommandIds::kSliceAtLatticePlane;
 
     CSliceCommand();
     void UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI) override;

@@ -490,8 +490,8 @@ namespace {
 // The imaging pane's structure commands that a dialog of the window carries out: they take the pane's steps around
 // a structure command, as the pane's own commands do.
 constexpr uint32_t kPaneStructureDialogCommands[]
-    = {CommandIds::kBondLengthsOfSelection, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneIndices,
-        CommandIds::kMoveOriginToSelection, CommandIds::kViewNormalToLatticePlane, CommandIds::kCellTransformation};
+    = {CommandIds::kBendStructure, CommandIds::kMakePolyhedron, CommandIds::kInsertSpace,
+        CommandIds::kMoveOriginToSelection, CommandIds::kSliceAtLatticePlane, CommandIds::kCellTransformation};
 
 bool IsPaneStructureDialogCommand(uint32_t id)
 {

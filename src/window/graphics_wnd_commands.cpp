@@ -54,8 +54,8 @@ constexpr std::array kDialogCommands = {CommandIds::kExportPicture, CommandIds::
     CommandIds::kVectorProperties, CommandIds::kDefineCluster, CommandIds::kPlotRange, CommandIds::kSetScale,
     CommandIds::kSetViewDirection, CommandIds::kAngleCalculator, CommandIds::kPlotSize,
     // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
-    CommandIds::kBondLengthsOfSelection, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneSettings,
-    CommandIds::kLatticePlaneIndices, CommandIds::kMoveOriginToSelection, CommandIds::kViewNormalToLatticePlane,
+    CommandIds::kBendStructure, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneSettings,
+    CommandIds::kInsertSpace, CommandIds::kMoveOriginToSelection, CommandIds::kSliceAtLatticePlane,
     CommandIds::kCellTransformation,
     // synchronisation settings
     CommandIds::kSynchroniseSettings};

@@ -7,6 +7,7 @@
 #include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/commands/command_action.h"
 #include "platform_ui/gdiplus/image.h"
 #include "render/image_buffer.h"
 #include "render/lattice_plane.h"
@@ -15,6 +16,8 @@
 #include "window/structure_window_fixture.h"
 
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +41,40 @@ protected:
         if (showPlane)
             SetLatticePlaneFromIndices(s);
     }
+    // The text of the menu item that runs `id`, found in the menus and their submenus; empty when none does.
+    static QString MenuItemText(const QList<QAction*>& actions, uint32_t id)
+    {
+        for (QAction* action : actions) {
+            if (CommandIdOf(action) == id)
+                return action->text();
+            if (action->menu())
+                if (const QString text = MenuItemText(action->menu()->actions(), id); !text.isEmpty())
+                    return text;
+        }
+        return QString();
+    }
 };
+
+// The menu item of each names the dialog its command opens (the title, without the mnemonic and the ellipsis).
+TEST_F(StructureEditCommandsTest, TheMenuItemsNameTheDialogsTheyOpen)
+{
+    QuestionAnswerer answers(kAlertFirstButton);
+    for (const uint32_t id : {CommandIds::kBendStructure, CommandIds::kInsertSpace, CommandIds::kSliceAtLatticePlane}) {
+        StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(s, nullptr);
+        Prepare(s, true, true);
+        QString item = MenuItemText(frame_->menuBar()->actions(), id);
+        ASSERT_FALSE(item.isEmpty()) << id;
+        item = item.section(u'\t', 0, 0).remove(u'&');
+        EXPECT_TRUE(item.endsWith(QStringLiteral("..."))) << "a dialog follows: " << qPrintable(item);
+        QString title;
+        EXPECT_TRUE(RunEnabledGroupWithDialog<QDialog>(frame_, id, [&](QDialog& dialog) {
+            title = dialog.windowTitle();
+        })) << id;
+        EXPECT_EQ(item.chopped(3), title) << id;
+        CloseAllDocuments();
+    }
+}
 
 TEST_F(StructureEditCommandsTest, EachCommandRunsExactlyWhenItIsEnabled)
 {
@@ -49,12 +85,12 @@ TEST_F(StructureEditCommandsTest, EachCommandRunsExactlyWhenItIsEnabled)
         bool molecule; // two atoms selected, plane shown
     };
     const Case cases[] = {
-        {CommandIds::kBondLengthsOfSelection, false, true, true}, // bend
+        {CommandIds::kBendStructure, false, true, true}, // bend
         {CommandIds::kMakePolyhedron, false, true, true}, // polyhedron at the centroid
         {CommandIds::kLatticePlaneSettings, true, true, true}, // lattice plane
-        {CommandIds::kLatticePlaneIndices, false, true, false}, // insert space
+        {CommandIds::kInsertSpace, false, true, false}, // insert space
         {CommandIds::kMoveOriginToSelection, true, true, false}, // origin shift
-        {CommandIds::kViewNormalToLatticePlane, false, true, true}, // slice
+        {CommandIds::kSliceAtLatticePlane, false, true, true}, // slice
         {CommandIds::kCellTransformation, true, true, false}, // cell transformation
     };
     QuestionAnswerer answers(kAlertFirstButton);
@@ -85,9 +121,8 @@ TEST_F(StructureEditCommandsTest, EachCommandRunsExactlyWhenItIsEnabled)
 // with its subtitle, and the window's picture is copied into the picture's own buffer.
 TEST_F(StructureEditCommandsTest, TheDialogCommandsEndTheDragAndCopyThePictureFirst)
 {
-    const uint32_t ids[]
-        = {CommandIds::kBondLengthsOfSelection, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneIndices,
-            CommandIds::kMoveOriginToSelection, CommandIds::kViewNormalToLatticePlane, CommandIds::kCellTransformation};
+    const uint32_t ids[] = {CommandIds::kBendStructure, CommandIds::kMakePolyhedron, CommandIds::kInsertSpace,
+        CommandIds::kMoveOriginToSelection, CommandIds::kSliceAtLatticePlane, CommandIds::kCellTransformation};
     const Gdiplus::Color marker(255, 1, 2, 3);
     QuestionAnswerer answers(kAlertFirstButton);
     for (const uint32_t id : ids) {

@@ -177,9 +177,9 @@ TEST_F(StructureOperationsTest, WithheldByTheProductAndCarriedOutByThePane)
         {CommandIds::kDiscardSymmetry, true}, {CommandIds::kReportPlaneDistances, true},
         {CommandIds::kHideStrandedAtoms, true}, {CommandIds::kHideFragments, true},
         {CommandIds::kRepairFragments, true}, {CommandIds::kMoleculesInUnitCell, true},
-        {CommandIds::kShowAsymmetricUnit, true}, {CommandIds::kBondLengthsOfSelection, false},
-        {CommandIds::kLatticePlaneIndices, false}, {CommandIds::kMoveOriginToSelection, false},
-        {CommandIds::kViewNormalToLatticePlane, false}, {CommandIds::kCellTransformation, false}};
+        {CommandIds::kShowAsymmetricUnit, true}, {CommandIds::kBendStructure, false}, {CommandIds::kInsertSpace, false},
+        {CommandIds::kMoveOriginToSelection, false}, {CommandIds::kSliceAtLatticePlane, false},
+        {CommandIds::kCellTransformation, false}};
     QuestionAnswerer answer(kAlertSecondButton);
     for (const Case& c : cases) {
         for (CGraphicsWnd* window : {frame, molecule}) {
