@@ -91,14 +91,17 @@ namespace {
 bool AddHydrogens(StructureRec* structure, const std::vector<Completion>& completions,
     const std::vector<Vector3>& positions, std::vector<int32_t>& keepFixed);
 
-bool CompleteWithHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
+bool IsUsableMolecule(const StructureRec* structure)
 {
-    StructureRec* structure = window.RelaxStructure();
-    if (!structure || !structure->atoms || structure->numAtoms <= 0 || !structure->sites || structure->numSites <= 0)
-        return false;
+    return structure && structure->atoms && structure->numAtoms > 0 && structure->sites && structure->numSites > 0;
+}
+
+// The atoms that lack hydrogens (the selected ones only when any is selected), and where their hydrogens go
+// until the relaxation places them.
+void FindMissingHydrogens(
+    const StructureRec* structure, std::vector<Completion>& completions, std::vector<Vector3>& positions)
+{
     const bool selectedOnly = HasSelectedAtoms(structure);
-    std::vector<Completion> completions;
-    std::vector<Vector3> positions;
     for (int32_t i = 0; i < structure->numAtoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
         if (selectedOnly && !atom.selected)
@@ -112,6 +115,16 @@ bool CompleteWithHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed
             positions.push_back(
                 Vector3{atom.view[0] + kHydrogenOffsets[k][0], atom.view[1] + kHydrogenOffsets[k][1], atom.view[2]});
     }
+}
+
+bool CompleteWithHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
+{
+    StructureRec* structure = window.RelaxStructure();
+    if (!IsUsableMolecule(structure))
+        return false;
+    std::vector<Completion> completions;
+    std::vector<Vector3> positions;
+    FindMissingHydrogens(structure, completions, positions);
     if (positions.empty())
         return false;
 
@@ -172,6 +185,16 @@ bool AddHydrogens(StructureRec* structure, const std::vector<Completion>& comple
 }
 
 } // namespace
+
+bool HydrogensMissing(const StructureRec* structure)
+{
+    if (!IsUsableMolecule(structure))
+        return false;
+    std::vector<Completion> completions;
+    std::vector<Vector3> positions;
+    FindMissingHydrogens(structure, completions, positions);
+    return !positions.empty();
+}
 
 bool AddMissingHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
 {

@@ -13,6 +13,8 @@ struct StructureRec;
 // holds every atom but the new hydrogens, for a relaxation that moves only those. False, with nothing changed,
 // when the window has no usable molecule or no atom needs a hydrogen; false also when memory runs out.
 bool AddMissingHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed);
+// Whether AddMissingHydrogens would add any hydrogen to the structure.
+bool HydrogensMissing(const StructureRec* structure);
 
 // Bonds the hydrogen at `hydrogen` to the atom whose symbol starts with `letter` at `partner`. Positions closer
 // than single-precision epsilon are refused with a line on standard error.

@@ -110,6 +110,9 @@ void CStructureRelaxation::ToggleRelaxation()
 
 void CStructureRelaxation::RelaxWithHydrogens()
 {
+    // Nothing to add: a relaxation that runs goes on as it was.
+    if (!HydrogensMissing(RelaxStructure()))
+        return;
     // Adding atoms sorts them anew, and a running relaxation addresses atoms by their old places: it stops first
     // (a stopped relaxation's plots are freed unseen).
     Stop();

@@ -297,6 +297,32 @@ TEST_F(StructureRelaxationTest, AddingHydrogensDuringARelaxationMovesOnlyTheNewH
     ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
 }
 
+// With nothing to add (only hydrogens selected, and the selection is what gets completed), Add Hydrogens leaves a
+// running relaxation running: the same run, the same atoms.
+TEST_F(StructureRelaxationTest, AddingHydrogensWhereNoneIsMissingLeavesARunningRelaxationAlone)
+{
+    LogCatcher log;
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_TRUE(s);
+    int hydrogens = 0;
+    for (int i = 0; i < s->numAtoms; ++i) {
+        const bool hydrogen = s->sites[s->atoms[i].site].elements[0].GetSymbol() == QStringLiteral("H");
+        s->atoms[i].selected = hydrogen;
+        hydrogens += hydrogen;
+    }
+    ASSERT_GT(hydrogens, 0);
+    const int atoms = s->numAtoms;
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    ASSERT_TRUE(frame_->IsRelaxing());
+    const uint64_t run = frame_->Relaxation().RunId();
+    ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kAddHydrogensAndRelax));
+    EXPECT_TRUE(frame_->IsRelaxing());
+    EXPECT_EQ(frame_->Relaxation().RunId(), run);
+    EXPECT_EQ(s->numAtoms, atoms);
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    EXPECT_FALSE(frame_->IsRelaxing());
+}
+
 // Hydrogens asked for while the window closes go nowhere: its molecule stays as it was and nothing relaxes.
 TEST_F(StructureRelaxationTest, AddingHydrogensInAClosingWindowLeavesItsMoleculeAlone)
 {
