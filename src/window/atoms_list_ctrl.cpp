@@ -16,6 +16,7 @@
 #include "ui/colour_popup.h"
 #include "window/atoms_list.h"
 
+#include <QHeaderView>
 #include <QPainter>
 
 #include <algorithm>
@@ -30,6 +31,10 @@ constexpr int kSwatchLeft = 3;
 constexpr Gdiplus::ARGB kTriangleColour = 0xFF888888;
 // Atom styles whose sprites fill their box to the edge.
 constexpr int kEdgeStyles[] = {13, 14, 15, 19};
+// The column table's widths are pixels at a list font whose digits are this wide (8 points at 96 dots an inch):
+// the radius column's 40 then holds "100.00", the widest radius, within the cells' insets. A wider font widens the
+// columns in proportion.
+constexpr int kDesignDigitWidth = 5;
 
 const ColumnDescRec kColumns[CAtomsListCtrl::kColumnCount] = {
     {0, 80, false, -1, -1, 2400, kColumnDrawn},
@@ -95,15 +100,37 @@ int CAtomsListCtrl::CalcRowHeight(int minimum)
 
 void CAtomsListCtrl::Init(CWnd* owner, int columnCount, int ownerValue)
 {
+    FitColumnsToFont();
     CSubEditList::Init(owner, columnCount, ownerValue);
     SetFullRowSelect(false);
     if (GetColumnCount() > 1)
         SetSortColumn(1, true);
+    FitColumnsToHeadings();
     RestoreColumnState();
     SetHighlightMode(2);
     SetAlternateShading(false);
     SetRowHeight(CalcRowHeight(0));
     laidOut_ = true;
+}
+
+void CAtomsListCtrl::FitColumnsToFont()
+{
+    const double factor = std::max(1.0, double(fontMetrics().horizontalAdvance(u'0')) / kDesignDigitWidth);
+    for (size_t c = 0; c < columns_.size(); ++c)
+        columns_[c].width = int(std::ceil(kColumns[c].width * factor));
+}
+
+void CAtomsListCtrl::FitColumnsToHeadings()
+{
+    // Every heading keeps room for the sort arrow, which any column shows once it sorts the list.
+    QHeaderView* header = Header();
+    for (int column = 1; column < header->count() && column <= kColumnCount; ++column) {
+        const int needed = header->sectionSizeHint(column);
+        if (IsColumnVisible(column) && header->sectionSize(column) < needed) {
+            columns_[size_t(column - 1)].width = needed;
+            header->resizeSection(column, needed);
+        }
+    }
 }
 
 void CAtomsListCtrl::RestoreColumnState()

@@ -50,6 +50,9 @@ protected:
     void RestoreColumnState();
 
 private:
+    // The widths of the column table at the list's font (see kDesignDigitWidth), and the headings' room.
+    void FitColumnsToFont();
+    void FitColumnsToHeadings();
     CAtomInfoSite* Entry(int row);
     void DrawSiteCell(QPainter& painter, int row, const QRect& cell);
     void DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entry, const QRect& square);

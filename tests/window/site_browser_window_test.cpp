@@ -1,6 +1,7 @@
 // The site browser of a real structure window as a user meets it: its Lbl box and the Labels command agree both
 // ways and the picture shows the labels, a click on a colour swatch recolours the site, its columns keep the
 // widths they were given through rebuilds, and the sidebar follows the splitter.
+#include "core/format_string.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "paint_counter.h"
@@ -17,8 +18,11 @@
 #include "window/open_example.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTest>
 
 #include <algorithm>
@@ -302,7 +306,7 @@ TEST_F(SiteBrowserWindowTest, EachWindowsBrowserEditsItsOwnStructure)
     EXPECT_EQ(CellState(QStringLiteral("Cl1"), 3), 0);
 }
 
-// The columns start at their set widths; a width the user drags stays through every rebuild of the rows and a
+// The columns start at their set widths or wider; a width the user drags stays through every rebuild of the rows and a
 // resize of the list.
 TEST_F(SiteBrowserWindowTest, ColumnWidthsSurviveRebuilds)
 {
@@ -311,7 +315,7 @@ TEST_F(SiteBrowserWindowTest, ColumnWidthsSurviveRebuilds)
     ASSERT_GT(list->GetItemCount(), 0);
     const int widths[] = {80, 46, 30, 30, 40, 125};
     for (int column = 1; column <= 6; ++column)
-        EXPECT_EQ(list->Header()->sectionSize(column), widths[column - 1]) << column;
+        EXPECT_GE(list->Header()->sectionSize(column), widths[column - 1]) << column;
     list->Header()->resizeSection(6, 61);
     list->Header()->resizeSection(1, 150);
     list->GetAtomsList()->Rebuild(true);
@@ -323,6 +327,37 @@ TEST_F(SiteBrowserWindowTest, ColumnWidthsSurviveRebuilds)
     list->GetAtomsList()->Rebuild(false);
     EXPECT_EQ(list->Header()->sectionSize(6), 61) << "after a resize";
     EXPECT_EQ(list->Header()->sectionSize(1), 150) << "after a resize";
+}
+
+// At the program's font the radius column holds its "%5.2f" texts, up to the largest radius a site takes, within the
+// cell's insets, and every heading stays whole beside the sort arrow.
+TEST_F(SiteBrowserWindowTest, TheColumnsHoldTheirTextsAndHeadingsAtTheProgramsFont)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Calcite.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    ASSERT_GT(list->GetItemCount(), 0);
+    QHeaderView* header = list->Header();
+    const int textRoom = header->sectionSize(5) - 10; // the cells' insets, 5 pixels each side
+    QStringList radii{FormatString(QStringLiteral("%5.2f"), 100.0)};
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        QString text;
+        list->CellText(row, 5, false, text);
+        radii << text;
+    }
+    for (const QString& text : radii)
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(text), textRoom) << qPrintable(text);
+
+    for (int column = 1; column <= 6; ++column) {
+        const QString heading = header->model()->headerData(column, Qt::Horizontal).toString();
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, header->sectionSize(column), header->height());
+        option.section = column;
+        option.text = heading;
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        EXPECT_GE(label.width(), header->fontMetrics().horizontalAdvance(heading)) << qPrintable(heading);
+    }
 }
 
 // A swatch lies over a soft shadow that reaches past its lower right edge: the disc of a visible site, and the
