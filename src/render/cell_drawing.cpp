@@ -16,6 +16,7 @@
 #include "render/render_state.h"
 #include "render/triangle_raster.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -122,6 +123,9 @@ void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float s
     const QString labels = d.axialVectorChoice == 1 ? QStringLiteral("oxyz") : QStringLiteral("0abc");
     const uint8_t perspective = structure->display.usePerspective;
     structure->display.usePerspective = 0;
+    // The structure's own perspective comes back however the drawing ends, an exception included.
+    const auto restorePerspective
+        = qScopeGuard([structure, perspective] { structure->display.usePerspective = perspective; });
 
     const float e = 36 * scale;
     const float headRadius = 4 * scale / structure->plotScale; // Angstrom
@@ -152,8 +156,13 @@ void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float s
         p += target - mean;
 
     const Gdiplus::GraphicsState state = graphics->Save();
-    graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
     const int savedWidth = CurrentRenderState().paintWidth, savedHeight = CurrentRenderState().paintHeight;
+    const auto restorePaint = qScopeGuard([graphics, state, savedWidth, savedHeight] {
+        CurrentRenderState().paintWidth = savedWidth;
+        CurrentRenderState().paintHeight = savedHeight;
+        graphics->Restore(state);
+    });
+    graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
     CurrentRenderState().paintWidth = width;
     CurrentRenderState().paintHeight = height;
     auto pixel = [&](const Vector3& v) {
@@ -206,8 +215,4 @@ void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float s
         if (!tipNearer)
             label();
     }
-    CurrentRenderState().paintWidth = savedWidth;
-    CurrentRenderState().paintHeight = savedHeight;
-    graphics->Restore(state);
-    structure->display.usePerspective = perspective;
 }

@@ -1,4 +1,5 @@
 #include "core/drawing_resolution.h"
+#include "model/failing_allocations.h"
 #include "model/projection.h"
 #include "model/structure_rec.h"
 #include "pixel_test_support.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 using pixeltest::PixelAt;
 
@@ -120,6 +122,40 @@ TEST_F(CellDrawing, AxesTriadSitsInTheLowerLeftCorner)
     EXPECT_EQ(PixelAt(bitmap, 160, 218) >> 24, 0u) << "beyond the a tip";
     EXPECT_EQ(s.display.usePerspective, 0);
 }
+
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
+// The triad draws without perspective; however its drawing ends, out of memory at any point included, the
+// structure's perspective and the paint's size are back as they were.
+TEST_F(CellDrawing, AxesTriadGivesThePerspectiveBackWhenItsDrawingFails)
+{
+    StructureRec s;
+    CubeCell(s, 400, 300);
+    s.display.usePerspective = 1;
+    s.display.viewDistance = 100;
+    CurrentRenderState().paintWidth = 123;
+    CurrentRenderState().paintHeight = 45;
+    bool failed = true;
+    int throws = 0;
+    for (int skipped = 0; failed; ++skipped) {
+        Gdiplus::Bitmap bitmap(400, 300);
+        Gdiplus::Graphics graphics(&bitmap);
+        bool threw = false;
+        FailAllocationAfter(skipped);
+        try {
+            DrawAxesTriad(&graphics, &s, 2, CQNRect(Gdiplus::RectF(0, 0, 400, 300)));
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        failed = StopFailingAllocations();
+        throws += threw ? 1 : 0;
+        EXPECT_EQ(s.display.usePerspective, 1) << "failing allocation " << skipped;
+        EXPECT_EQ(CurrentRenderState().paintWidth, 123) << "failing allocation " << skipped;
+        EXPECT_EQ(CurrentRenderState().paintHeight, 45) << "failing allocation " << skipped;
+        ASSERT_LT(skipped, 100000) << "the triad was never drawn";
+    }
+    EXPECT_GT(throws, 0);
+}
+#endif
 
 // An edge of almost no length sends the triad's points out to the pinned pixel limits on both sides of the
 // origin; the letter's place between them is worked out without overflowing (a sanitizer build tells), and only
