@@ -42,6 +42,17 @@ int SectorLength(int start, int end)
     return end >= start ? end - start + 1 : end - start + 361;
 }
 
+// The radius the atom is drawn at, which its label keeps clear of: in the stick style its type's drawn radius (the
+// joint at the sticks' ends, or the ball of an atom without bonds), in the other styles AtomDrawRadius.
+float LabelledAtomRadius(const StructureRec* structure, int atom)
+{
+    const int type = structure->atoms[atom].sphere;
+    if (ModelStyleOf(structure->model) == ModelStyle::Stick && structure->spheres && type >= 0
+        && type < structure->numSpheres)
+        return structure->spheres[type].displayRadius;
+    return AtomDrawRadius(structure, atom);
+}
+
 } // namespace
 
 void AtomLabelText(const StructureRec* structure, int atom, QString& text)
@@ -253,7 +264,7 @@ bool AtomLabelRect(
     // Each label keeps its own atom's distance: labels of atoms seen one behind another land where they land.
     const float radius = ModelStyleOf(structure->model) == ModelStyle::ThermalEllipsoids
         ? EllipsoidRadiusAlong(structure, atom, Vector3(s, c, 0), true)
-        : AtomDrawRadius(structure, atom);
+        : LabelledAtomRadius(structure, atom);
     const float p = 1.1f * structure->plotScale * radius * PerspectiveFactor(structure, a.view[2]);
     const float q = p + size.Height / 2;
     const float denominator = std::sqrt(q * q * s * s + p * p * c * c);

@@ -7,6 +7,7 @@
 #include "model/record_arrays.h"
 #include "pixel_test_support.h"
 #include "render/atom_labels.h"
+#include "render/atom_sprites.h"
 #include "sprite_test_support.h"
 
 using namespace Gdiplus;
@@ -192,6 +193,33 @@ TEST_F(AtomLabelsTest, LabelsOfAtomsOnOnePixelKeepTheirOwnDistance)
     EXPECT_NEAR(front.FloatForm().X, 100 + 22.0f, 0.01f);
     EXPECT_NEAR(behind.FloatForm().X, 100 + 11.0f, 0.01f);
     EXPECT_FLOAT_EQ(behind.FloatForm().Y, front.FloatForm().Y);
+}
+
+// In the stick style a bonded atom is drawn as the joint at its sticks' ends, far smaller than its ball: its label
+// sits just outside the joint, 1.1 times the joint's radius from the atom's pixel (20 pixels per Angstrom).
+TEST_F(AtomLabelsTest, StickStyleLabelsSitBesideTheSticksEnds)
+{
+    StructureRec s;
+    SetTestLighting(s);
+    BuildAtoms(s, {{0, 0, 0, 1.0f}, {-3, 0, 0, 1.0f}}, 20, 200, 200);
+    LinkAtoms(&s, 0, 1);
+    s.sites[0].CN = s.sites[1].CN = 1;
+    s.model = ModelCodeOf(ModelStyle::Stick);
+    s.display.stickRadFrac = 0.2f;
+    s.display.atomLabelType = 3;
+    s.display.atomLabelPos = 5;
+    s.display.fontName = QStringLiteral("Arial");
+    s.display.fontSize = 12;
+    Bitmap picture(200, 200);
+    Graphics g(&picture);
+    ASSERT_TRUE(PrepareAtomSprites(&g, &s));
+    const float joint = s.spheres[0].displayRadius;
+    ASSERT_LT(joint, 0.5f) << "the joint is drawn smaller than the 1 A ball";
+    QString text;
+    CQNRect rect;
+    uint32_t flags = 0;
+    ASSERT_TRUE(AtomLabelRect(&g, &s, 0, text, rect, flags));
+    EXPECT_NEAR(rect.FloatForm().X, 100 + 1.1f * 20 * joint, 0.01f);
 }
 
 } // namespace
