@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "model/orientation.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "render/atom_sprites.h"
 #include "render/band_painting.h"
@@ -125,9 +126,45 @@ void BM_FrameNarrowLines(benchmark::State& state)
     paths.directNarrowLines = true;
 }
 
+// The frame as every frame was drawn while the sprites were shaded again for each: the caches of the atom types
+// dropped before each frame. x_floor against the same floor; x_kept, its time over that of the frame that keeps
+// its sprites (BM_Frame's), measured in the same run.
+void BM_FrameShadingItsSprites(benchmark::State& state)
+{
+    Scene& scene = SceneOf(int(state.range(0)), int(state.range(2)));
+    if (!scene.structure) {
+        state.SkipWithError("the rutile example is not readable");
+        return;
+    }
+    StructureRec& s = *scene.structure;
+    s.model = int(state.range(0));
+    CurrentRenderState().fastRotationInUse = state.range(1) != 0;
+    const float step[3] = {0, 1, 0};
+    const auto kept = [&] {
+        RotateStructure(&s, step);
+        RenderModelView(scene.view.get(), kPaintWindow, false, false);
+    };
+    const auto shaded = [&] {
+        for (int i = 0; i < s.numSpheres; ++i)
+            FreeSphereCache(s.spheres[i]);
+        kept();
+    };
+    kept();
+    const double keptSeconds = renderbench::MeanSeconds(int(state.max_iterations), kept);
+    renderbench::RunAgainstFloor(state, "x_floor", scene.floorSeconds, s.numAtoms, shaded);
+    state.counters["x_kept"] = state.counters["x_floor"] * scene.floorSeconds / keptSeconds;
+    state.counters["kept_x_floor"] = keptSeconds / scene.floorSeconds;
+    CurrentRenderState().fastRotationInUse = false;
+}
+
 // Style 1..6, draft, cells per edge (11: about 10,000 atoms; 24: about 100,000).
 BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {11}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {24}})->Unit(benchmark::kMillisecond)->Iterations(3);
+// The styles drawn from sprites, draft and full quality, about 10,000 atoms.
+BENCHMARK(BM_FrameShadingItsSprites)
+    ->ArgsProduct({{1, 2, 3, 5}, {0, 1}, {11}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 // Style, cells per edge, direct: the two ways alternate so that a change of load falls on both.
 BENCHMARK(BM_FrameNarrowLines)
     ->ArgsProduct({{4, 5}, {0}, {11}, {0, 1, 0, 1}})

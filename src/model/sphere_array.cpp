@@ -56,6 +56,7 @@ void FreeSphereCache(AtomSphereRec& sphere)
     sphere.offAtom2.reset();
     sphere.offCloud.reset();
     sphere.offCloud2.reset();
+    sphere.shadedFor.reset();
 }
 
 void DeleteSphere(StructureRec* structure, int i)

@@ -103,6 +103,8 @@ struct AtomSphereRec {
     SpriteCacheHandle offCloud2;
     int32_t cloudRect[4] = {};
     SpriteCacheHandle cloudRgn;
+    // What the sprites above were shaded for (render/sprite_inputs.h); dropped with them.
+    SpriteCacheHandle shadedFor;
 };
 
 // Accepted bond lengths between two elements and how such bonds look.

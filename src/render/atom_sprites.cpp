@@ -20,6 +20,7 @@
 #include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/sphere_shading.h"
+#include "render/sprite_inputs.h"
 #include "render/visible_disc.h"
 
 namespace {
@@ -306,6 +307,7 @@ bool PrepareAtomSprites(Gdiplus::Graphics* graphics, StructureRec* structure)
         else if (ModelStyleOf(structure->model) != ModelStyle::ThermalEllipsoids)
             structure->minAtomRadius = 0;
     }
+    MarkAtomSpritesShaded(structure);
     return true;
 }
 

@@ -538,20 +538,6 @@ std::unique_ptr<Gdiplus::Region> MakePolyhedronFaceRegion(
     return std::make_unique<Gdiplus::Region>(path.get());
 }
 
-bool SphereSpritesMissing(const StructureRec* structure)
-{
-    if (!structure || !structure->spheres)
-        return false;
-    for (int i = 0; i < structure->numSpheres; ++i) {
-        const AtomSphereRec& sphere = structure->spheres[i];
-        if (!sphere.offAtom || !sphere.offAtom2)
-            return true;
-        if (structure->overlaySurface && (!sphere.offCloud || !sphere.offCloud2))
-            return true;
-    }
-    return false;
-}
-
 void DrawPolyhedron(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, float depth)
 {
     if (!graphics || !IsAtomIndex(structure, atom))

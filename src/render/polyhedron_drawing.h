@@ -58,6 +58,3 @@ std::unique_ptr<Gdiplus::GraphicsPath> MakeFacePath(
     const StructureRec* structure, const PolyhedronRec* polyhedron, int face);
 std::unique_ptr<Gdiplus::Region> MakePolyhedronFaceRegion(
     const StructureRec* structure, const PolyhedronRec* polyhedron, int face);
-
-// Whether any sphere lacks its sprite or the sprite's cached form (or, over a surface, its cloud's).
-bool SphereSpritesMissing(const StructureRec* structure);

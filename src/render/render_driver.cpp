@@ -7,13 +7,14 @@
 #include "core/drawing_resolution.h"
 #include "core/perf_timer.h"
 #include "core/status.h"
+#include "model/model_style.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "render/atom_sprites.h"
 #include "render/paint_model.h"
-#include "render/polyhedron_drawing.h"
 #include "render/render_state.h"
 #include "render/render_view.h"
+#include "render/sprite_inputs.h"
 
 namespace {
 
@@ -236,8 +237,13 @@ void GetPaintRect(Gdiplus::Graphics* graphics, CRenderView* view, int paintMode,
         out = view->MainBuffer().GetBitmap() ? view->MainBuffer().UsedRect() : CQNRect();
     }
     StructureRec* structure = view->GetStructure();
-    if (structure && SphereSpritesMissing(structure))
+    if (!structure)
+        return;
+    CurrentRenderState().atomsAsWireFrame = false;
+    if (!AtomSpritesCurrent(structure))
         PrepareAtomSprites(graphics, structure);
+    else if (ModelStyleOf(structure->model) == ModelStyle::ThermalEllipsoids)
+        PrepareEllipsoidRadii(structure); // measured in the view, so they follow every turn; nothing is shaded
 }
 
 void RenderModelView(CRenderView* view, int paintMode, bool showStatus, bool transparent)
@@ -308,7 +314,7 @@ void UpdateModelView(CRenderView* view, Gdiplus::Graphics* target, bool recalcul
         CStatusDisabler quiet;
         if (recalculate)
             CalcOrthogonalCoordinates(structure, true);
-        if ((rebuildSprites && structure->numSpheres > 0) || SphereSpritesMissing(structure))
+        if ((rebuildSprites && structure->numSpheres > 0) || !AtomSpritesCurrent(structure))
             PrepareAtomSprites(surface, structure);
         const int mode = target ? kPaintForTarget : view->IsExportingOrPrinting() ? kPaintPrint : kPaintWindow;
         RenderModelView(view, mode, false, false);

@@ -18,15 +18,19 @@
 #include "model/structure_rec.h"
 #include "open_example.h"
 #include "paint_counter.h"
+#include "platform/command_names.h"
 #include "platform/messages/message_spy.h"
+#include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "render/atom_labels.h"
+#include "render/atom_sprites.h"
 #include "render/formatted_text.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/render_window_host.h"
+#include "render/sphere_shading.h"
 #include "render/text_look.h"
 #include "scoped_preferences.h"
 #include "support/fresh_render_context.h"
@@ -1196,6 +1200,57 @@ TEST_F(StructureWindowTest, UpdateDisplayRedrawsAsItsArgumentsAsk)
         EXPECT_EQ(panePaints.count > 0, c.painted);
     }
     pane->SetDeferUpdate(false);
+}
+
+// The sprites a window's frames draw are shaded once for what they show, not once a frame: frames drawn again, and
+// the model turned, shade nothing, so stippled atoms keep their dots; a new scale shades them anew.
+TEST_F(StructureWindowTest, SpritesAreShadedOnceForWhatTheyShow)
+{
+    static int shaded;
+    shaded = 0;
+    const SpriteShadersRec counting = {[](Gdiplus::Graphics* target, StructureRec* s, AtomSphereRec& sphere) {
+                                           ++shaded;
+                                           ShadeAtomSprite(target, s, sphere);
+                                       },
+        [](Gdiplus::Graphics* target, StructureRec* s, AtomSphereRec& sphere) {
+            ++shaded;
+            ShadeStickSprite(target, s, sphere);
+        },
+        [](Gdiplus::Graphics* target, StructureRec* s, AtomSphereRec& sphere) {
+            ++shaded;
+            ShadeCloudSprite(target, s, sphere);
+        }};
+    SetSpriteShaders(&counting);
+    const auto restore = qScopeGuard([] { SetSpriteShaders(nullptr); });
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    ASSERT_NE(pane, nullptr);
+    StructureRec* s = frame->GetStructure();
+    ASSERT_TRUE(ExecuteCommand(frame, CommandIds::kBallAndStick));
+    for (int i = 0; i < s->numSpheres; ++i)
+        s->spheres[i].style = 12; // stippled: random dots, shaded anew each time
+    pane->ModelChanged(true);
+    const QImage first = Shown(pane);
+    ASSERT_GT(shaded, 0);
+    const int once = shaded;
+    for (int i = 0; i < 4; ++i) {
+        pane->SetForceRender();
+        pane->RedrawPane();
+        Shown(pane);
+    }
+    EXPECT_EQ(shaded, once) << "frames drawn again";
+    EXPECT_EQ(Shown(pane), first) << "the same dots";
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(ExecuteCommand(frame, CommandIds::kRotateDown));
+        Shown(pane);
+    }
+    EXPECT_EQ(shaded, once) << "the model turned";
+
+    SetPlotScale(s, false, s->plotScale * 1.5f, true);
+    pane->RedrawPane();
+    Shown(pane);
+    EXPECT_GT(shaded, once) << "a new scale needs sprites of its size";
 }
 
 // The picture goes onto the window pixel for pixel: translucent pixels replace what the window showed rather than
