@@ -520,7 +520,9 @@ void CQNToolbar::Layout(bool full)
             chevron_->setEnabled(false);
         }
     }
-    update(QRect(0, client.bottom() - m.captionHeight - m.p, client.width(), m.captionHeight + m.p + 1));
+    // The bar paints the captions itself, and an item that moved leaves its old caption behind wherever the bar is
+    // not painted again: a caption's letters reach above the caption strip, so the whole bar is.
+    update();
 }
 
 int CQNToolbar::GetOverflowReserve() const

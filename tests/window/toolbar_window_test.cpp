@@ -18,6 +18,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
@@ -382,6 +383,46 @@ TEST_F(ToolbarWindowTest, TheEntriesOfTheBarsMenusDoWhatTheySayWhenChosen)
             QApplication::processEvents();
         EXPECT_NE(c.state(), before) << c.what;
     }
+}
+
+// A hidden item shown again from the bar's right-click menu moves the items after it: what the screen then shows
+// of the bar is the bar as it paints afresh, with no piece of a caption left where it was before.
+TEST_F(ToolbarWindowTest, AnItemShownFromTheRightClickMenuLeavesNoOldCaptionBehind)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->resize(1400, 700);
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    CWinQNToolbar* bar = frame_->Toolbar();
+    frame_->UpdateCommandStates();
+    QApplication::processEvents();
+    const auto& items = bar->Items();
+    int hidden = -1;
+    for (size_t i = 0; i < items.size() && hidden < 0; ++i)
+        if (!items[i].shown && !items[i].label.isEmpty())
+            hidden = int(i);
+    ASSERT_GE(hidden, 0) << "the bar starts with an item hidden";
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(2, 2), bar->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(bar, &rightClick);
+    QAction* entry = nullptr;
+    for (QAction* action : bar->CustomizeMenu()->actions())
+        if (CommandIdOf(action) == CommandIds::kToolbarToggleFirst + uint32_t(hidden))
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    bar->CustomizeMenu()->hide();
+    entry->trigger();
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    ASSERT_TRUE(bar->Items()[size_t(hidden)].shown);
+    // What the window's backing store holds of the bar, before and after the bar is painted whole again.
+    const auto onScreen = [bar] {
+        const QPoint at = bar->mapTo(bar->window(), QPoint(0, 0));
+        return bar->screen()->grabWindow(bar->window()->winId(), at.x(), at.y(), bar->width(), bar->height()).toImage();
+    };
+    const QImage shown = onScreen();
+    bar->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(shown, onScreen());
 }
 
 // A desktop in high contrast with a dark button face: the toolbar's pictures show with their colours inverted.
