@@ -7,6 +7,7 @@
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -230,7 +231,9 @@ void CPlotRangeModel::ApplyTo(StructureRec* structure, bool rescale) const
         return;
     float saved[6];
     std::copy(structure->range, structure->range + 6, saved);
-    if (!ChangePlotRange(
+    // The structure keeps its range unless the change went through: on a false return and on a throw alike.
+    auto putRangeBack = qScopeGuard([&] { std::copy(saved, saved + 6, structure->range); });
+    if (ChangePlotRange(
             structure, rescale, Minimum(0), Maximum(0), Minimum(1), Maximum(1), Minimum(2), Maximum(2), false))
-        std::copy(saved, saved + 6, structure->range);
+        putRangeBack.dismiss();
 }

@@ -16,10 +16,12 @@
 #include "model/record_blocks.h"
 #include "model/selection.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,10 +128,9 @@ bool SetPlotRange(StructureRec* structure, float xmin, float xmax, float ymin, f
         shift[axis] = static_cast<float>(RoundHalfAway(range[2 * axis] - requested[2 * axis]));
         grows = grows || newCells[axis] > oldCells[axis];
     }
-    // Refused before anything changes.
+    // Refused, or out of memory for the new atoms, before anything changes.
     if (grows)
         CheckGeneratedAtomCount(structure, newCells[0], newCells[1], newCells[2]);
-    std::copy(range, range + 6, structure->range);
 
     if (grows) {
         const int oldCount = structure->numAtoms;
@@ -137,18 +138,25 @@ bool SetPlotRange(StructureRec* structure, float xmin, float xmax, float ymin, f
         for (int i = 0; old && i < oldCount; ++i)
             for (int k = 0; k < 3; ++k)
                 old[i].fract[k] += shift[k];
-        VectorRec* vectors = structure->vectors;
-        const int numVectors = structure->numVectors;
-        structure->vectors = nullptr;
-        structure->numVectors = 0;
-        SetCellRepeats(
-            structure, static_cast<int>(newCells[0]), static_cast<int>(newCells[1]), static_cast<int>(newCells[2]));
-        model_blocks::FreeBlock(structure->vectors);
-        structure->vectors = vectors;
-        structure->numVectors = numVectors;
+        // The new atoms replace the old ones, and the vectors with them; the vectors stay the structure's all the
+        // same, also when the new atoms cannot be made.
+        VectorRec* vectors = std::exchange(structure->vectors, nullptr);
+        const int numVectors = std::exchange(structure->numVectors, 0);
+        {
+            const auto putVectorsBack = qScopeGuard([&] {
+                model_blocks::FreeBlock(structure->vectors);
+                structure->vectors = vectors;
+                structure->numVectors = numVectors;
+            });
+            SetCellRepeats(
+                structure, static_cast<int>(newCells[0]), static_cast<int>(newCells[1]), static_cast<int>(newCells[2]));
+        }
+        std::copy(range, range + 6, structure->range);
         if (structure->numAtoms <= 0 || !structure->atoms)
             return false;
         RestoreAtomStates(old.get(), old ? oldCount : 0, structure);
+    } else {
+        std::copy(range, range + 6, structure->range);
     }
     CStatus status(kSearchingRangeText);
     if (CountAtomsInPlotRange(structure) > 0)

@@ -1,8 +1,12 @@
 #include "dialogs/plot_range_model.h"
 
+#include "model/failing_allocations.h"
 #include "model_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,40 @@ TEST_F(PlotRangeModelAlone, TheBoxIsReadIntoTheFirstCellAndAppliedToTheStructure
     EXPECT_NEAR(s_.range[5] - s_.range[4], model_.Maximum(2) - model_.Minimum(2), 1e-5f);
     EXPECT_GT(s_.numAtoms, atoms);
 }
+
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
+// Memory running out anywhere in the change of range: the structure keeps its range.
+TEST_F(PlotRangeModelAlone, ARangeThatCouldNotBeAppliedLeavesTheOldOne)
+{
+    bool failed = true;
+    int throws = 0;
+    for (int skipped = 0; failed; ++skipped) {
+        ASSERT_TRUE(ReadExample(QStringLiteral("Rutile.qndf"), s_));
+        s_.awaitingFirstPlot = 0;
+        s_.updatePending = 0;
+        s_.plotScale = 10;
+        model_.Refresh(true);
+        model_.OnButton(CPlotRangeModel::kExpandTenth);
+        const std::vector<float> range(s_.range, s_.range + 6);
+        bool threw = false;
+        FailAllocationAfter(skipped);
+        try {
+            model_.ApplyTo(&s_, false);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        failed = StopFailingAllocations();
+        throws += threw ? 1 : 0;
+        if (threw) {
+            EXPECT_EQ(std::vector<float>(s_.range, s_.range + 6), range) << "failing allocation " << skipped;
+        } else if (!failed) {
+            EXPECT_NE(std::vector<float>(s_.range, s_.range + 6), range) << "applied at last";
+        }
+        ASSERT_LT(skipped, 100000) << "the range was never applied";
+    }
+    EXPECT_GT(throws, 0);
+}
+#endif
 
 TEST_F(PlotRangeModelAlone, AMoleculeOrNoStructureOffersNothing)
 {
