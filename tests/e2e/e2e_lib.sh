@@ -82,6 +82,16 @@ e2e_wait_window() {
   echo "$id"
 }
 
+# Waits until no window titled like the pattern is shown, at most 30 s.
+e2e_wait_gone() {
+  local tries=0
+  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    [ $tries -lt 150 ] || e2e_fail "the window '$1' stayed open"
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+}
+
 # Presses a key that closes the window it is sent to (Escape in a dialog): the press alone, which is what the window
 # acts on. Sent as a whole key, the release follows the press as a second event, and on a busy machine the window
 # may have closed on the press before it, which xdotool then reports as BadWindow although the key did its work.

@@ -9,15 +9,6 @@ e2e_start_wm
 e2e_start examples/Quartz.qndf
 window="$(e2e_wait_window '^Quartz$')"
 
-# Waits until no window titled like the pattern is shown.
-wait_gone() {
-  local tries=0
-  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-    [ $tries -lt 150 ] || e2e_fail "the window '$1' stayed open"
-    sleep 0.2
-    tries=$((tries + 1))
-  done
-}
 # Set Scale... by its key, the scale typed over the field's text, and Enter; waits for the dialog to close.
 set_scale() {
   local dialog
@@ -25,7 +16,7 @@ set_scale() {
   dialog="$(e2e_wait_window '^Set Plot Scale$')"
   e2e_focus "$dialog"
   xdotool key --delay 100 ctrl+a $(echo "$1" | sed 's/./& /g; s/\./period/g') Return
-  wait_gone '^Set Plot Scale$'
+  e2e_wait_gone '^Set Plot Scale$'
 }
 
 set_scale 30

@@ -20,15 +20,6 @@ changed() {
 model_pixels() {
   e2e_field "$(e2e_stats "$E2E_WORK/$1.png" 0.2 0.25 0.6 0.5)" other
 }
-# Waits until no window titled like the pattern is shown.
-wait_gone() {
-  local tries=0
-  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-    [ $tries -lt 150 ] || e2e_fail "the window '$1' stayed open"
-    sleep 0.2
-    tries=$((tries + 1))
-  done
-}
 # Opens a View menu item by its mnemonic keys and waits for its dialog, titled like the pattern, to take the keys.
 open_from_view_menu() {
   local pattern="$1" dialog
@@ -47,7 +38,7 @@ settled start
 # Set View Direction... (its title is the dialog's string-table title), then Cancel: the picture stays.
 open_from_view_menu '^Set View Direction$' v
 xdotool key Escape
-wait_gone '^Set View Direction$'
+e2e_wait_gone '^Set View Direction$'
 settled cancelled
 [ "$(changed start cancelled)" -lt 50 ] || e2e_fail "Cancel in Set View Direction changed the picture"
 
@@ -56,7 +47,7 @@ open_from_view_menu '^Set View Direction$' v
 
 # Each field's text chosen whole before its value is typed over it.
 xdotool key --delay 100 ctrl+a 1 Tab ctrl+a 0 Tab ctrl+a 0 Return
-wait_gone '^Set View Direction$'
+e2e_wait_gone '^Set View Direction$'
 settled turned
 turned="$(changed start turned)"
 echo "viewing along [100]: $turned pixels differ"
@@ -74,7 +65,7 @@ open_set_scale() {
 open_set_scale
 
 xdotool key --delay 100 ctrl+a 1 0 Return
-wait_gone '^Set Plot Scale$'
+e2e_wait_gone '^Set Plot Scale$'
 settled smaller
 before="$(model_pixels turned)"
 after="$(model_pixels smaller)"
@@ -85,7 +76,7 @@ echo "model pixels at the old scale $before, at the smaller scale $after"
 open_set_scale
 
 xdotool key --delay 100 ctrl+a 9 0 Escape
-wait_gone '^Set Plot Scale$'
+e2e_wait_gone '^Set Plot Scale$'
 settled scale_cancelled
 [ "$(changed smaller scale_cancelled)" -lt 50 ] || e2e_fail "Cancel in Set Plot Scale changed the picture"
 echo "view direction and scale dialogs act on the picture; Cancel leaves it"

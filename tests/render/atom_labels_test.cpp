@@ -44,6 +44,15 @@ void BuildStar(StructureRec& s, std::initializer_list<float> directions)
     s.minAtomRadius = 0.17f;
 }
 
+// Labels of the atoms' numbers, right of the atoms, in 12-point Arial.
+void LabelNumbersToTheRight(StructureRec& s)
+{
+    s.display.atomLabelType = 3;
+    s.display.atomLabelPos = 5;
+    s.display.fontName = QStringLiteral("Arial");
+    s.display.fontSize = 12;
+}
+
 TEST_F(AtomLabelsTest, TextOfEachLabelType)
 {
     StructureRec s;
@@ -149,10 +158,7 @@ TEST_F(AtomLabelsTest, FixedRightLabelStartsBesideTheAtom)
     StructureRec s;
     SetTestLighting(s);
     BuildAtoms(s, {{0, 0, 0, 1.0f}}, 20, 200, 200);
-    s.display.atomLabelType = 3;
-    s.display.atomLabelPos = 5;
-    s.display.fontName = QStringLiteral("Arial");
-    s.display.fontSize = 12;
+    LabelNumbersToTheRight(s);
     Bitmap picture(200, 200);
     Graphics g(&picture);
     DrawAtomLabel(&g, &s, 0, 0xFF000000, 0.5f);
@@ -177,10 +183,7 @@ TEST_F(AtomLabelsTest, LabelsOfAtomsOnOnePixelKeepTheirOwnDistance)
     BuildAtoms(s, {{0, 0, 0, 1.0f}, {0, 0, -1, 0.5f}}, 20, 200, 200);
     LinkAtoms(&s, 0, 1);
     s.display.minBSSphereRadius = 0;
-    s.display.atomLabelType = 3;
-    s.display.atomLabelPos = 5;
-    s.display.fontName = QStringLiteral("Arial");
-    s.display.fontSize = 12;
+    LabelNumbersToTheRight(s);
     s.atoms[0].labelShown = s.atoms[1].labelShown = 1;
     ASSERT_EQ(s.atoms[1].pixelX, s.atoms[0].pixelX);
     Bitmap picture(200, 200);
@@ -206,10 +209,7 @@ TEST_F(AtomLabelsTest, StickStyleLabelsSitBesideTheSticksEnds)
     s.sites[0].CN = s.sites[1].CN = 1;
     s.model = ModelCodeOf(ModelStyle::Stick);
     s.display.stickRadFrac = 0.2f;
-    s.display.atomLabelType = 3;
-    s.display.atomLabelPos = 5;
-    s.display.fontName = QStringLiteral("Arial");
-    s.display.fontSize = 12;
+    LabelNumbersToTheRight(s);
     Bitmap picture(200, 200);
     Graphics g(&picture);
     ASSERT_TRUE(PrepareAtomSprites(&g, &s));
