@@ -45,8 +45,8 @@ extern const std::vector<QNTypes::CQNElement> gElementSet4;
 //                      line gives two carriage returns; the text is Windows-1252
 //   "ELMT"             element lines follow to the end of the file: symbol, radius, red, green, blue, the
 //                      colour components from 0 to 1 ("Fe 1.26 0.7 0.2 0.1")
-// An element line without all four numbers, or with one that is not finite, is skipped with a warning in the
-// log category "lumenic.elements". False, with `out` unchanged, when the file cannot be opened or read.
+// An element line without all four numbers, or with one that is not finite, is skipped with a red warning on
+// the log feed naming the file and the line. False, with `out` unchanged, when the file cannot be opened or read.
 bool ReadElementTableFile(const QString& path, ElementTableRec& out);
 
 // Appends every readable element-table file of the "Element Tables" data folder (FindDataPath) to

@@ -16,8 +16,8 @@ void FilterToText(const QString& filter, QString& text);
 bool GetFilterExtension(QString& patterns, const QString& filter, int index);
 
 // Whether a filter accepts a file extension (".png", "png" and "*.png" all name the same one), without
-// regard to case. A filter holding "*.*" anywhere accepts everything. The extension must match a whole piece
-// of the filter: ".c" is not accepted by "*.cif".
+// regard to case. A filter holding "*.*" anywhere accepts everything. Any piece of the filter between ";", "|",
+// "*" and "." that contains the extension accepts it, a description word included: ".c" is accepted by "*.cif".
 bool IsExtensionInFilter(const QString& extension, const QString& filter, bool filterIsText);
 
 } // namespace CUtils

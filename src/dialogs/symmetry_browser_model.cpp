@@ -11,12 +11,6 @@ namespace {
 
 constexpr uint32_t kOriginTexts[] = {1554, 1555};
 
-bool IsStandard(const CSpacegroup& group)
-{
-    const char* schoenflies = SpacegroupRow(group.GetRow()).schoenflies;
-    return schoenflies && schoenflies[0] != '\0';
-}
-
 // The trigonal systems on hexagonal and on rhombohedral axes share their rows.
 bool SameSystemBlock(int code, int system)
 {
@@ -48,30 +42,37 @@ QString CSymBrowserModel::LatticeLetters(int systemRow) const
     return QString::fromLatin1(nonStandard_ ? system.allLetters : system.standardLetters);
 }
 
-std::vector<SymBrowserEntryRec> CSymBrowserModel::Groups(int systemRow, QChar letter) const
+bool CSymBrowserModel::IsStandardSetting(const CSpacegroup& group)
 {
-    std::vector<SymBrowserEntryRec> entries;
+    const char* schoenflies = SpacegroupRow(group.GetRow()).schoenflies;
+    return schoenflies && schoenflies[0] != '\0';
+}
+
+int CSymBrowserModel::FillGroupList(int systemRow, QChar letter) const
+{
+    int count = 0;
     if (systemRow < 0 || systemRow >= kCrystalSystemCount)
-        return entries;
+        return count;
     const int code = CrystalSystemTable()[size_t(systemRow)].systemCode;
     CSpacegroup group;
     while (group.GetCrystalSystem() != code && group.MoveNext()) { }
     do {
         if (!SameSystemBlock(code, group.GetCrystalSystem()))
             break;
-        const bool standard = IsStandard(group);
+        const bool standard = IsStandardSetting(group);
         if ((standard || nonStandard_) && group.GetCrystalSystem() == code && group.GetLatticeLetter() == letter) {
-            SymBrowserEntryRec entry;
+            // The largest selection (orthorhombic P with every setting) is 130 of the list's 231 entries.
+            if (count == kSpacegroupListSize)
+                break;
+            SpacegroupListItem& entry = SpacegroupList()[size_t(count++)];
             entry.group = group;
-            entry.standard = standard;
             entry.text = group.GetSymbol(kSymbolShort);
             const int origin = group.GetOriginChoice(true);
             if (nonStandard_ && (origin == 1 || origin == 2))
                 entry.text += u' ' + LoadResString(kOriginTexts[origin - 1]);
-            entries.push_back(entry);
         }
     } while (group.MoveNext());
-    return entries;
+    return count;
 }
 
 int CSymBrowserModel::LatticeIndex(int systemRow, QChar letter) const
@@ -79,7 +80,7 @@ int CSymBrowserModel::LatticeIndex(int systemRow, QChar letter) const
     return letter.isNull() ? -1 : int(LatticeLetters(systemRow).indexOf(letter));
 }
 
-int CSymBrowserModel::SearchGroupItems(const std::vector<SymBrowserEntryRec>& entries, const QString& symbol,
+int CSymBrowserModel::SearchGroupItems(std::span<const SpacegroupListItem> entries, const QString& symbol,
     const QString& shortSymbol, int wantedOrigin, int wantedRow, bool& found)
 {
     const auto find = [&entries](int start, const QString& text, bool whole) {
@@ -112,7 +113,7 @@ int CSymBrowserModel::SearchGroupItems(const std::vector<SymBrowserEntryRec>& en
         if (hit < 0)
             return -1;
         found = true;
-        const SymBrowserEntryRec& entry = entries[size_t(hit)];
+        const SpacegroupListItem& entry = entries[size_t(hit)];
         QString itemText = entry.text;
         const bool originFits = wantedOrigin == 0 || ParseOriginChoice(itemText, false) == wantedOrigin;
         const bool settingFits = !rowListed || entry.group.GetRow() == wantedRow;
@@ -131,7 +132,7 @@ SymbolSearchRec CSymBrowserModel::FindSymbol(const QString& text, int originChoi
         && !ParseSpaceGroupSymbol(symbol, 0, 0, 0, 0, originChoice, parsed))
         return result;
     result.parsed = true;
-    if (parsed.IsFromTable() && (!IsStandard(parsed) || parsed.GetOriginChoice(true) != 0))
+    if (parsed.IsFromTable() && (!IsStandardSetting(parsed) || parsed.GetOriginChoice(true) != 0))
         nonStandard_ = true;
     result.wantedOrigin = parsed.GetOriginChoice(false);
     for (int i = 0; i < kCrystalSystemCount && result.systemRow < 0; ++i)
@@ -141,7 +142,9 @@ SymbolSearchRec CSymBrowserModel::FindSymbol(const QString& text, int originChoi
     if (result.systemRow < 0 || LatticeIndex(result.systemRow, letter) < 0)
         return result;
     result.letter = letter;
-    result.entry = SearchGroupItems(Groups(result.systemRow, letter), parsed.GetSymbol(kSymbolPreferred),
-        parsed.GetSymbol(kSymbolShort), result.wantedOrigin, parsed.IsFromTable() ? parsed.GetRow() : -1, result.found);
+    const int count = FillGroupList(result.systemRow, letter);
+    result.entry = SearchGroupItems(std::span(SpacegroupList().data(), size_t(count)),
+        parsed.GetSymbol(kSymbolPreferred), parsed.GetSymbol(kSymbolShort), result.wantedOrigin,
+        parsed.IsFromTable() ? parsed.GetRow() : -1, result.found);
     return result;
 }

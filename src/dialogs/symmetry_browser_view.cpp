@@ -156,12 +156,12 @@ void CSymBrowser::FillGroups()
     updating_ = updating;
     const int row = LatticeList()->currentRow();
     const QString letters = held_->LatticeLetters(SystemList()->currentRow());
-    entries_ = row >= 0 && row < letters.size() ? held_->Groups(SystemList()->currentRow(), letters[row])
-                                                : std::vector<SymBrowserEntryRec>();
-    for (const SymBrowserEntryRec& entry : entries_) {
+    groupCount_ = row >= 0 && row < letters.size() ? held_->FillGroupList(SystemList()->currentRow(), letters[row]) : 0;
+    for (int i = 0; i < groupCount_; ++i) {
+        const SpacegroupListItem& entry = SpacegroupList()[size_t(i)];
         auto* item = new QListWidgetItem(entry.text, GroupList());
         // Non-standard settings stand out in red.
-        if (!entry.standard)
+        if (!CSymBrowserModel::IsStandardSetting(entry.group))
             item->setForeground(Qt::red);
     }
     infoPane_->SetGroup(std::nullopt);
@@ -191,7 +191,7 @@ void CSymBrowser::UpdateSizeLimits()
 void CSymBrowser::OnGroupSelected()
 {
     const int row = GroupList()->currentRow();
-    if (row < 0 || row >= int(entries_.size())) {
+    if (row < 0 || row >= groupCount_) {
         infoPane_->SetGroup(std::nullopt);
         symbol_->clear();
         symbolValid_ = false;
@@ -203,9 +203,9 @@ void CSymBrowser::OnGroupSelected()
 void CSymBrowser::ApplySelection()
 {
     const int row = GroupList()->currentRow();
-    if (row < 0 || row >= int(entries_.size()))
+    if (row < 0 || row >= groupCount_)
         return;
-    const CSpacegroup& group = entries_[size_t(row)].group;
+    const CSpacegroup group = SpacegroupList()[size_t(row)].group;
     infoPane_->SetGroup(GroupInfoOf(group));
     // The chosen row's setting is the one a symbol typed next is read in: "R -3" after "(Rhombohedral)" R 3 stays
     // on the rhombohedral axes.
@@ -239,7 +239,7 @@ bool CSymBrowser::FindSymbol(const QString& text, bool useOrigin)
     updating_ = false;
     if (search.entry >= 0) {
         originChoice_ = search.wantedOrigin;
-        infoPane_->SetGroup(GroupInfoOf(entries_[size_t(search.entry)].group));
+        infoPane_->SetGroup(GroupInfoOf(SpacegroupList()[size_t(search.entry)].group));
     }
     return search.found;
 }
@@ -266,7 +266,7 @@ void CSymBrowser::OnShowNonStandard(bool on)
     GroupList()->setCurrentRow(row);
     updating_ = false;
     infoPane_->SetGroup(
-        row >= 0 ? std::optional<GroupInfoRec>(GroupInfoOf(entries_[size_t(row)].group)) : std::nullopt);
+        row >= 0 ? std::optional<GroupInfoRec>(GroupInfoOf(SpacegroupList()[size_t(row)].group)) : std::nullopt);
 }
 
 void CSymBrowser::Select(List list, int row)

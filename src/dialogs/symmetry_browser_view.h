@@ -87,7 +87,8 @@ private:
     CAlphaButton* infoToggle_ = nullptr;
     CGroupInfoPane* infoPane_ = nullptr;
     QFrame* listsFrame_ = nullptr;
-    std::vector<SymBrowserEntryRec> entries_;
+    // The entries of SpacegroupList that the group list shows.
+    int groupCount_ = 0;
     int originChoice_ = 0;
     int settingCode_ = 0;
     int fixedWidth_ = 0;

@@ -452,8 +452,14 @@ void CQNCOLLADAFile::WritePolyhedronGeometries()
             Print("<polylist count=\"%d\" material=\"QNPolyFace%d\">\n", int(mesh_.faceSizes.size()), i);
             Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNPolyVertices%d\" />\n", i);
             Print("<input offset=\"1\" semantic=\"NORMAL\" source=\"#QNPolyNormSrc%d\" />\n<vcount>", i);
-            for (int size : mesh_.faceSizes)
-                Put(size);
+            // A one-face polyhedron is its face's front and back, a pair written without a trailing blank.
+            const bool oneFace = structure_->atoms[polyCentres_[p]].polyPtr->nFaces == 1 && mesh_.faceSizes.size() == 2;
+            if (oneFace) {
+                Print("%d %d", mesh_.faceSizes[0], mesh_.faceSizes[1]);
+            } else {
+                for (int size : mesh_.faceSizes)
+                    Put(size);
+            }
             Print("</vcount>\n<p>");
             size_t at = 0;
             for (size_t face = 0; face < mesh_.faceSizes.size(); ++face)

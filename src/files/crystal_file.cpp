@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kLineReadNotOpen = 1154;
 constexpr int kLineWriteNotOpen = 2051;
+constexpr int kLineDocumentNotOpen = 1304;
 constexpr int kLineWriteFrameworkFailure = 1329;
 constexpr int kLineUnsupportedType = 1699;
 constexpr int kLineCantRead = 1712;
@@ -302,11 +303,18 @@ bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
     return false;
 }
 
+bool CQNCrystalFile::CanWrite() const
+{
+    return true;
+}
+
 bool CQNCrystalFile::WriteDocument(const StructureRec* source, void* arg)
 {
     SetWriteSource(source);
     CStatus status(kStatusWriting);
     try {
+        if (!IsOpen())
+            throw CQNXFileNotOpen(kExceptionMessage, 0, kLineDocumentNotOpen);
         WriteContents(arg);
         return true;
     } catch (CQNXFile& error) {

@@ -66,6 +66,8 @@ public:
     // without a map, which the caller aborts. Any other failure (memory) is thrown.
     bool WriteDocument(const StructureRec* source, void* arg = nullptr);
 
+    // A native document is written as well as read.
+    bool CanWrite() const override;
     void ReadContents(void* arg) override;
     void WriteContents(void* arg) override;
     void Close() override;

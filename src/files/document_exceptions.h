@@ -17,5 +17,3 @@ QN_DECLARE_EXCEPTION(CQNXFileViewerCantRead, CQNXFile, 22922);
 // angles that do not enclose a volume (the three angles, as text).
 QN_DECLARE_EXCEPTION(CQNXFileCellEdgeTooShort, CQNXFileInvalid, 22924);
 QN_DECLARE_EXCEPTION(CQNXFileCellWithoutVolume, CQNXFileInvalid, 22925);
-// A crystal whose stored cell repeats multiply to 0 and cannot be recovered from its atoms.
-QN_DECLARE_EXCEPTION(CQNXFileBadCellRange, CQNXFile, 22923);

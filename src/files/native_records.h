@@ -114,8 +114,8 @@ void ReadVectors(CQNCrystalFile& file, StructureRec& s);
 // The origin choice (0, 1 or 2) of a table symbol with a stored origin shift; the shift may be corrected.
 int ResolveOriginChoice(const QString& symbol, float alpha, float beta, float gamma, float shift[3]);
 // Rebuilds the cell repeats of a crystal whose stored repeats multiply to 0, from the atoms as read (entry i
-// with its saved index). False when the atoms do not tell; throws CQNXFileBadCellRange when the counts it
-// would divide by are 0.
+// with its saved index). False when the atoms do not tell, also when the counts it would divide by are 0; the
+// caller then warns of a corrupted cell range and rebuilds the atoms from the sites.
 struct ReadAtomEntry {
     int32_t index = 0;
     int32_t site = 0;

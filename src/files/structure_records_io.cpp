@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace NativeRecords {
@@ -32,7 +33,6 @@ constexpr int kLineUncertainties = 3953;
 constexpr int kLineAtomSite = 3010;
 constexpr int kLineAtomBond = 3011;
 constexpr int kLineTooManyAtoms = 3012;
-constexpr int kLineCellRange = 3013;
 constexpr int kLineRepeatedAtom = 3014;
 constexpr int kLineCellEdge = 3015;
 constexpr int kLineCellAngles = 3017;
@@ -247,12 +247,13 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
 {
     if (s.numSites <= 0 || !s.sites)
         return false;
+    // Counts that would divide by zero, or give no cell, tell nothing: the caller repairs the range.
     const SiteRec& first = s.sites[0];
     if (first.numInCell <= 0)
-        throw CQNXFileBadCellRange(kExceptionMessage, 0, kLineCellRange);
+        return false;
     const int64_t cellCount = (int64_t(first.lastAtom) - first.firstAtom + 1) / first.numInCell;
     if (cellCount <= 0)
-        throw CQNXFileBadCellRange(kExceptionMessage, 0, kLineCellRange);
+        return false;
 
     int na = 0, nb = 0, nc = 0;
     GetPlotRangeCellCounts(&s, na, nb, nc);
@@ -263,11 +264,11 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
         return true;
     }
 
-    // The cell an entry lies in, counted from its site's first atom.
-    auto cellIndex = [&](const ReadAtomEntry& entry) -> int64_t {
+    // The cell an entry lies in, counted from its site's first atom; none for a site without atoms in the cell.
+    auto cellIndex = [&](const ReadAtomEntry& entry) -> std::optional<int64_t> {
         const SiteRec& site = s.sites[entry.site];
         if (site.numInCell <= 0)
-            throw CQNXFileBadCellRange(kExceptionMessage, 0, kLineCellRange);
+            return std::nullopt;
         return (int64_t(entry.index) - site.firstAtom) / site.numInCell;
     };
     const ReadAtomEntry* alongB = nullptr;
@@ -281,18 +282,20 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
     }
     if (!alongB || !alongC)
         return false;
-    const int64_t na64
-        = (cellIndex(*alongB) - int64_t(std::floor(alongB->fract[0]))) / int64_t(std::floor(alongB->fract[1]));
+    const std::optional<int64_t> cellB = cellIndex(*alongB);
+    const std::optional<int64_t> cellC = cellIndex(*alongC);
+    if (!cellB || !cellC)
+        return false;
+    const int64_t na64 = (*cellB - int64_t(std::floor(alongB->fract[0]))) / int64_t(std::floor(alongB->fract[1]));
     if (na64 <= 0)
         return false;
-    const int64_t nb64
-        = (cellIndex(*alongC) - int64_t(std::floor(alongC->fract[1])) * na64 - int64_t(std::floor(alongC->fract[0])))
+    const int64_t nb64 = (*cellC - int64_t(std::floor(alongC->fract[1])) * na64 - int64_t(std::floor(alongC->fract[0])))
         / (int64_t(std::floor(alongC->fract[2])) * na64);
     if (nb64 <= 0)
-        throw CQNXFileBadCellRange(kExceptionMessage, 0, kLineCellRange);
+        return false;
     const int64_t nc64 = cellCount / (na64 * nb64);
     if (nc64 <= 0 || na64 > kMaxDocumentAtoms || nb64 > kMaxDocumentAtoms || nc64 > kMaxDocumentAtoms)
-        throw CQNXFileBadCellRange(kExceptionMessage, 0, kLineCellRange);
+        return false;
     cells[0] = int(na64);
     cells[1] = int(nb64);
     cells[2] = int(nc64);

@@ -36,8 +36,9 @@ struct SavedPolyhedronRec {
     uint8_t faceCounts[6] = {};
     std::vector<uint8_t> ligands;
 };
-// The stored polyhedron rebuilt on the atom's present bonds; null (after reporting CQNXBondReferenceErr once
-// through the alert) when the record names ligands the atom does not have or is shorter than its counts.
+// The stored polyhedron rebuilt on the atom's present bonds; null when the record names ligands the atom does
+// not have or is shorter than its counts, after reporting CQNXBondReferenceErr through the alert for each ligand
+// number without a bond and once for the missing part of a short record.
 PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const SavedPolyhedronRec& saved);
 
 // Whether the site is a corner of a more highly coordinated centre, and whether it bonds to its own kind.

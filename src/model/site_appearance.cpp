@@ -1,6 +1,7 @@
 #include "model/site_appearance.h"
 
 #include "core/matrix3x3.h"
+#include "core/shared_constants.h"
 #include "core/site_label.h"
 #include "core/status.h"
 #include "model/model_globals.h"
@@ -67,9 +68,15 @@ void Greyscale(QNGraphics::CColor& colour)
     colour = QNGraphics::CColor((colour.GetValue() & 0xFF000000u) | (g << 16) | (g << 8) | g);
 }
 
-int DigitCount(double value, double base)
+int DecimalDigits(double value)
 {
-    return static_cast<int>(std::log10(value) / std::log10(base)) + 1;
+    return static_cast<int>(std::log10(value)) + 1;
+}
+
+// Divided by log10(16) rounded to float, which is a little large: an exact power of 16 counts one digit fewer.
+int HexadecimalDigits(double value)
+{
+    return static_cast<int>(std::log10(value) / kLog10Of16F) + 1;
 }
 
 } // namespace
@@ -188,8 +195,8 @@ void GenerateSiteLabels(StructureRec* s)
             symbol = element.GetSymbol().trimmed();
             const int e = static_cast<int>(symbol.size());
             const double x = perElement[element.Code()];
-            const int d = DigitCount(x, 10.0);
-            const int h = DigitCount(x, 16.0);
+            const int d = DecimalDigits(x);
+            const int h = HexadecimalDigits(x);
             if (d <= 6 - e) {
                 hexadecimal = false;
             } else if (h <= 6 - e) {

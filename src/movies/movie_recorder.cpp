@@ -117,13 +117,16 @@ QString ProposedMovieName(const QString& name, const CMovieWindow* activeWindow)
     if (proposed.isEmpty() && activeWindow) {
         proposed = activeWindow->Title();
         const qsizetype dot = proposed.lastIndexOf(QLatin1Char('.'));
-        // The last extension only, and never a dot that starts the name or sits in a folder part.
-        if (dot > 0 && proposed.indexOf(QLatin1Char('/'), dot) < 0 && proposed.indexOf(QLatin1Char(' '), dot) < 0)
+        // The last extension only, and never a dot that sits in a folder part. A title that is only an extension
+        // (".cif") is no name: it would propose a hidden file.
+        if (dot >= 0 && proposed.indexOf(QLatin1Char('/'), dot) < 0 && proposed.indexOf(QLatin1Char(' '), dot) < 0)
             proposed.truncate(dot);
     }
+    // Blanks are no name either: trimmed first, they get the default too.
+    proposed = proposed.trimmed();
     if (proposed.isEmpty())
         proposed = LoadResString(StringIds::kMovieDefaultName);
-    return proposed.trimmed();
+    return proposed;
 }
 
 std::unique_ptr<CMovieRecorder> CreateMovieRecorder(uint32_t type, QWidget* parent)

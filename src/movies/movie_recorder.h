@@ -81,8 +81,8 @@ protected:
 // A new recorder of the movie type, or null for 'none', another type or a failed construction.
 std::unique_ptr<CMovieRecorder> CreateMovieRecorder(uint32_t type, QWidget* parent);
 
-// The name the movie save dialog proposes: `name`, else the active window's title without its last extension,
-// else "Lumenic Movie"; trimmed.
+// The name the movie save dialog proposes, trimmed: `name`, else the active window's title without its last
+// extension, else (also when that leaves nothing) "Lumenic Movie".
 QString ProposedMovieName(const QString& name, const CMovieWindow* activeWindow);
 
 // What the movies ask of the application: the active structure window, and the save dialog (title, filter,

@@ -1,25 +1,45 @@
 #include "relax/energy_history.h"
 
-void CEnergyHistory::Record(double energy)
+CEnergyHistory::CEnergyHistory(int64_t size)
+    : size_(size)
+    , ring_(std::make_unique_for_overwrite<double[]>(static_cast<size_t>(size)))
 {
-    if (!runs_.empty() && runs_.back().energy == energy)
-        ++runs_.back().passes;
-    else
-        runs_.push_back({energy, 1});
-    if (++count_ <= size_)
-        return;
-    --count_;
-    if (--runs_.front().passes == 0)
-        runs_.pop_front();
+}
+
+void CEnergyHistory::Record(int32_t step, double energy)
+{
+    double& slot = ring_[static_cast<size_t>(step % size_)];
+    // Once the window is full, the slot holds the energy of `size` passes ago, which leaves it.
+    if (recorded_ >= size_) {
+        sum_ -= slot;
+        sumOfSquares_ -= slot * slot;
+    }
+    slot = energy;
+    sum_ += energy;
+    sumOfSquares_ += energy * energy;
+    if (++recorded_ % size_ == 0)
+        SumAfresh();
+}
+
+void CEnergyHistory::Restart()
+{
+    recorded_ = 0;
+    sum_ = 0;
+    sumOfSquares_ = 0;
 }
 
 void CEnergyHistory::Sums(double& sum, double& sumOfSquares) const
 {
-    sum = 0;
-    sumOfSquares = 0;
-    for (const Run& run : runs_) {
-        const double passes = static_cast<double>(run.passes);
-        sum += run.energy * passes;
-        sumOfSquares += run.energy * run.energy * passes;
+    sum = sum_;
+    sumOfSquares = sumOfSquares_;
+}
+
+void CEnergyHistory::SumAfresh()
+{
+    sum_ = 0;
+    sumOfSquares_ = 0;
+    for (int64_t i = 0; i < size_; ++i) {
+        sum_ += ring_[static_cast<size_t>(i)];
+        sumOfSquares_ += ring_[static_cast<size_t>(i)] * ring_[static_cast<size_t>(i)];
     }
 }

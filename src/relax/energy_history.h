@@ -1,36 +1,34 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 
-// The energies of the last `size` Monte Carlo passes, for their mean and spread. The energy changes only when a
-// move is accepted, so the window is kept as runs of equal values: memory follows the number of changes within
-// the window rather than its length (which grows with the square of the atom count), and shrinks as the
-// annealing cools and most moves are turned down.
+// The energies of the last `size` Monte Carlo passes, for their mean and spread: a ring of `size` values made
+// before the loop, so that nothing is allocated while it runs. Its pages are touched only as passes fill them.
+// The sums are kept as values come and go, and summed afresh each time the window has been rewritten, so that
+// no rounding builds up.
 class CEnergyHistory {
 public:
-    explicit CEnergyHistory(int64_t size)
-        : size_(size)
-    {
-    }
+    // Throws std::bad_alloc when the ring cannot be made.
+    explicit CEnergyHistory(int64_t size);
 
-    void Record(double energy);
+    // history[step mod size] = energy. The steps recorded since the last Restart run on one by one.
+    void Record(int32_t step, double energy);
+    // A new window (after a skip ahead): what the ring holds no longer counts.
+    void Restart();
 
     int64_t size() const { return size_; }
-    // How many of the last `size` passes are held (at most size).
-    int64_t count() const { return count_; }
-    // The sum and the sum of squares of the energies held, summed afresh so that no rounding builds up.
+    // How many passes since the start or the last restart are held (at most size).
+    int64_t count() const { return recorded_ < size_ ? recorded_ : size_; }
+    // The sum and the sum of squares of the energies held.
     void Sums(double& sum, double& sumOfSquares) const;
-    size_t Runs() const { return runs_.size(); }
 
 private:
-    struct Run {
-        double energy;
-        int64_t passes;
-    };
+    void SumAfresh();
 
     int64_t size_;
-    int64_t count_ = 0;
-    std::deque<Run> runs_;
+    std::unique_ptr<double[]> ring_;
+    int64_t recorded_ = 0;
+    double sum_ = 0;
+    double sumOfSquares_ = 0;
 };

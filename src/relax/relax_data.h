@@ -4,6 +4,7 @@
 #include "platform/messages/message_types.h"
 #include "relax/relax_atom.h"
 #include "relax/relax_terms.h"
+#include "relax/relax_text.h"
 
 #include <QString>
 
@@ -41,7 +42,7 @@ struct RelaxMoleculeData {
     int32_t stepsReported = 0;
     int32_t plotsPosted = 0;
     CRelaxPlotTimer plotTimer{false};
-    QString statusText; // written by the Monte Carlo loop, travels with the next plot
+    CRelaxStatusText statusText; // written by the Monte Carlo loop, travels with the next plot
     const std::atomic<bool>* stopFlag = nullptr;
     // The relaxation thread's running average of the seconds its window takes to draw a plot; it travels with
     // every plot copy, and the window that draws the copy folds its time in (on the UI thread only).

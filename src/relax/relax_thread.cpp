@@ -108,7 +108,7 @@ bool CRelaxMoleculeThread::PrepareRelaxData(CRelaxWindow& window, const std::vec
     data_.window = window.RelaxWindowHandle();
     data_.stepsReported = 0;
     data_.plotsPosted = 0;
-    data_.statusText.clear();
+    data_.statusText.Clear();
     data_.plotTimer.Restart();
     stopRequested_.store(false);
     data_.stopFlag = &stopRequested_;

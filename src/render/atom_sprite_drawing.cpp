@@ -11,6 +11,7 @@
 #include "render/atom_marker.h"
 #include "render/atom_styles.h"
 #include "render/depth_cueing.h"
+#include "render/drawing_quality.h"
 #include "render/render_context.h"
 #include "render/shapes.h"
 #include "render/sprite_blit.h"
@@ -346,6 +347,14 @@ void DrawSelectionRim(Gdiplus::Graphics* graphics, const Gdiplus::Region* region
         return;
     const Gdiplus::ARGB mark = MarkColour(atomColour);
     const Gdiplus::GraphicsState saved = graphics->Save();
+    const Gdiplus::SmoothingMode smoothing = graphics->GetSmoothingMode();
+    const Gdiplus::CompositingMode compositing = graphics->GetCompositingMode();
+    const auto restore = [&] {
+        graphics->SetCompositingMode(compositing);
+        RestoreSmoothingMode(graphics, smoothing);
+        graphics->Flush();
+        graphics->Restore(saved);
+    };
     graphics->SetSmoothingMode(PlotRes() < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     Gdiplus::RectF bounds;
@@ -356,7 +365,7 @@ void DrawSelectionRim(Gdiplus::Graphics* graphics, const Gdiplus::Region* region
     if (w <= 2) {
         Gdiplus::SolidBrush brush{Gdiplus::Color(mark)};
         graphics->FillRegion(&brush, region);
-        graphics->Restore(saved);
+        restore();
         return;
     }
     const int K = std::clamp(w / 3, 1, 8);
@@ -376,5 +385,5 @@ void DrawSelectionRim(Gdiplus::Graphics* graphics, const Gdiplus::Region* region
         if (i != 1)
             InsetRegion(graphics, inner.get(), -u, -u);
     }
-    graphics->Restore(saved);
+    restore();
 }

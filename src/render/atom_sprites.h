@@ -12,8 +12,8 @@ class CVisibleDisc;
 
 // Shades the sprites of the structure's model (and clouds with `overlaySurface`) and records the smallest drawn
 // radius of the paint. False when clouds were wanted and none could be made. When shading fails the sphere
-// caches are dropped, "Unable to draw atoms." is reported (once until shading works again) and this paint is
-// drawn as a wire frame (PaintedModel); the structure keeps its model.
+// caches are dropped, the structure's model becomes the wire frame, "Unable to draw atoms." is reported for
+// each failure, and the rest of this paint is drawn as a wire frame too (PaintedModel).
 bool PrepareAtomSprites(Gdiplus::Graphics* graphics, StructureRec* structure);
 
 // Style preparers: the number of atom types shaded, 0 after a failure.

@@ -364,6 +364,8 @@ void DrawAtomStyled(Gdiplus::Bitmap* target, Gdiplus::Graphics* graphics, const 
     }
     const Gdiplus::Rect rect(args.centre.X - E, args.centre.Y - E, 2 * E + 1, 2 * E + 1);
     const Gdiplus::GraphicsState saved = graphics->Save();
+    const Gdiplus::SmoothingMode smoothing = graphics->GetSmoothingMode();
+    const Gdiplus::CompositingMode compositing = graphics->GetCompositingMode();
     if (args.clip)
         graphics->IntersectClip(args.clip);
     graphics->SetSmoothingMode(StyleSmoothing());
@@ -436,5 +438,7 @@ void DrawAtomStyled(Gdiplus::Bitmap* target, Gdiplus::Graphics* graphics, const 
             args.clip->GetBounds(&bounds, graphics);
         DrawSelectionMark(graphics, bounds, colour);
     }
+    graphics->SetCompositingMode(compositing);
+    RestoreSmoothingMode(graphics, smoothing);
     graphics->Restore(saved);
 }

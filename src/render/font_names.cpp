@@ -16,6 +16,7 @@
 #include "platform/strings/string_table.h"
 #include "render/dpi_conversions.h"
 #include "render/formatted_text.h"
+#include "render/text_look.h"
 
 namespace {
 
@@ -232,6 +233,23 @@ std::unique_ptr<QFont> FontFromDescription(const LOGFONT& d)
 
 } // namespace
 
+float MakePlainFontDescription(LOGFONT& description)
+{
+    description.lfWidth = description.lfEscapement = description.lfOrientation = 0;
+    description.lfWeight = FW_NORMAL;
+    description.lfItalic = description.lfUnderline = description.lfStrikeOut = 0;
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfOutPrecision = description.lfClipPrecision = 0;
+    description.lfPitchAndFamily = DEFAULT_PITCH;
+    CQNPoint points;
+    PixelsToPoints(points, nullptr, CQNPoint(0, float(std::abs(description.lfHeight))));
+    Gdiplus::TextRenderingHint hint;
+    uint8_t quality = 0;
+    ChooseTextRenderingHint(nullptr, 0, points.GetFloatY(), CurrentTextLook().forceGreyScaleText, &hint, &quality);
+    description.lfQuality = quality;
+    return points.GetFloatY();
+}
+
 std::unique_ptr<QFont> CreateFontFromLogFont(LOGFONT& description)
 {
     const LOGFONT entry = description;
@@ -241,22 +259,11 @@ std::unique_ptr<QFont> CreateFontFromLogFont(LOGFONT& description)
         font = FontFromDescription(description);
     }
     if (!font) {
-        description.lfWidth = description.lfEscapement = description.lfOrientation = 0;
-        description.lfWeight = FW_NORMAL;
-        description.lfItalic = description.lfUnderline = description.lfStrikeOut = 0;
-        description.lfCharSet = DEFAULT_CHARSET;
-        description.lfOutPrecision = description.lfClipPrecision = 0;
-        description.lfPitchAndFamily = DEFAULT_PITCH;
-        Gdiplus::TextRenderingHint hint;
-        uint8_t quality = 0;
-        ChooseTextRenderingHint(nullptr, 0, 0, false, &hint, &quality);
-        description.lfQuality = quality;
+        const float points = MakePlainFontDescription(description);
         // A plain font of the application's family at the description's size.
-        CQNPoint points;
-        PixelsToPoints(points, nullptr, CQNPoint(0, float(std::abs(entry.lfHeight))));
         auto plain = std::make_unique<QFont>(QApplication::font());
-        if (points.GetFloatY() > 0)
-            plain->setPointSizeF(points.GetFloatY());
+        if (points > 0)
+            plain->setPointSizeF(points);
         plain->setWeight(QFont::Normal);
         if (QFontInfo(*plain).family().isEmpty())
             return nullptr;

@@ -51,6 +51,11 @@ void ClearFontCaches();
 
 // Windows-shaped fonts for dialogs and owner-drawn controls (the painter's fonts here).
 
+// The description of the last attempt of CreateFontFromLogFont: plain (no width, escapement or orientation,
+// regular weight, no italic, underline or strike-out, the default character set, precisions and pitch) and of
+// the text quality chosen for its height in points and the force-grey-scale setting. Returns that height.
+float MakePlainFontDescription(LOGFONT& description);
+
 // A font from a description: as described; else with the face "Arial"; else a plain regular font of the
 // description's height. Null when the face and "Arial" are both missing and no plain font can be made; the
 // description is then left as changed by the last attempt, otherwise it is unchanged.

@@ -19,7 +19,8 @@ struct RenderState {
     // Size in pixels of the current paint rectangle; the projection centres the model in it.
     int paintWidth = 0;
     int paintHeight = 0;
-    // Atoms could not be shaded for the paint in progress: it is drawn as a wire frame, the model stays.
+    // Atoms could not be shaded for the paint in progress: it goes on as a wire frame, as the structure's model
+    // (turned to the wire frame by the failure) does from the next paint on.
     bool atomsAsWireFrame = false;
 };
 

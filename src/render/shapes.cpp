@@ -505,6 +505,9 @@ void DrawAngleMeasurement(Gdiplus::Graphics* graphics, bool dashed, float value,
         const float d = 40 * plotScale;
         const Gdiplus::RectF arcBox(
             std::floor(mark.a.X - d / 2), std::floor(mark.a.Y - d / 2), std::floor(d), std::floor(d));
+        // The arc of a dashed mark is dashed in its outline too; only the arms keep a solid outline.
+        if (dashed)
+            outlinePen->SetDashStyle(Gdiplus::DashStyleDash);
         graphics->DrawArc(outlinePen.get(), arcBox, float(start), float(sweep));
         graphics->DrawArc(mainPen.get(), arcBox, float(start), float(sweep));
 

@@ -72,9 +72,9 @@ public:
     bool IsAlternativeSetting() const;
     // Copies the operators out, filling the list on first demand.
     void GetOperators(std::vector<CSymOp>& out);
-    // The move from origin choice 1 to origin choice 2 of the group's number, in the row's own axes: a point
-    // at x for origin choice 1 lies at x + shift for origin choice 2. False (and a zero shift) for a group
-    // without two origins.
+    // The move from origin choice 1 to origin choice 2 of the group's number, on the standard axes whatever the
+    // row's setting: a point at x for origin choice 1 lies at x + shift for origin choice 2. False (and a zero
+    // shift) for a group without two origins, and for the A and B settings of a number that has two.
     bool GetOriginShift(Vector3* shift) const;
     // Fixes the cell parameters that the crystal system of `symbol` fixes, and tells which stay free (a, b, c,
     // alpha, beta, gamma).

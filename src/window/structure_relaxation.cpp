@@ -140,18 +140,18 @@ bool CStructureRelaxation::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPa
         return false;
     const uint64_t runId = uint64_t(wParam);
     const bool done = IsEitherForm(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync);
-    // A relaxation given up by a stop that timed out still ends on its own and reports: what it sends belongs to
-    // no relaxation this window holds (one started since must not be reset, nor the model moved by old plots, nor
-    // the log filled with its texts), so its records are only freed. Its end is the last it sends.
-    if (IsAbandonedRun(runId)) {
-        if (done)
-            std::erase(abandonedRunIds_, runId);
-        return true;
-    }
-    // A relaxation stopped in time still tells the log how it ended, also once another has started.
+    // Every relaxation tells the log how it went, also one stopped (in time or not) once another has started.
     if (IsEitherForm(message, QNMsgRelaxMoleculeRequestWrite, QNMsgRelaxMoleculeRequestWriteAsync)) {
         if (const auto* text = reinterpret_cast<const QString*>(lParam))
             WriteRelaxLog(*this, *text);
+        return true;
+    }
+    // A relaxation given up by a stop that timed out still ends on its own: its plots and its end belong to no
+    // relaxation this window holds (one started since must not be reset, nor the model moved by old plots), so
+    // their records are only freed. Its end is the last it sends.
+    if (IsAbandonedRun(runId)) {
+        if (done)
+            std::erase(abandonedRunIds_, runId);
         return true;
     }
     // Only the running relaxation moves the model: the plots still queued from one that was stopped are freed.
@@ -178,7 +178,7 @@ void CStructureRelaxation::OnPlot(LPARAM lParam)
     frame->plotTimer.Restart();
     ApplyRelaxFrame(structure, *frame);
     RenderRelaxModel();
-    WriteRelaxLog(*this, frame->statusText);
+    WriteRelaxLog(*this, frame->statusText.Text());
     const float seconds = frame->plotTimer.Stop();
     // The copy counts its plots from 1: it was counted before it was made. A stopped relaxation's object is gone,
     // and its average with it.

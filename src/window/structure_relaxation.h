@@ -57,8 +57,9 @@ private:
 
     CGraphicsWnd& window_;
     std::unique_ptr<CRelaxMoleculeThread> thread_;
-    // The relaxations given up by a stop that timed out, until their "RelaxMoleculeDone": nothing of theirs applies.
-    // What one stopped in time still sends is its texts and its end, which are logged, and plots, which are freed.
+    // The relaxations given up by a stop that timed out, until their "RelaxMoleculeDone": their texts are logged,
+    // their plots and their end ignored. What one stopped in time still sends is its texts and its end, which are
+    // logged, and plots, which are freed.
     std::vector<uint64_t> abandonedRunIds_;
     RelaxRunOptions options_;
 };

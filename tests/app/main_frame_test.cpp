@@ -16,6 +16,7 @@
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_ids.h"
+#include "prefs/pref_value.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "support/fake_desktop.h"
@@ -31,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -311,10 +314,22 @@ TEST_F(MainFrameTest, ThePreferencesCommandShowsNothingAndChangesNothing)
 {
     CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
     ASSERT_NE(frame, nullptr);
+    ASSERT_NE(g_pPreferences, nullptr);
+    const CPreferences* set = g_pPreferences;
+    const auto preferenceTexts = [] {
+        std::vector<std::pair<QString, QString>> texts;
+        for (const CPrefValue* value : g_pPreferences->Values())
+            texts.emplace_back(value->GetKey(), value->FormatText());
+        return texts;
+    };
+    const std::vector<std::pair<QString, QString>> preferences = preferenceTexts();
+    ASSERT_FALSE(preferences.empty());
     const QWidgetList before = QApplication::topLevelWidgets();
     ASSERT_TRUE(frame->OnCmdMsg(CWinQNMainFrame::kCmdPreferences, CCmdTarget::kCommandCode, nullptr));
     EXPECT_EQ(QApplication::topLevelWidgets(), before);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(g_pPreferences, set) << "the set was replaced";
+    EXPECT_EQ(preferenceTexts(), preferences);
 }
 
 TEST_F(MainFrameTest, StructureWindowsAreFoundByTheirFile)

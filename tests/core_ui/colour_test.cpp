@@ -1,10 +1,13 @@
 #include "core/colour.h"
+#include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/grey_hatch_brushes.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 using QNGraphics::CColor;
 
@@ -54,14 +57,24 @@ TEST(Colour, LuminanceIsQuantised)
 
 TEST(Colour, GreyHatchBuckets)
 {
+    // Six brushes of the test's own in the shared slots, so that the brush returned tells which slot it came from.
+    std::array<Gdiplus::SolidBrush, kGreyHatchBrushCount> brushes{Gdiplus::SolidBrush(Gdiplus::Color(0xFFFFFFFF)),
+        Gdiplus::SolidBrush(Gdiplus::Color(0xFFCCCCCC)), Gdiplus::SolidBrush(Gdiplus::Color(0xFF999999)),
+        Gdiplus::SolidBrush(Gdiplus::Color(0xFF666666)), Gdiplus::SolidBrush(Gdiplus::Color(0xFF333333)),
+        Gdiplus::SolidBrush(Gdiplus::Color(0xFF000000))};
+    std::array<Gdiplus::Brush*, kGreyHatchBrushCount> shared{};
+    for (int i = 0; i < kGreyHatchBrushCount; ++i)
+        shared[size_t(i)] = std::exchange(g_greyHatchBrushes[i], &brushes[size_t(i)]);
     // (grey byte, index into the shared brushes: 0 solid white ... 5 solid black)
     const std::pair<int, int> cases[] = {{0, 5}, {42, 5}, {43, 4}, {85, 4}, {86, 3}, {127, 3}, {128, 2}, {170, 2},
         {171, 1}, {212, 1}, {213, 0}, {255, 0}};
     for (const auto& [grey, index] : cases) {
         const CColor c = Argb(255, grey, grey, grey);
         EXPECT_EQ(c.GetGreyHatchIndex(), index) << grey;
-        EXPECT_EQ(c.GetGreyHatchBrush(), g_greyHatchBrushes[index]);
+        EXPECT_EQ(c.GetGreyHatchBrush(), &brushes[size_t(index)]) << grey;
     }
+    for (int i = 0; i < kGreyHatchBrushCount; ++i)
+        g_greyHatchBrushes[i] = shared[size_t(i)];
 }
 
 TEST(Colour, BlendOver)

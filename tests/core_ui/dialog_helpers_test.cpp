@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include <set>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -84,17 +84,41 @@ TEST(PartialFloat, TheStrictExchangeThrowsAfterPrompting)
 
 TEST(ViewDirectionPresets, DirectionsAndTheirNormals)
 {
+    // Every preset: its command, the direction (or plane normal), whether it is a normal, and the up vector.
+    const struct {
+        uint32_t command;
+        Vector3 vector;
+        bool isNormal;
+        Vector3 up;
+    } presets[] = {
+        {33068, {0, 0, 1}, false, {0, 1, 0}},
+        {33069, {0, 1, 0}, false, {0, 0, 1}},
+        {33070, {0, 1, 1}, false, {1, 0, 0}},
+        {33071, {1, 0, 0}, false, {0, 0, 1}},
+        {33072, {1, 0, 1}, false, {0, 1, 0}},
+        {33073, {1, 1, 0}, false, {0, 0, 1}},
+        {33074, {1, 1, 1}, false, {0, 0, 1}},
+        {33075, {0, 0, 1}, true, {0, 1, 0}},
+        {33076, {0, 1, 0}, true, {0, 0, 1}},
+        {33077, {0, 1, 1}, true, {1, 0, 0}},
+        {33078, {1, 0, 0}, true, {0, 0, 1}},
+        {33079, {1, 0, 1}, true, {0, 1, 0}},
+        {33080, {1, 1, 0}, true, {0, 0, 1}},
+        {33081, {1, 1, 1}, true, {0, 0, 1}},
+    };
     Vector3 vector(9, 9, 9), up(9, 9, 9);
     bool isNormal = false;
-    EXPECT_TRUE(CUtils::GetViewDirectionPreset(CommandIds::kViewNormalTo101, vector, isNormal, up));
-    EXPECT_EQ(vector, Vector3(1, 0, 1));
-    EXPECT_TRUE(isNormal);
-    EXPECT_EQ(up, Vector3(0, 1, 0));
-
-    EXPECT_TRUE(CUtils::GetViewDirectionPreset(CommandIds::kViewAlongA, vector, isNormal, up));
-    EXPECT_EQ(vector, Vector3(1, 0, 0));
-    EXPECT_FALSE(isNormal);
-    EXPECT_EQ(up, Vector3(0, 0, 1));
+    for (const auto& preset : presets) {
+        SCOPED_TRACE(preset.command);
+        isNormal = !preset.isNormal;
+        EXPECT_TRUE(CUtils::GetViewDirectionPreset(preset.command, vector, isNormal, up));
+        EXPECT_EQ(vector, preset.vector);
+        EXPECT_EQ(isNormal, preset.isNormal);
+        EXPECT_EQ(up, preset.up);
+    }
+    EXPECT_EQ(kViewDirectionPresets.size(), std::size(presets));
+    EXPECT_EQ(CommandIds::kViewAlongA, 33071u);
+    EXPECT_EQ(CommandIds::kViewNormalTo101, 33079u);
 
     for (const uint32_t unknown : {33067u, 33082u, 0u}) {
         isNormal = false;
@@ -103,19 +127,6 @@ TEST(ViewDirectionPresets, DirectionsAndTheirNormals)
         EXPECT_EQ(up, Vector3());
         EXPECT_TRUE(isNormal);
     }
-
-    // Every direction's normal is its command + 7, with the same vectors; no command is listed twice.
-    std::set<uint32_t> commands;
-    for (const ViewDirectionPresetRec& direction : kViewDirectionPresets) {
-        commands.insert(direction.commandId);
-        if (direction.isNormal)
-            continue;
-        EXPECT_TRUE(CUtils::GetViewDirectionPreset(direction.commandId + 7, vector, isNormal, up));
-        EXPECT_TRUE(isNormal);
-        EXPECT_EQ(vector, direction.vector);
-        EXPECT_EQ(up, direction.up);
-    }
-    EXPECT_EQ(commands.size(), kViewDirectionPresets.size());
 }
 
 TEST(UpdateGuard, ReleaseLowersTheDepthOnce)

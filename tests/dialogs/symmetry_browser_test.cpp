@@ -33,8 +33,15 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <span>
 
 namespace {
+
+// The entries the model writes to the space-group list for a system row and a lattice letter.
+std::span<const SpacegroupListItem> Listed(const CSymBrowserModel& model, int system, QChar letter)
+{
+    return std::span(SpacegroupList().data(), size_t(model.FillGroupList(system, letter)));
+}
 
 TEST(SymBrowserModel, EverySettingIsListedOnceWithItsSymbol)
 {
@@ -44,7 +51,7 @@ TEST(SymBrowserModel, EverySettingIsListedOnceWithItsSymbol)
     int entries = 0;
     for (int system = 0; system < int(model.SystemNames().size()); ++system)
         for (QChar letter : model.LatticeLetters(system))
-            for (const SymBrowserEntryRec& entry : model.Groups(system, letter)) {
+            for (const SpacegroupListItem& entry : Listed(model, system, letter)) {
                 ++entries;
                 rows.insert(entry.group.GetRow());
                 EXPECT_TRUE(entry.text.startsWith(entry.group.GetSymbol(kSymbolShort))) << entry.group.GetRow();
@@ -59,15 +66,15 @@ TEST(SymBrowserModel, StandardListsHoldTheFirstListedSettings)
     CSymBrowserModel model;
     ASSERT_EQ(model.SystemNames().front(), "Triclinic");
     EXPECT_EQ(model.LatticeLetters(0), "P");
-    std::vector<SymBrowserEntryRec> triclinic = model.Groups(0, u'P');
+    const std::span<const SpacegroupListItem> triclinic = Listed(model, 0, u'P');
     ASSERT_EQ(triclinic.size(), 2u);
     EXPECT_EQ(triclinic[0].text, "P 1");
     EXPECT_EQ(triclinic[1].text, "P -1");
     int standard = 0;
     for (int system = 0; system < int(model.SystemNames().size()); ++system)
         for (QChar letter : model.LatticeLetters(system))
-            for (const SymBrowserEntryRec& entry : model.Groups(system, letter)) {
-                EXPECT_TRUE(entry.standard);
+            for (const SpacegroupListItem& entry : Listed(model, system, letter)) {
+                EXPECT_TRUE(CSymBrowserModel::IsStandardSetting(entry.group));
                 ++standard;
             }
     // One first-listed setting per number, two for the rhombohedral groups' axes.
@@ -80,7 +87,7 @@ TEST(SymBrowserModel, StandardListsHoldTheFirstListedSettings)
     CSymBrowserModel finder;
     SymbolSearchRec search = finder.FindSymbol(QStringLiteral("P 21/c"));
     ASSERT_TRUE(search.found);
-    EXPECT_EQ(finder.Groups(search.systemRow, search.letter)[size_t(search.entry)].group.GetNumber(), 14);
+    EXPECT_EQ(Listed(finder, search.systemRow, search.letter)[size_t(search.entry)].group.GetNumber(), 14);
     EXPECT_FALSE(finder.ShowNonStandard());
     ASSERT_TRUE(finder.FindSymbol(QStringLiteral("P 1 1 21/a")).found);
     EXPECT_TRUE(finder.ShowNonStandard());
@@ -122,7 +129,7 @@ TEST(SymBrowserModel, ATypedSymbolSelectsTheSettingItNames)
         EXPECT_EQ(model.ShowNonStandard(), c.nonStandard) << c.typed;
         if (!c.item)
             continue;
-        const std::vector<SymBrowserEntryRec> entries = model.Groups(system, letter);
+        const std::span<const SpacegroupListItem> entries = Listed(model, system, letter);
         ASSERT_GE(entry, 0) << c.typed;
         ASSERT_LT(entry, int(entries.size())) << c.typed;
         EXPECT_EQ(entries[size_t(entry)].text, QString::fromUtf8(c.item)) << c.typed;
@@ -137,7 +144,7 @@ TEST(SymBrowserModel, ATypedSymbolSelectsTheSettingItNames)
             = model.FindSymbol(typed, group.GetOriginChoice(true), SpacegroupRow(group.GetRow()).settingCode);
         ASSERT_TRUE(search.found) << qPrintable(typed);
         ASSERT_GE(search.entry, 0);
-        EXPECT_EQ(model.Groups(search.systemRow, search.letter)[size_t(search.entry)].group.GetRow(), group.GetRow())
+        EXPECT_EQ(Listed(model, search.systemRow, search.letter)[size_t(search.entry)].group.GetRow(), group.GetRow())
             << qPrintable(typed);
         if (!group.MoveNext())
             break;
@@ -150,9 +157,9 @@ TEST(SymBrowserModel, AGroupListIsSearchedInPasses)
 {
     const char* const texts[]
         = {"P 4/m m m", "P 4/m", "P 4/n [origin 1]", "P 4/n [origin 2]", "P 21/c", "F d -3 m [origin 1]"};
-    std::vector<SymBrowserEntryRec> entries;
+    std::vector<SpacegroupListItem> entries;
     for (const char* text : texts)
-        entries.push_back({QString::fromLatin1(text), CSpacegroup(), true});
+        entries.push_back({QString::fromLatin1(text), CSpacegroup()});
     struct Case {
         const char* symbol;
         const char* shortSymbol;
@@ -187,8 +194,7 @@ TEST(SymBrowserModel, AGroupListIsSearchedInPasses)
     CSpacegroup other = first;
     ASSERT_TRUE(other.MoveNext());
     ASSERT_EQ(other.GetNumber(), 14);
-    const std::vector<SymBrowserEntryRec> same
-        = {{QStringLiteral("P 21/c"), first, true}, {QStringLiteral("P 21/c"), other, false}};
+    const std::vector<SpacegroupListItem> same = {{QStringLiteral("P 21/c"), first}, {QStringLiteral("P 21/c"), other}};
     for (const auto& [row, item] : {std::pair{other.GetRow(), 1}, std::pair{first.GetRow(), 0}, std::pair{-1, 0},
              std::pair{CSpacegroup(15).GetRow(), 0}}) {
         bool found = false;
@@ -221,6 +227,26 @@ public:
     std::vector<CSpacegroup> chosen;
     CSymBrowser browser;
 };
+
+// The browser's group list shows the entries of the space-group list from entry 0 upward, and a group picked in
+// it is the setting of the entry at its place; the largest selection, orthorhombic P with every setting, fits.
+TEST(SymBrowser, ItsGroupsAreTheEntriesOfTheSpaceGroupList)
+{
+    BrowserOn on({QStringLiteral("P m m m"), 0, 0});
+    on.browser.NonStandardBox()->click();
+    ASSERT_TRUE(on.browser.NonStandardBox()->isChecked());
+    ASSERT_EQ(on.Current(on.browser.SystemList()), "Orthorhombic");
+    ASSERT_EQ(on.Current(on.browser.LatticeList()), "P");
+    QListWidget* groups = on.browser.GroupList();
+    ASSERT_EQ(groups->count(), 130);
+    for (int i = 0; i < groups->count(); ++i)
+        EXPECT_EQ(groups->item(i)->text(), SpacegroupList()[size_t(i)].text) << i;
+    on.chosen.clear();
+    groups->setCurrentRow(7);
+    ASSERT_EQ(on.chosen.size(), 1u);
+    EXPECT_EQ(on.chosen.front().GetRow(), SpacegroupList()[7].group.GetRow());
+    EXPECT_EQ(on.chosen.front().GetLatticeLetter(), u'P');
+}
 
 TEST(SymBrowser, EnterAppliesATypedSymbolOnceItNamesAGroup)
 {

@@ -2,6 +2,7 @@
 // documents refused without touching the structure already open.
 #include "files/document_test_support.h"
 #include "files/file_exceptions.h"
+#include "files/legacy_crystal_file.h"
 #include "files/native_records.h"
 
 #include "core/element.h"
@@ -405,6 +406,51 @@ TEST(DocumentWriter, AFullDiscIsReportedAndGivesFalse)
     EXPECT_FALSE(written);
     EXPECT_EQ(reportedAt, std::vector<int>{1329});
     EXPECT_FALSE(systemMessage.isEmpty());
+}
+
+// A file object that was never opened is refused by the writer before anything else, at the writer's own line;
+// one opened and not given a structure is refused by the record writer.
+TEST(DocumentWriter, WritingToAFileNotOpenIsReportedWhereItWasFound)
+{
+    StructureRec benzene;
+    ASSERT_NO_THROW(ReadDocumentFile(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Benzene.qnmf"), benzene, 2));
+    TempFolder folder;
+    const struct {
+        const char* name;
+        bool open;
+        const StructureRec* source;
+        int line;
+    } cases[] = {
+        {"never opened", false, &benzene, 1304},
+        {"opened without a structure", true, nullptr, 2051},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQNCrystalFile file(2);
+        std::vector<int> reportedAt;
+        file.SetFailureReporter([&](CQNException& e) {
+            EXPECT_NE(dynamic_cast<CQNXFileNotOpen*>(&e), nullptr);
+            reportedAt.push_back(e.Line());
+        });
+        if (c.open) {
+            ASSERT_TRUE(file.Open(folder.path(QStringLiteral("benzene.qnmf")),
+                CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
+        }
+        EXPECT_FALSE(file.WriteDocument(c.source));
+        EXPECT_EQ(reportedAt, std::vector<int>{c.line});
+        file.Abort();
+    }
+}
+
+// Only the native document among the file objects answers that it can be written.
+TEST(DocumentWriter, TheNativeDocumentSaysItCanBeWritten)
+{
+    const CQNCrystalFile document(1);
+    const CQNCrystalFilePreview preview(1);
+    EXPECT_TRUE(document.CanRead());
+    EXPECT_TRUE(document.CanWrite());
+    EXPECT_TRUE(preview.CanRead());
+    EXPECT_FALSE(preview.CanWrite());
 }
 
 // A document we write must open again: coordinates the reader would refuse are refused before anything is

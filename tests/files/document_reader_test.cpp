@@ -726,13 +726,6 @@ TEST(DamagedDocument, EachDamageIsRefusedAndTheOpenDocumentKept)
                 for (const int axis : {0, 1, 2})
                     PutAt(b, f, NativeRecords::kATO7, 8 + 4 * axis, 5000);
             }},
-        // Repeats of 0 must be recovered from the atoms; a site with no atoms in the cell would divide by zero.
-        {"zero cell counts with an empty site", &ExpectRefused<CQNXFileBadCellRange>,
-            [](QByteArray&, CQNCrystalFile&) {},
-            [](StructureRec& s) {
-                std::fill_n(s.numCells, 3, 0);
-                s.sites[0].numInCell = 0;
-            }},
         {"ellipsoid count differs from the sites", &ExpectRefused<CQNXFileEllipsoidMismatch>,
             [](QByteArray& b, CQNCrystalFile& f) { PutAt(b, f, NativeRecords::kAUEL, 0, 0); }},
         {"ellipsoid spheres outnumber the sites", &ExpectRefused<CQNXFileEllSphereMismatch>,
@@ -779,6 +772,48 @@ TEST(DamagedDocument, EachDamageIsRefusedAndTheOpenDocumentKept)
         if (c.prepare)
             c.prepare(s);
         c.expectRefused(s, c.damage);
+    }
+}
+
+// Repeats of 0 whose recovery would divide by zero (a site with no atoms in the cell, or one whose last atom
+// comes before its first) leave the cell range unrecoverable: the document opens with the corrupted-range
+// warning and its atoms rebuilt from the sites. (Records that name the stored atoms, ellipsoid axes and vectors,
+// would name atoms the damaged range no longer has: the cell here has none.)
+TEST(DamagedDocument, ZeroCellCountsThatCannotBeRecoveredAreRepairedFromTheSites)
+{
+    const struct {
+        const char* name;
+        int32_t numInCell;
+        int32_t lastAtom;
+    } cases[] = {
+        {"a site with no atoms in the cell", 0, 1},
+        {"a site whose last atom comes before its first", 2, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StructureRec s;
+        BuildStoredCell(s);
+        s.hasADP = 0;
+        s.numVectors = 0;
+        std::fill_n(s.numCells, 3, 0);
+        s.sites[0].numInCell = c.numInCell;
+        s.sites[0].lastAtom = c.lastAtom;
+        TempFolder folder;
+        const QString path = folder.path(QStringLiteral("range.qndf"));
+        WriteDocumentFile(path, s);
+
+        CQNCrystalFile file(1);
+        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary));
+        StructureRec read;
+        ASSERT_NO_THROW(file.ReadDocumentOrThrow(&read, nullptr));
+        EXPECT_TRUE(file.corruptedCellRange);
+        EXPECT_GE(file.WarningCount(), 1);
+        EXPECT_TRUE(file.RepairNotice().has_value());
+        // The cell made anew from its one site.
+        EXPECT_EQ(read.numSites, 1);
+        EXPECT_GT(read.sites[0].numInCell, 0);
+        EXPECT_GT(read.numAtoms, 0);
+        EXPECT_GT(int64_t(read.numCells[0]) * read.numCells[1] * read.numCells[2], 0);
     }
 }
 

@@ -139,6 +139,7 @@ TEST(ExportWriters, SingleFacePolyhedronHasFrontAndBack)
     TempFolder folder;
     const QByteArray text = ExportCollada(s, folder.path(QStringLiteral("flat.dae")));
     EXPECT_TRUE(text.contains("<polylist count=\"2\" material=\"QNPolyFace0\">"));
+    EXPECT_TRUE(text.contains("<vcount>3 3</vcount>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<lines count=\"3\" material=\"QNPolyEdge0\">"));
     EXPECT_TRUE(exporttest::CheckColladaDocument(text).faults.isEmpty());
 

@@ -123,8 +123,9 @@ TEST(SiteAppearance, LabelsNumberRunsOfOneElement)
         const char* element;
         int count;
         const char* last;
-    } runs[] = {{"Si", 120, "Si120"}, {"Si", 20000, "Si4e20"}, {"Si", 70000, "S70000"}, {"O", 70000, "O70000"},
-        {"C", 9999, "C9999"}};
+    } runs[] = {{"Si", 120, "Si120"}, {"Si", 20000, "Si4e20"}, {"Si", 70000, "S70000"},
+        // Four hexadecimal digits by the count of 16^4, whose fifth is cut from the label.
+        {"Si", 65536, "Si1000"}, {"O", 70000, "O70000"}, {"C", 9999, "C9999"}};
     for (const auto& r : runs) {
         StructureRec t;
         SitesOf(t, std::vector<const char*>(static_cast<size_t>(r.count), r.element));

@@ -227,6 +227,11 @@ TEST(MovieRecorderFactory, TypesAndNames)
     EXPECT_EQ(ProposedMovieName(QString(), &window), QStringLiteral("salt.v2"));
     window.title = QStringLiteral("cell.old copy"); // a dot followed by a space starts no extension
     EXPECT_EQ(ProposedMovieName(QString(), &window), QStringLiteral("cell.old copy"));
+    // A title that is only an extension names nothing: the default, not a hidden ".cif.avi".
+    for (const char* onlyAnExtension : {".cif", "  .cif"}) {
+        window.title = QString::fromLatin1(onlyAnExtension);
+        EXPECT_EQ(ProposedMovieName(QString(), &window), QStringLiteral("Lumenic Movie")) << onlyAnExtension;
+    }
     EXPECT_EQ(ProposedMovieName(QString(), nullptr), QStringLiteral("Lumenic Movie"));
     EXPECT_EQ(ProposedMovieName(QStringLiteral(" mine "), &window), QStringLiteral("mine"));
 }

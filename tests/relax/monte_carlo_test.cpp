@@ -1,15 +1,24 @@
 #include "relax_test_support.h"
 
+#include "model/failing_allocations.h"
+
+#include "relax/dihedral_terms.h"
 #include "relax/energy_history.h"
+#include "relax/inversion_terms.h"
 #include "relax/monte_carlo.h"
+#include "relax/non_bonded_terms.h"
+#include "relax/pair_terms.h"
 #include "relax/relax_random.h"
+#include "relax/three_body_terms.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <numeric>
+#include <utility>
 
 using namespace relax_test;
 
@@ -29,6 +38,18 @@ double Distance(const RelaxAtomRec& a, const RelaxAtomRec& b)
 RelaxMoleculeData DistortedWater()
 {
     return MakeMolecule({{"O", 0, 0, 0}, {"H", 1.1f, 0.1f, 0}, {"H", -0.1f, 1.05f, 0.2f}}, {{0, 1}, {0, 2}});
+}
+
+// Parameterised and with every term list built, as the driver hands it to the loop.
+RelaxMoleculeData ReadyForTheLoop(RelaxMoleculeData data)
+{
+    Parameterise(data);
+    EXPECT_TRUE(FindPairs(data));
+    EXPECT_TRUE(FindThrees(data));
+    EXPECT_TRUE(FindInversions(data));
+    EXPECT_TRUE(FindDihedrals(data));
+    EXPECT_TRUE(FindNonBonded(data));
+    return data;
 }
 
 } // namespace
@@ -52,24 +73,32 @@ TEST(RelaxRandom, DrawsTheCongruentialSequence)
     EXPECT_GT(zero.Next(), 0.0);
 }
 
-TEST(EnergyHistory, HoldsTheLastPassesAsRuns)
+// The history's sums are those of the passes of the current window: the last five of them, and after a restart
+// (a skip ahead, which moves the step on) only those recorded since.
+TEST(EnergyHistory, SumsTheLastPassesOfItsWindow)
 {
     CEnergyHistory history(5);
     std::deque<double> window;
-    const double energies[] = {4, 4, 4, 3, 3, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 1, 7, 7};
-    for (double e : energies) {
-        history.Record(e);
+    const double energies[] = {4, 4, 4, 3, 3, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 1, 7, 7, 0.5, 9, 9, 8, 2, 2, 2, 1e-3};
+    int32_t step = 0;
+    for (size_t i = 0; i < std::size(energies); ++i) {
+        if (i == 13) {
+            history.Restart();
+            window.clear();
+            step += 500001;
+        }
+        const double e = energies[i];
+        history.Record(step++, e);
         window.push_back(e);
         if (window.size() > 5)
             window.pop_front();
         double sum = 0;
         double squares = 0;
         history.Sums(sum, squares);
-        EXPECT_EQ(history.count(), static_cast<int64_t>(window.size()));
-        EXPECT_DOUBLE_EQ(sum, std::accumulate(window.begin(), window.end(), 0.0));
-        EXPECT_DOUBLE_EQ(squares, std::inner_product(window.begin(), window.end(), window.begin(), 0.0));
+        EXPECT_EQ(history.count(), static_cast<int64_t>(window.size())) << i;
+        EXPECT_NEAR(sum, std::accumulate(window.begin(), window.end(), 0.0), 1e-12) << i;
+        EXPECT_NEAR(squares, std::inner_product(window.begin(), window.end(), window.begin(), 0.0), 1e-12) << i;
     }
-    EXPECT_EQ(history.Runs(), 3u); // 2.5 x 2, 1, 7 x 2
 }
 
 TEST(MonteCarlo, HydrogenRelaxesToItsBondLength)
@@ -168,6 +197,48 @@ TEST(MonteCarlo, EndsOfARun)
         }
     }
 }
+
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
+// Nothing is allocated inside the loop (without a window no plot copy is made): memory cannot run out once moves
+// have been made, also over passes that take the statistics of a full history.
+TEST(MonteCarlo, TheLoopAllocatesNothing)
+{
+    RelaxMoleculeData data = ReadyForTheLoop(DistortedWater());
+    double energy = RelaxTotalEnergy(data);
+    double seed = 21;
+    const RelaxAtomRec start = data.atoms[1];
+    bool armed = false;
+    // The history of three atoms holds 10,009 passes; the statistics are taken from pass 10,010 on.
+    const int result = MonteCarloRelax(data, energy, seed, 12000, [&armed](RelaxMoleculeData&) {
+        if (!std::exchange(armed, true))
+            FailAllocationAfter(0);
+    });
+    EXPECT_FALSE(StopFailingAllocations()) << "an allocation in the loop";
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(data.atoms[1].x, start.x);
+}
+
+// A history that cannot be made ends the run before any move, with its message.
+TEST(MonteCarlo, AHistoryThatCannotBeMadeEndsTheRunBeforeAnyMove)
+{
+    TextCollector window;
+    RelaxMoleculeData data = ReadyForTheLoop(DistortedWater());
+    data.window = window.GetSafeHwnd();
+    double energy = RelaxTotalEnergy(data);
+    double seed = 21;
+    const std::vector<RelaxAtomRec> start = data.atoms;
+    int result = 0;
+    {
+        FailingAllocation failing(0);
+        result = MonteCarloRelax(data, energy, seed, 1000);
+    }
+    EXPECT_EQ(result, -1);
+    for (size_t i = 0; i < start.size(); ++i)
+        EXPECT_EQ(data.atoms[i].x, start[i].x) << i;
+    EXPECT_EQ(data.stepsReported, 0);
+    EXPECT_EQ(window.Collect(), QStringList{"malloc failed at FindPairs()"});
+}
+#endif
 
 TEST(MonteCarlo, AMoleculeWithEveryAtomFixedEndsWithoutAMove)
 {

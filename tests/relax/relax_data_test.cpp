@@ -16,7 +16,7 @@ TEST(RelaxDataCopy, CopiesAreDeepAndIndependent)
     RelaxMoleculeData data = Parameterised(Ethane());
     data.stopFlag = &stop;
     data.averageRenderTime = &average;
-    data.statusText = QStringLiteral("Plotting structure at step 3...");
+    data.statusText.Format(u"Plotting structure at step %ld...", 3);
     data.orientation[4] = 2.0f;
     // Before the lists exist.
     std::unique_ptr<RelaxMoleculeData> early = RelaxMoleculeDataMakeCopy(data);
@@ -31,7 +31,7 @@ TEST(RelaxDataCopy, CopiesAreDeepAndIndependent)
     std::unique_ptr<RelaxMoleculeData> copy = RelaxMoleculeDataMakeCopy(data);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->pairs.size(), 7u);
-    EXPECT_EQ(copy->statusText, data.statusText);
+    EXPECT_EQ(copy->statusText.Text(), QStringLiteral("Plotting structure at step 3..."));
     EXPECT_EQ(copy->orientation[4], 2.0f);
     copy->atoms[0].neighbours[0] = 99;
     copy->atoms[0].x = 5;

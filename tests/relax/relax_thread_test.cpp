@@ -78,7 +78,7 @@ TEST(RelaxThread, AStopEndsALongRunPromptly)
     EXPECT_EQ(window.lastPlot->AtomCount(), 8);
     EXPECT_EQ(window.lastPlot->pairs.size(), 7u);
     EXPECT_EQ(window.lastPlot->nonBonded.size(), 21u);
-    EXPECT_TRUE(window.lastPlot->statusText.startsWith("Plotting structure at step "));
+    EXPECT_TRUE(window.lastPlot->statusText.Text().startsWith("Plotting structure at step "));
     EXPECT_FALSE(window.lastPlot->plotTimer.Running());
 
     EXPECT_TRUE(StopRelaxMolecule(window.relaxation));

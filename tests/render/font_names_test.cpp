@@ -7,6 +7,8 @@
 
 #include "core/drawing_resolution.h"
 #include "render/font_names.h"
+#include "render/formatted_text.h"
+#include "render/text_look.h"
 
 namespace {
 
@@ -119,6 +121,36 @@ TEST(FontNames, LogFontFallsBackAndLeavesTheDescriptionUnchanged)
     EXPECT_TRUE(font->italic());
     EXPECT_EQ(description.lfFaceName, "NoSuchFace");
     EXPECT_EQ(description.lfWeight, FW_BOLD);
+}
+
+// The plain description of the last attempt takes the text quality of its size and of the grey-scale setting:
+// anti-aliased (4) above 18 points or with grey scale forced, else ClearType (5) where the system uses it.
+TEST(FontNames, ThePlainDescriptionTakesTheQualityOfItsSizeAndGreyScale)
+{
+    const FontSmoothing smoothing = SystemFontSmoothing();
+    const bool forceGrey = CurrentTextLook().forceGreyScaleText;
+    SetSystemFontSmoothing(FontSmoothing::ClearType);
+    const struct {
+        int32_t height; // pixels
+        bool grey;
+        uint8_t quality;
+    } cases[] = {{-16, false, 5}, {-80, false, 4}, {-16, true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << (c.grey ? " grey" : ""));
+        CurrentTextLook().forceGreyScaleText = c.grey;
+        LOGFONT description;
+        description.lfFaceName = "NoSuchFace";
+        description.lfHeight = c.height;
+        description.lfWeight = FW_BOLD;
+        description.lfItalic = 1;
+        EXPECT_GT(MakePlainFontDescription(description), 0.0f);
+        EXPECT_EQ(description.lfQuality, c.quality);
+        EXPECT_EQ(description.lfWeight, FW_NORMAL);
+        EXPECT_EQ(description.lfItalic, 0);
+        EXPECT_EQ(description.lfHeight, c.height);
+    }
+    CurrentTextLook().forceGreyScaleText = forceGrey;
+    SetSystemFontSmoothing(smoothing);
 }
 
 TEST(FontNames, StyleNamesAndWindowFonts)

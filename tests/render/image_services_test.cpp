@@ -77,6 +77,35 @@ public:
     QByteArray svg;
 };
 
+// The value of a SHORT tag in the first image directory of a TIFF file; -1 when the file is no TIFF or the
+// directory lacks the tag.
+int TiffShortTag(const QByteArray& file, uint16_t wanted)
+{
+    if (file.size() < 8 || (!file.startsWith("II") && !file.startsWith("MM")))
+        return -1;
+    const bool little = file.startsWith("II");
+    const auto u16 = [&](qsizetype at) {
+        return little ? qFromLittleEndian<uint16_t>(file.constData() + at)
+                      : qFromBigEndian<uint16_t>(file.constData() + at);
+    };
+    const auto u32 = [&](qsizetype at) {
+        return little ? qFromLittleEndian<uint32_t>(file.constData() + at)
+                      : qFromBigEndian<uint32_t>(file.constData() + at);
+    };
+    const qsizetype directory = u32(4);
+    if (directory + 2 > file.size())
+        return -1;
+    const int entries = u16(directory);
+    for (int i = 0; i < entries; ++i) {
+        const qsizetype entry = directory + 2 + 12 * i;
+        if (entry + 12 > file.size())
+            return -1;
+        if (u16(entry) == wanted && u16(entry + 2) == 3) // type 3: SHORT, its value in the entry
+            return u16(entry + 8);
+    }
+    return -1;
+}
+
 } // namespace
 
 TEST(ImageServices, PicturesWithAlphaSurviveFileRoundTrips)
@@ -100,8 +129,11 @@ TEST(ImageServices, PicturesWithAlphaSurviveFileRoundTrips)
         }
     }
     // TIFF is written with LZW compression (tag 259 = 5).
-    QImageReader tiff(dir.filePath(QStringLiteral("p.tif")));
-    EXPECT_EQ(tiff.format(), QByteArray("tiff"));
+    for (const char* name : {"p.tif", "p.tiff"}) {
+        QFile tiff(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(tiff.open(QIODevice::ReadOnly));
+        EXPECT_EQ(TiffShortTag(tiff.readAll(), 259), 5) << name;
+    }
 }
 
 TEST(ImageServices, JpegAndGifFilesAreWhatTheySayTheyAre)

@@ -297,6 +297,8 @@ TEST_F(RenderDriverTest, AStereoModeWithoutAPictureOfItsOwnDrawsAsMono)
     BuildViewMolecule(s, {{0x4300, 0, 0, 0, 0xFFFF0000}});
     RecordingView mono(&s);
     Render(mono, s);
+    EXPECT_EQ(mono.replotted, 1);
+    EXPECT_EQ(mono.frames, 1);
     ASSERT_TRUE(mono.MainBuffer().IsDirty());
     const QImage monoPicture = mono.MainBuffer().GetBitmap()->ToQImage();
     for (const int32_t mode : {0, 1, 5}) {
@@ -305,7 +307,7 @@ TEST_F(RenderDriverTest, AStereoModeWithoutAPictureOfItsOwnDrawsAsMono)
         RecordingView view(&s);
         Render(view, s);
         EXPECT_EQ(view.replotted, 1) << mode;
-        EXPECT_EQ(view.frames, mono.frames) << mode;
+        EXPECT_EQ(view.frames, 1) << mode;
         ASSERT_TRUE(view.MainBuffer().IsDirty()) << mode;
         EXPECT_EQ(view.MainBuffer().GetBitmap()->ToQImage(), monoPicture) << mode;
         EXPECT_EQ(s.stereoEye, 0) << mode;

@@ -263,6 +263,44 @@ TEST(AngleMark, DrawsTheSmallerArcAndItsLabel)
     EXPECT_EQ(g.GetSmoothingMode(), SmoothingModeDefault); // put back
 }
 
+// The outline of a dashed mark's arc is dashed like the arc: just outside the line, where only the outline
+// reaches, it leaves gaps (away from the arms and the label); a solid mark's outline leaves none.
+TEST(AngleMark, TheArcOfADashedMarkHasADashedOutline)
+{
+    ResolutionGuard resolution;
+    // Arms from A = (150, 150) at 0 and 170 degrees (clockwise, y down): an arc of radius 20 drawn 1 wide with an
+    // outline 3 wide, which alone reaches 21 from A.
+    AngleMarkRec mark;
+    mark.lineColor = 0xFF0000FF;
+    mark.outlineColor = 0xFFFF0000;
+    mark.labelColor = 0xFF000000;
+    mark.lineWidth = 1;
+    mark.a = PointF(150, 150);
+    const double r = 170 * M_PI / 180;
+    mark.p0 = PointF(230, 150);
+    mark.b = PointF(float(150 + 80 * std::cos(r)), float(150 + 80 * std::sin(r)));
+    for (const bool dashed : {false, true}) {
+        SCOPED_TRACE(dashed ? "dashed" : "solid");
+        Bitmap bitmap(300, 300);
+        Graphics g(&bitmap);
+        DrawAngleMeasurement(&g, dashed, 170.0f, mark);
+        int gaps = 0;
+        for (int degrees = 10; degrees <= 160; ++degrees) {
+            if (degrees >= 65 && degrees <= 105)
+                continue; // the label, on the bisector at 85 degrees
+            const double t = degrees * M_PI / 180;
+            const int x = int(std::lround(150 + 21 * std::cos(t)));
+            const int y = int(std::lround(150 + 21 * std::sin(t)));
+            gaps += pixeltest::AlphaAt(bitmap, x, y) < 0x40 ? 1 : 0;
+        }
+        if (dashed) {
+            EXPECT_GT(gaps, 0);
+        } else {
+            EXPECT_EQ(gaps, 0);
+        }
+    }
+}
+
 TEST(Dashes, TwoColoursAlternateInEqualPieces)
 {
     ResolutionGuard resolution;

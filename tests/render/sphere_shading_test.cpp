@@ -2,6 +2,10 @@
 // threshold, and the sprite size rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "pixel_test_support.h"
 #include "prefs/pref_types.h"
 #include "render/sphere_shading.h"
@@ -154,6 +158,38 @@ TEST_F(SphereShadingTest, DotCloudsLieOnTheDiscAndOnlyOnItsFrontHalf)
                 EXPECT_LE((x - 20) * (x - 20) + (y - 20) * (y - 20), 21 * 21);
             }
     EXPECT_GT(dots, 100);
+
+    // Under a light tilted from the viewer the two halves part: a dot seen where the front half lies must sit on
+    // one of the latitude circles there. Sparse circles (density 0.1 at a radius of 60) leave room between them,
+    // where back-half dots of the same circles would show. The heights of the circles along the light follow the
+    // cloud's rule: n = int(r (pi/2 + theta0) density) circles at angles -theta0 + k (pi/2 + theta0) / n.
+    const float light[3] = {0, 0.6f, 0.8f};
+    const int r = 60;
+    const float density = 0.1f;
+    Bitmap tilted(2 * r + 1, 2 * r + 1);
+    Graphics gt(&tilted);
+    DrawDotCircleCloud(r, r, r, density, 0xFFFFFFFF, light, &gt, &tilted);
+    const double theta0 = std::acos(double(light[2]));
+    const double span = M_PI / 2 + theta0;
+    const int n = int(r * span * density);
+    std::vector<double> heights;
+    for (int k = 1; k <= n; ++k)
+        heights.push_back(r * std::sin(-theta0 + k * span / n));
+    int checked = 0;
+    for (int y = 0; y <= 2 * r; ++y)
+        for (int x = 0; x <= 2 * r; ++x) {
+            const double X = x - r, Y = r - y; // y up, as the light
+            // Well inside the rim, where a pixel's rounding moves the height along the light by under 1.1.
+            if (pixeltest::PixelAt(tilted, x, y) != 0xFFFFFFFFu || X * X + Y * Y > 0.49 * r * r)
+                continue;
+            ++checked;
+            const double front = light[0] * X + light[1] * Y + light[2] * std::sqrt(r * r - X * X - Y * Y);
+            double nearest = 1e9;
+            for (const double h : heights)
+                nearest = std::min(nearest, std::fabs(front - h));
+            EXPECT_LT(nearest, 1.5) << "a dot off the front half at " << x << "," << y;
+        }
+    EXPECT_GT(checked, 50);
 }
 
 } // namespace

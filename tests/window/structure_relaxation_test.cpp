@@ -143,7 +143,9 @@ TEST_F(StructureRelaxationTest, AddingHydrogensTellsOfAddedAtoms)
 
 // A stop that times out gives the relaxation up; what it still sends when it ends must not touch a relaxation
 // started since, nor the model.
-TEST_F(StructureRelaxationTest, WhatARelaxationGivenUpByAStopSendsLaterIsIgnored)
+// A relaxation given up by a stop that timed out ends on its own later: its plots and its end are ignored, while
+// its texts still tell the log how it ended.
+TEST_F(StructureRelaxationTest, ARelaxationGivenUpByAStopIsLoggedButMovesAndEndsNothing)
 {
     LogCatcher log;
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
@@ -194,8 +196,8 @@ TEST_F(StructureRelaxationTest, WhatARelaxationGivenUpByAStopSendsLaterIsIgnored
     QApplication::processEvents();
     for (int i = 0; i < s->numAtoms; ++i)
         EXPECT_LT(std::abs(s->atoms[i].view[0]), 100.0f) << "atom " << i << " took the old relaxation's place";
-    EXPECT_FALSE(AnyLineStartsWith(log.lines, frame_->GetDocument()->GetTitle() + " > Run terminated at Step 0"))
-        << "the old relaxation's texts are not logged";
+    EXPECT_TRUE(AnyLineStartsWith(log.lines, frame_->GetDocument()->GetTitle() + " > Run terminated at Step 0"))
+        << qPrintable(log.lines.join('\n'));
 
     ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
     EXPECT_FALSE(frame_->IsRelaxing());

@@ -39,7 +39,7 @@ public:
             ProbePrint(QStringLiteral("text: ") + reinterpret_cast<const QString*>(lParam)->trimmed());
         } else if (message == QNMsgRelaxMoleculeRequestPlotAsync) {
             const auto* plot = reinterpret_cast<const RelaxMoleculeData*>(lParam);
-            ProbePrint(QStringLiteral("plot: ") + plot->statusText);
+            ProbePrint(QStringLiteral("plot: ") + plot->statusText.Text());
         } else if (message == QNMsgRelaxMoleculeDoneAsync) {
             ProbePrint(QStringLiteral("done"));
             if (relaxation) {
