@@ -397,9 +397,8 @@ void CGraphicsWnd::UpdateDisplay(int redrawFlags, int rulerRescale, int redrawEx
     if (kind == 2) {
         ResetImageBuffers(false);
         state_.windowStatePending = true;
-        // A document is shown by this window alone: its graphics pane is the document's one view.
-        if (redrawFlags != 0 && graphicsPane_)
-            graphicsPane_->update();
+        if (redrawFlags != 0)
+            UpdateAllViews();
     }
     if (CImagingPane* pane = GetImagingPane()) {
         if (redrawFlags != 0)
