@@ -160,6 +160,7 @@ bool CGraphicsWnd::OnCreateClient()
         setCentralWidget(client);
 
         toolbar_ = new CWinQNToolbar;
+        toolbar_->setObjectName(QStringLiteral("WinQN Toolbar"));
         toolbar_->SetStructureLink(this);
         if (!toolbar_->Create(this, client))
             throw CQNXNoToolbar(kExceptionMessage, 0, kLineNoToolbar);
