@@ -83,7 +83,10 @@ TEST_F(HistoryRestoreTest, TheNewestRedoEntryComesBackAndTheUndoListDecidesTheMo
     EXPECT_EQ(structure->sites[1].visible, 0);
     EXPECT_FALSE(frame_->GetDocument()->IsModified());
     EXPECT_GE(Count(spy, frame_, QNMsgDocWndModified, LPARAM(frame_->GetSafeHwnd())), 1);
+    // The change is queued for the window's own links, not sent to the linked windows.
+    EXPECT_EQ(frame_->QueuedRecords(), 1u);
     ASSERT_TRUE(WaitFor([&] { return Count(spy, frame_, QNMsgCacheUpdatedAsync, 3) == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return frame_->QueuedRecords() == 0; }));
 
     // Kind 2 with something left to undo: the newest redo entry again, and the document counts as modified.
     lists.Undo().Add(Entry(&newer));
