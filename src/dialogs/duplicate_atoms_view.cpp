@@ -2,6 +2,7 @@
 
 #include "core/format_string.h"
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_exceptions.h"
 #include "dialogs/labelled_edits.h"
@@ -21,6 +22,7 @@ CDupAtoms::CDupAtoms(CGraphicsWnd* window)
     , host_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     shift_ = new QCheckBox(Text(TextNumber::kShiftCaption), this);
     SetControlId(shift_, CDupAtomsModel::kShiftCheck);
     shift_->setChecked(held_->Shift());
