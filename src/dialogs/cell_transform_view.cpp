@@ -44,6 +44,7 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
     };
 
     presets_ = new CIDCombo<int32_t>(this);
+    presets_->SetNameOfId(&CTransformCellModel::GetTransformsName);
     presets_->AddItems(TransformComboItems());
     tip(presets_, CTransformCellModel::kPresetCombo);
     // A latching image button: its picture says whether the advanced settings are shown.
