@@ -1323,6 +1323,8 @@ public:
     bool IsServiceRunning() const override { return ++asked_, false; }
     bool IsConnected() const override { return false; }
     HandFrame Frame(int) const override { return {}; }
+    float RotationProbability(const HandFrame&, const HandFrame&) const override { return -1.0f; }
+    float ScaleProbability(const HandFrame&, const HandFrame&) const override { return -1.0f; }
     void SetListener(std::shared_ptr<CHandListener>) override { }
 
 private:

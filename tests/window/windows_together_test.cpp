@@ -303,7 +303,6 @@ TEST_F(WindowsTogetherTest, HandInputFollowsTheActiveWindow)
     HandFrame frame;
     frame.valid = true;
     frame.openHands = 1;
-    frame.rotationProbability = 1;
     tracker->Play(frame);
     int played = 1;
     for (CGraphicsWnd* active : {first_, second_}) {
