@@ -30,9 +30,15 @@ void CHandListener::OnFrame(const IHandTracker& tracker)
     lastFrame_ = current;
     if (!current.valid || !reference.valid || current.openHands == 0)
         return;
-    const float r = current.rotationProbability;
-    const float s = current.scaleProbability;
-    if (current.openHands == 1 || r >= s) {
+    // One hand only turns; two turn or scale, whichever their motion since the reference looks more like.
+    const float r = tracker.RotationProbability(current, reference);
+    if (current.openHands == 1) {
+        if (r >= 0.0f)
+            ReportRotation(current, reference);
+        return;
+    }
+    const float s = tracker.ScaleProbability(current, reference);
+    if (r >= s) {
         if (r >= 0.0f)
             ReportRotation(current, reference);
     } else if (s >= 0.0f) {

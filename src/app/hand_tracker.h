@@ -5,8 +5,7 @@
 class CHandListener;
 
 // One tracking frame of a hand tracker. Rotation and scale are the hands' totals since tracking began, so the
-// motion between two frames is their difference (angles) and quotient (scale); the probabilities say how much
-// the latest motion looks like a rotation or a scaling.
+// motion between two frames is their difference (angles) and quotient (scale).
 struct HandFrame {
     bool valid = false;
     // Hands seen with more than one finger.
@@ -14,8 +13,6 @@ struct HandFrame {
     // Radians about the axes (-1, 0, 0), (0, -1, 0) and (0, 0, -1).
     float rotation[3] = {};
     float scale = 1.0f;
-    float rotationProbability = 0.0f;
-    float scaleProbability = 0.0f;
 };
 
 // A hand-tracking device as the program sees it. A device calls its listener's OnFrame on a thread of its own
@@ -29,7 +26,12 @@ public:
     virtual bool IsConnected() const = 0;
     // The newest frame (0) or one `history` frames older; an invalid frame when there is none.
     virtual HandFrame Frame(int history) const = 0;
-    // The one listener that receives the frames from now on (null: none).
+    // How much the hands' motion from `since` to `frame` looks like a turn, and like a spreading or closing of the
+    // hands: 0 to 1, negative when the tracker cannot tell.
+    virtual float RotationProbability(const HandFrame& frame, const HandFrame& since) const = 0;
+    virtual float ScaleProbability(const HandFrame& frame, const HandFrame& since) const = 0;
+    // The one listener that receives the frames from now on (null: none). A device that is connected, or connects
+    // later, calls the listener's OnConnect first.
     virtual void SetListener(std::shared_ptr<CHandListener> listener) = 0;
 };
 
@@ -39,6 +41,8 @@ public:
     bool IsServiceRunning() const override { return false; }
     bool IsConnected() const override { return false; }
     HandFrame Frame(int) const override { return {}; }
+    float RotationProbability(const HandFrame&, const HandFrame&) const override { return -1.0f; }
+    float ScaleProbability(const HandFrame&, const HandFrame&) const override { return -1.0f; }
     void SetListener(std::shared_ptr<CHandListener>) override { }
 };
 

@@ -47,6 +47,9 @@ std::vector<ShellDocType> RegistrableDocTypes()
         }
         type.mimeType = QStringLiteral("application/x-lumenic-") + type.typeWord.toLower();
         type.magics = MagicsOfKind(row.kind);
+        // A template's resource id is also the id of its document icon.
+        type.iconId = row.resourceId;
+        type.iconName = QStringLiteral("lumenic-") + type.typeWord.toLower();
         type.isDefaultRow = row.isDefault != 0;
         types.push_back(type);
     }

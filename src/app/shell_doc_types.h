@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 // One registrable document type as the desktop sees it.
@@ -15,6 +16,8 @@ struct ShellDocType {
     QStringList extensions; // without dots ("qndf", "crystal")
     QString mimeType; // "application/x-lumenic-crystal"
     std::vector<QByteArray> magics; // the first bytes of a document of the type
+    uint32_t iconId = 0; // the picture file managers show on a document of the type (":/icons/<id>.png")
+    QString iconName; // its name in the icon theme ("lumenic-crystal")
     bool isDefaultRow = false; // one of the "&" types
 };
 

@@ -6,6 +6,7 @@
 #include <irrlicht/irrXML.h>
 
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cstring>
@@ -69,31 +70,38 @@ void ReadToElement(IrrXMLReader& reader, const char* name, const QString& nameVa
     ThrowUnreadable(69);
 }
 
-// Whether the reply is a well-formed XML document of elements, attributes and text only. The XML reader reads past
-// the end of its buffer on some malformed documents (an element left open at the end) and tokenises processing
-// instructions and CDATA sections differently from the XML rules, so it only ever sees documents that pass this
-// check; a version file needs nothing else (no document type, comments, instructions or CDATA sections).
-bool IsPlainWellFormedXml(const QByteArray& reply)
+// The reply as the XML reader gets it: a well-formed XML document of elements, attributes and text, with its
+// comments left out; false when the reply is anything else. The XML reader reads past the end of its buffer on some
+// malformed documents (an element left open at the end, a comment holding a "<") and tokenises processing
+// instructions and CDATA sections differently from the XML rules, so it only ever sees such a copy; a version file
+// needs nothing else (no document type, instructions or CDATA sections).
+bool PlainXmlWithoutComments(const QByteArray& reply, QByteArray& plain)
 {
     QXmlStreamReader xml(reply);
+    QXmlStreamWriter copy(&plain);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartDocument:
         case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::Comment:
+            break;
         case QXmlStreamReader::StartElement:
+            copy.writeStartElement(xml.qualifiedName().toString());
+            copy.writeAttributes(xml.attributes());
+            break;
         case QXmlStreamReader::EndElement:
+            copy.writeEndElement();
             break;
         case QXmlStreamReader::Characters:
             if (xml.isCDATA())
                 return false;
+            copy.writeCharacters(xml.text().toString());
             break;
-        case QXmlStreamReader::Invalid:
-            return false;
         default:
             return false;
         }
     }
-    return !xml.hasError();
+    return !xml.hasError() && !copy.hasError();
 }
 
 } // namespace
@@ -101,9 +109,10 @@ bool IsPlainWellFormedXml(const QByteArray& reply)
 void ParseVersionData(
     const QByteArray& reply, const QString& productId, const QString& platformName, uint32_t& upgrade, uint32_t& update)
 {
-    if (reply.size() > kMaxVersionDataSize || !IsPlainWellFormedXml(reply))
+    QByteArray plain;
+    if (reply.size() > kMaxVersionDataSize || !PlainXmlWithoutComments(reply, plain))
         ThrowUnreadable(105);
-    CUpdateCheckReader input(reply);
+    CUpdateCheckReader input(plain);
     const std::unique_ptr<IrrXMLReader> reader(irr::io::createIrrXMLReader(&input, false));
     if (!reader)
         ThrowUnreadable(109);

@@ -461,6 +461,10 @@ bool CWinQNApp::RunStartup()
             if (!embedded)
                 CheckHandTracker();
         });
+    } else if (!registration) {
+        // A start without a user interface checks too, keeping to the check interval; what it has to tell goes to
+        // standard error.
+        QTimer::singleShot(0, this, [] { ApplicationUpdateChecker().RunUpdateCheck(true, false); });
     }
     return FinishInitInstance();
 }

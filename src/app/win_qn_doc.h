@@ -45,6 +45,8 @@ public:
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
     bool IsLoading() const { return loading_; }
+    // While a file is opened into the document (OnOpenDocument), as opposed to a load from the history.
+    bool IsOpening() const { return opening_; }
     bool IsClosing() const { return closing_; }
     const DocFileInfoRec& FileInfo() const { return *fileInfo_; }
     // A new document made without being shown is marked embedded: it serves another program, not the user.
@@ -96,6 +98,7 @@ private:
     QString path_;
     bool modified_ = false;
     bool loading_ = false;
+    bool opening_ = false;
     bool embedded_ = false;
     bool saving_ = false;
     bool closing_ = false;

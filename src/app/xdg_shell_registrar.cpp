@@ -2,6 +2,7 @@
 
 #include "app/mime_apps_list.h"
 #include "app/termination_signals.h"
+#include "core_ui/window_icon.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,12 @@ QString CXdgShellRegistrar::IconPath() const
         + QStringLiteral(".png");
 }
 
+QString CXdgShellRegistrar::TypeIconPath(const ShellDocType& type) const
+{
+    return location_.dataHome + QStringLiteral("/icons/hicolor/128x128/mimetypes/") + type.iconName
+        + QStringLiteral(".png");
+}
+
 QString CXdgShellRegistrar::MimeAppsPath() const
 {
     return location_.configHome + QStringLiteral("/mimeapps.list");
@@ -184,7 +193,7 @@ ShellRegistrationResult CXdgShellRegistrar::RegisterFileTypes(const std::vector<
     if (EndedBySignal(result))
         return result;
     WriteMimePackage(result);
-    WriteIcon(result);
+    WriteIcons(result);
     if (EndedBySignal(result))
         return result;
     WriteAssociations(defaultKinds, result);
@@ -210,6 +219,8 @@ ShellRegistrationResult CXdgShellRegistrar::UnregisterFileTypes(bool keepShared)
         RemoveFile(DesktopEntryPath(), QStringLiteral("desktop entry"), result);
     RestoreUsersDesktopEntry(result);
     RemoveFile(IconPath(), QStringLiteral("icon"), result);
+    for (const ShellDocType& type : types_)
+        RemoveFile(TypeIconPath(type), QStringLiteral("icon"), result);
     if (EndedBySignal(result))
         return result;
     UpdateDatabases(created, result);
@@ -269,7 +280,10 @@ void CXdgShellRegistrar::RestoreUsersDesktopEntry(ShellRegistrationResult& resul
 QStringList CXdgShellRegistrar::CreatableItems() const
 {
     QStringList items{QStringLiteral("data")};
-    for (const QString& path : {DesktopEntryPath(), MimePackagePath(), IconPath()}) {
+    QStringList paths{DesktopEntryPath(), MimePackagePath(), IconPath()};
+    for (const ShellDocType& type : types_)
+        paths << TypeIconPath(type);
+    for (const QString& path : paths) {
         const QStringList parts = QDir(location_.dataHome).relativeFilePath(path).split(u'/');
         QString item = QStringLiteral("data");
         for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
@@ -362,7 +376,7 @@ void CXdgShellRegistrar::WriteMimePackage(ShellRegistrationResult& result) const
         writer.writeAttribute(QStringLiteral("type"), type.mimeType);
         writer.writeTextElement(QStringLiteral("comment"), type.description);
         writer.writeEmptyElement(QStringLiteral("icon"));
-        writer.writeAttribute(QStringLiteral("name"), QLatin1String(kIconName));
+        writer.writeAttribute(QStringLiteral("name"), type.iconName);
         for (const QString& extension : type.extensions) {
             writer.writeEmptyElement(QStringLiteral("glob"));
             writer.writeAttribute(QStringLiteral("pattern"), QStringLiteral("*.") + extension);
@@ -386,11 +400,16 @@ void CXdgShellRegistrar::WriteMimePackage(ShellRegistrationResult& result) const
     (WriteWhole(MimePackagePath(), xml) ? result.done : result.failed) << what;
 }
 
-void CXdgShellRegistrar::WriteIcon(ShellRegistrationResult& result) const
+void CXdgShellRegistrar::WriteIcons(ShellRegistrationResult& result) const
 {
-    QFile icon(QStringLiteral(":/icons/1000.png"));
-    const bool written = icon.open(QIODevice::ReadOnly) && WriteWhole(IconPath(), icon.readAll());
-    (written ? result.done : result.failed) << QStringLiteral("icon ") + IconPath();
+    std::vector<std::pair<uint32_t, QString>> icons{{kAppIconId, IconPath()}};
+    for (const ShellDocType& type : types_)
+        icons.emplace_back(type.iconId, TypeIconPath(type));
+    for (const auto& [id, path] : icons) {
+        QFile icon(QStringLiteral(":/icons/%1.png").arg(id));
+        const bool written = icon.open(QIODevice::ReadOnly) && WriteWhole(path, icon.readAll());
+        (written ? result.done : result.failed) << QStringLiteral("icon ") + path;
+    }
 }
 
 void CXdgShellRegistrar::WriteAssociations(const std::vector<int>& defaultKinds, ShellRegistrationResult& result) const

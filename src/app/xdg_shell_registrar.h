@@ -1,7 +1,8 @@
 #pragma once
 
 // Registration the freedesktop.org way: a desktop entry that opens documents, a shared-mime-info
-// package that knows the document types by extension and by their first bytes, the program's icon, and the
+// package that knows the document types by extension and by their first bytes, the program's icon and one for
+// each document type, and the
 // defaults and offered handlers in mimeapps.list; the desktop's databases are brought up to date when their
 // tools are installed.
 #include "app/shell_doc_types.h"
@@ -38,12 +39,15 @@ public:
     QString DesktopEntryPath() const;
     QString MimePackagePath() const;
     QString IconPath() const;
+    // Where the icon of documents of `type` goes.
+    QString TypeIconPath(const ShellDocType& type) const;
     QString MimeAppsPath() const;
 
 private:
     void WriteDesktopEntry(const QStringList& created, ShellRegistrationResult& result) const;
     void WriteMimePackage(ShellRegistrationResult& result) const;
-    void WriteIcon(ShellRegistrationResult& result) const;
+    // The program's icon and each document type's.
+    void WriteIcons(ShellRegistrationResult& result) const;
     void WriteAssociations(const std::vector<int>& defaultKinds, ShellRegistrationResult& result) const;
     void RemoveAssociations(const QStringList& created, ShellRegistrationResult& result) const;
     // Where the user's own desktop entry of our name waits while ours stands in its place.

@@ -1,6 +1,7 @@
 #include "dialogs/bend_radius_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/accept_and_apply.h"
 #include "dialogs/labelled_edits.h"
 
@@ -15,6 +16,7 @@ CBendRadius::CBendRadius(float radius, QWidget* parent, CDialogHost* host)
     , host_(host)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     auto* explanation = new QLabel(CBendRadiusModel::Explanation(), this);
     explanation->setWordWrap(true);
     SetControlId(explanation, CBendRadiusModel::kExplanation);

@@ -1,5 +1,6 @@
 #include "dialogs/bond_style_view.h"
 
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/window_structure.h"
 #include "ui/colour_button.h"
@@ -94,6 +95,7 @@ CBondStyle::CBondStyle(CGraphicsWnd* window)
 {
     held_->Load(WindowStructure(window));
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
 
     style_ = new CIDCombo<QNTypes::BondStyle>(this);
     style_->AddItems(BondStyleComboItems());

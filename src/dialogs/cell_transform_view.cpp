@@ -1,6 +1,7 @@
 #include "dialogs/cell_transform_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/accept_and_apply.h"
 #include "ui/id_combo.h"
 #include "ui/number_field_binder.h"
@@ -36,12 +37,14 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
     , window_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     auto tip = [this](QWidget* control, int id) {
         SetControlId(control, id);
         control->setToolTip(ToolTipsEnabled() ? CTransformCellModel::ToolTipText(id) : QString());
     };
 
     presets_ = new CIDCombo<int32_t>(this);
+    presets_->SetNameOfId(&CTransformCellModel::GetTransformsName);
     presets_->AddItems(TransformComboItems());
     tip(presets_, CTransformCellModel::kPresetCombo);
     // A latching image button: its picture says whether the advanced settings are shown.

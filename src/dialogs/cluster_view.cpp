@@ -2,6 +2,7 @@
 
 #include "core/status.h"
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/accept_and_apply.h"
 #include "dialogs/cluster_lists.h"
 #include "dialogs/dialog_buttons.h"
@@ -43,6 +44,7 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     , window_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     selectionCentre_ = new QRadioButton(Text(TextNumber::kSelectionCentreCaption), this);
     siteCentre_ = new QRadioButton(Text(TextNumber::kSiteCentreCaption), this);
     auto* centres = new QButtonGroup(this);

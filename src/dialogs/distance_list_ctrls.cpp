@@ -285,15 +285,16 @@ bool CToListCtrl::DrawCell(QPainter& painter, int row, int column, const QRect& 
     const ToListSite* entry = ToEntry(palette_, row);
     if (!entry)
         return true;
-    // The element's colour while it is ticked, a pale box while not.
-    const QRectF swatch = ScaledAboutCentre(cell, 0.75).adjusted(1, 1, -1, -1);
+    // The element's colour while it is ticked, outlined a pixel inside its edge; a smaller pale box while not.
+    const QRectF swatch = ScaledAboutCentre(cell, 0.75);
+    const QRectF inner = swatch.adjusted(1, 1, -1, -1);
     painter.save();
     if (entry->ticked) {
         painter.fillRect(swatch, QColor::fromRgba(entry->argb));
         painter.setPen(QPen(QColor::fromRgba(kTriangleColour), 1));
-        painter.drawRect(swatch);
+        painter.drawRect(inner);
     } else {
-        painter.fillRect(swatch, QColor::fromRgba(kUntickedSwatch));
+        painter.fillRect(inner, QColor::fromRgba(kUntickedSwatch));
     }
     painter.restore();
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/format_string.h"
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_exceptions.h"
 #include "dialogs/labelled_edits.h"
@@ -21,6 +22,7 @@ CDupAtoms::CDupAtoms(CGraphicsWnd* window)
     , host_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     shift_ = new QCheckBox(Text(TextNumber::kShiftCaption), this);
     SetControlId(shift_, CDupAtomsModel::kShiftCheck);
     shift_->setChecked(held_->Shift());
@@ -34,9 +36,12 @@ CDupAtoms::CDupAtoms(CGraphicsWnd* window)
         connect(
             edit, &QLineEdit::textEdited, this, [this, axis](const QString& text) { held_->TypeOffset(axis, text); });
     }
+    // A click reads the dialog back as OK does: an offset out of range is refused, with the focus put in its edit
+    // once the edits follow the box (a disabled edit could not take it).
     connect(shift_, &QCheckBox::toggled, this, [this](bool on) {
         held_->SetShift(on);
         EnableOffsets();
+        RunReported([&] { CheckOffsets(); });
     });
     EnableOffsets();
 
@@ -55,14 +60,19 @@ void CDupAtoms::EnableOffsets()
         edit->setEnabled(held_->OffsetsEnabled());
 }
 
+void CDupAtoms::CheckOffsets()
+{
+    const int bad = held_->OffsetOutOfRange();
+    if (bad < 0)
+        return;
+    CUtils::FocusControl(this, edits_[static_cast<size_t>(bad)]);
+    throw CQNXDataOutOfRange(kExceptionMessage, 0, 86);
+}
+
 void CDupAtoms::accept()
 {
     RunReported([&] {
-        const int bad = held_->OffsetOutOfRange();
-        if (bad >= 0) {
-            CUtils::FocusControl(this, edits_[static_cast<size_t>(bad)]);
-            throw CQNXDataOutOfRange(kExceptionMessage, 0, 86);
-        }
+        CheckOffsets();
         QDialog::accept();
         if (host_)
             held_->Apply(*host_);

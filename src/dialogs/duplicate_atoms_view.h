@@ -42,6 +42,8 @@ public:
 
 private:
     void EnableOffsets();
+    // Refuses an offset outside its range: the alert is raised with the focus in that offset's edit.
+    void CheckOffsets();
 
     CDialogHost* host_;
     QCheckBox* shift_ = nullptr;

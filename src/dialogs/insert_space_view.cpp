@@ -1,6 +1,7 @@
 #include "dialogs/insert_space_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/accept_and_apply.h"
 #include "ui/number_field_binder.h"
 #include "ui/number_field_spinner.h"
@@ -18,6 +19,7 @@ CInsertSpaceDlg::CInsertSpaceDlg(float value, float lower, float upper, CGraphic
     , window_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     edit_ = new QLineEdit(this);
     // An up-down control: the upper arrow raises the value.
     spinner_ = new QScrollBar(Qt::Vertical, this);

@@ -2,6 +2,7 @@
 
 #include "core/view_direction_presets.h"
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/accept_and_apply.h"
 #include "dialogs/labelled_edits.h"
 #include "dialogs/lattice_plane_preview.h"
@@ -56,6 +57,7 @@ CLatticePlane::CLatticePlane(CGraphicsWnd* window)
     , colourListener_(std::make_unique<CColourListener>(*held_))
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     auto tip = [this](QWidget* control, int id) {
         SetControlId(control, id);
         control->setToolTip(ToolTipsEnabled() ? CLatticePlaneModel::ToolTipText(id) : QString());

@@ -16,6 +16,9 @@ void CMoveOriginCommand::UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI)
 
 void CMoveOriginCommand::RunCommand(CGraphicsWnd& window, uint32_t)
 {
+    // A molecule has no cell whose origin could move.
+    if (window.IsMolecule())
+        return;
     const std::array<float, 3> start = CMoveOriginModel::StartShift(window.GetStructure());
     CMoveOrigin dialog(start[0], start[1], start[2], &window);
     dialog.exec();

@@ -1,6 +1,7 @@
 #include "dialogs/origin_shift_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/accept_and_apply.h"
 #include "dialogs/labelled_edits.h"
 #include "window/graphics_wnd.h"
@@ -16,6 +17,7 @@ CMoveOrigin::CMoveOrigin(float x, float y, float z, CGraphicsWnd* window)
     , window_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(Text(TextNumber::kShiftLabel), this), 1, 0);
     for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,7 @@
 #include "dialogs/other_element_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "ui/id_combo.h"
 
@@ -13,6 +14,7 @@ COtherPicker::COtherPicker(QWidget* parent)
     : CToolTipDialog(parent)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     combo_ = new CIDCombo<QNTypes::CQNElement>(this);
     SetControlId(combo_, COtherPickerModel::kElementCombo);
     const QStringList items = held_->Items();

@@ -1,6 +1,7 @@
 #include "dialogs/plot_scale_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/accept_and_apply.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/window_structure.h"
@@ -22,6 +23,7 @@ CPlotScale::CPlotScale(CGraphicsWnd* window)
     , window_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     edit_ = new QLineEdit(this);
     // An up-down control: the upper arrow raises the value.
     spinner_ = new QScrollBar(Qt::Vertical, this);

@@ -1,6 +1,7 @@
 #include "dialogs/plot_size_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/accept_and_apply.h"
 #include "dialogs/dialog_buttons.h"
 #include "platform/strings/string_table.h"
@@ -36,6 +37,7 @@ CPlotSize::CPlotSize(CGraphicsWnd* window)
     , window_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     width_ = new QLineEdit(this);
     height_ = new QLineEdit(this);
     widthUnits_ = new CIDCombo<QNTypes::Units>(this);

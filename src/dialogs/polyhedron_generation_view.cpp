@@ -1,6 +1,7 @@
 #include "dialogs/polyhedron_generation_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
@@ -31,6 +32,7 @@ CGenPolyhedron::CGenPolyhedron(QNTypes::CQNElement element, const QString& label
 void CGenPolyhedron::Build()
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     held_->Load(WindowStructure(window_));
     auto tip = [this](QWidget* control, int id) {
         SetControlId(control, id);

@@ -1,6 +1,7 @@
 #include "dialogs/selection_coordinates_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/window_structure.h"
 #include "ui/number_field_binder.h"
@@ -21,6 +22,7 @@ CEditSelCoords::CEditSelCoords(CGraphicsWnd* window)
 {
     held_->Load(WindowStructure(window));
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     absolute_ = new QRadioButton(Text(TextNumber::kAbsoluteCaption), this);
     offset_ = new QRadioButton(Text(TextNumber::kOffsetCaption), this);
     fractional_ = new QRadioButton(Text(TextNumber::kFractionalCaption), this);

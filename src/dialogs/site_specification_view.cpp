@@ -1,6 +1,7 @@
 #include "dialogs/site_specification_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/window_structure.h"
 #include "ui/colour_button.h"
@@ -21,6 +22,7 @@ CEditSelSpecs::CEditSelSpecs(CGraphicsWnd* window)
 {
     held_->Load(WindowStructure(window));
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     element_ = new QLineEdit(held_->ElementText(), this);
     label_ = new QLineEdit(held_->LabelText(), this);
     radius_ = new QLineEdit(this);

@@ -1,6 +1,7 @@
 #include "dialogs/symmetry_options_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/gep_list.h"
 #include "dialogs/list_owner_window.h"
 #include "dialogs/picture_button.h"
@@ -25,6 +26,7 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     , settings_(settings)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     held_->Load(settings);
 
     bySymbol_ = new QRadioButton(Text(TextNumber::kBySymbolCaption), this);

@@ -1,5 +1,6 @@
 #include "dialogs/sync_settings_view.h"
 
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "ui/report_guard.h"
 #include "window/all_windows.h"
@@ -25,6 +26,7 @@ CSynchronizeDlg::CSynchronizeDlg(CGraphicsWnd* window)
     : CToolTipDialog(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     auto* layout = new QVBoxLayout(this);
     for (size_t i = 0; i < boxes_.size(); ++i) {
         boxes_[i] = new QCheckBox(Text(TextNumber::kFirstBoxCaption, i), this);

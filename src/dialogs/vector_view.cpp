@@ -1,6 +1,7 @@
 #include "dialogs/vector_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/window_structure.h"
 #include "ui/colour_button.h"
@@ -25,6 +26,7 @@ CDefVector::CDefVector(CGraphicsWnd* window, bool editing)
     , window_(window)
 {
     setWindowTitle(Text(editing ? TextNumber::kEditTitle : TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(Text(TextNumber::kIndicesLabel), this), 0, 0);
     for (int i = 0; i < 3; ++i) {

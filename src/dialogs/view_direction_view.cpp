@@ -1,6 +1,7 @@
 #include "dialogs/view_direction_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/accept_and_apply.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/window_structure.h"
@@ -33,6 +34,7 @@ CViewDirSimpleDlg::CViewDirSimpleDlg(CGraphicsWnd* window)
     , window_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
 
     auto* direction = new QGroupBox(Text(TextNumber::kDirectionFrame), this);
     auto* grid = new QGridLayout(direction);

@@ -440,8 +440,8 @@ void ReadFileInformation(CQNCrystalFile& file, StructureRec&)
     const QString text = RecordIO::ReadPString(file);
     if (DocFileInfoRec* info = file.FileInfo()) {
         info->values[1] = value;
-        info->floats[0] = first;
-        info->floats[1] = second;
+        info->block[0] = first;
+        info->block[1] = second;
         info->flags[2] = firstBool ? 1 : 0;
         info->flags[1] = secondBool ? 1 : 0;
         info->text = text;

@@ -11,7 +11,10 @@ struct DocFileInfoRec {
     QString text;
     int16_t values[2] = {1, 1};
     int32_t number = 1;
-    float floats[2] = {};
+    // 72 bytes, zeroed in a new record; the PREV record sets the first two floats.
+    float block[18] = {};
+
+    static_assert(sizeof(block) == 72);
 
     void ResetForRead()
     {

@@ -153,6 +153,8 @@ bool DuplicateCrystalSites(StructureRec* s, const QString& title, const float of
     s->sites = sites;
     s->numSites = old + n;
     SortSitesByLabel(s);
+    // Not rescaled to the view: the user's zoom stays, so that the copies appear beside the atoms they copy at the
+    // size those had, instead of everything shrinking to make room for them.
     PlotStructure(s, title, false, false, false, false, true);
     const float* r = s->range;
     SetPlotRange(s, r[0] - kRangeMargin, r[1] + kRangeMargin, r[2] - kRangeMargin, r[3] + kRangeMargin,

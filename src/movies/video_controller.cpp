@@ -400,7 +400,7 @@ bool CVideoController::RecordRotationFrame(int32_t frames)
     }
     // Every frame is there, or none came of this step and none would of the next: the movie ends here.
     if (progress_)
-        StatusSetText(kFinishingMovieText);
+        StatusReplaceTextAndValueRes(kFinishingMovieText, 0.0);
     RequestStop();
     target->SetNoCopy(false);
     // A finished movie's last frame is one step short of the start; a movie that ended early turned `held` steps.

@@ -292,6 +292,12 @@ int CQNFileDialog::DoModal()
 
 bool CQNFileDialog::OnFileNameOK()
 {
+    // A name in a folder that does not exist could be neither opened nor written: the user chooses again.
+    const QString folder = QFileInfo(fileName).path();
+    if ((flags & OFN_PATHMUSTEXIST) && !fileName.isEmpty() && !IsDirectory(folder)) {
+        Report(CQNXFilePathNotFound(kExceptionMessage, 0, 250, qUtf16Printable(QDir::toNativeSeparators(folder))));
+        return true;
+    }
     if (open_ && (flags & OFN_ALLOWMULTISELECT) && selectedPaths.size() > 1) {
         for (const QString& path : selectedPaths) {
             if (!Exists(path)) {

@@ -16,6 +16,7 @@ QN_DECLARE_EXCEPTION(CQNXFileNotFound, CQNXFile, 21102);
 QN_DECLARE_EXCEPTION(CQNXFileOpenMultiBadName, CQNXFile, 21108);
 QN_DECLARE_EXCEPTION(CQNXFileSaveAsBadExt, CQNXFile, 21110);
 QN_DECLARE_EXCEPTION(CQNXFileSaveAsNeedExt, CQNXFile, 21111);
+QN_DECLARE_EXCEPTION(CQNXFilePathNotFound, CQNXFile, 21121);
 
 // Flags of the dialog, with the values stored settings and callers use.
 constexpr uint32_t OFN_OVERWRITEPROMPT = 0x00000002;

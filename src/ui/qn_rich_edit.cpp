@@ -25,6 +25,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -223,6 +224,9 @@ bool CQNRichEdit::OpenLink(const QString& link)
         // A mail address has no host part to compose; the text goes as it was written.
         return CUtils::ShellOpen(text, true);
     default:
+        // Other schemes could start arbitrary handlers from a document's text: refused, as the shell's open refuses
+        // them, and said so.
+        CUtils::ReportShellOpenFailure(text, EINVAL);
         return false;
     }
 }

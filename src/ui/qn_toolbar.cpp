@@ -649,10 +649,12 @@ void CQNToolbar::BuildOverflowMenu(int firstHidden)
         }
         ++i;
     }
-    // The entries click the bar's items and show their states when the menu opens.
+    // The entries click the bar's items and show whether they are enabled when the menu opens; the menu has no
+    // check-mark column, so a chosen tool shows no tick.
     QMenu* popup = chevronPopup_;
-    connect(popup, &QMenu::aboutToShow, this,
-        [this, popup] { RunReported([this, popup] { UpdateCommandActions(popup->actions(), this); }); });
+    connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+        RunReported([this, popup] { UpdateCommandActions(popup->actions(), this, CheckMarks::kNone); });
+    });
 }
 
 void CQNToolbar::contextMenuEvent(QContextMenuEvent* event)

@@ -558,7 +558,11 @@ void CAtomsList::ShowAllLabels(bool on)
 
 bool CAtomsList::OnCommand(uint32_t id)
 {
-    const auto generate = [](uint32_t message) { CQNMsgPalette(message, 0, 0).Send(CQNMessage::kSync); };
+    // What the window changes in answer is the browser's own doing: it is not taken as news from elsewhere.
+    const auto generate = [this](uint32_t message) {
+        CScopedFlag busy(busy_);
+        CQNMsgPalette(message, 0, 0).Send(CQNMessage::kSync);
+    };
     switch (id) {
     case kCmdShowElements:
     case kCmdShowFlat:

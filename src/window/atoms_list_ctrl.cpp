@@ -335,8 +335,8 @@ bool CAtomsListCtrl::DrawCell(QPainter& painter, int row, int column, const QRec
         drawn = CSubEditList::DrawCell(painter, row, column, cell);
     }
     if (entry && entry->IsGroup()) {
-        CColor background;
-        GetCellBkColor(row, column, &background);
+        // A shade of the list's background, not of the group row's own darker one.
+        const CColor background = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow));
         painter.setPen(QColor::fromRgba(Scaled(background, 0.8f).GetValue()));
         const int right = column == GetLastVisibleColumn() ? viewport()->width() : cell.right();
         painter.drawLine(cell.left(), cell.top(), right, cell.top());

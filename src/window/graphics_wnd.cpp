@@ -160,6 +160,7 @@ bool CGraphicsWnd::OnCreateClient()
         setCentralWidget(client);
 
         toolbar_ = new CWinQNToolbar;
+        toolbar_->setObjectName(QStringLiteral("WinQN Toolbar"));
         toolbar_->SetStructureLink(this);
         if (!toolbar_->Create(this, client))
             throw CQNXNoToolbar(kExceptionMessage, 0, kLineNoToolbar);
@@ -397,9 +398,8 @@ void CGraphicsWnd::UpdateDisplay(int redrawFlags, int rulerRescale, int redrawEx
     if (kind == 2) {
         ResetImageBuffers(false);
         state_.windowStatePending = true;
-        // A document is shown by this window alone: its graphics pane is the document's one view.
-        if (redrawFlags != 0 && graphicsPane_)
-            graphicsPane_->update();
+        if (redrawFlags != 0)
+            UpdateAllViews();
     }
     if (CImagingPane* pane = GetImagingPane()) {
         if (redrawFlags != 0)

@@ -309,6 +309,8 @@ private:
     void UpdateTrackingLimits();
     // The side panes take the document that became active.
     void UpdateSidePanes();
+    // Every view of the document shows it as it now is.
+    void UpdateAllViews();
     // The focus is in the site browser or the notes: that pane is the active view.
     bool HasSidePaneFocus() const;
     bool RouteToSidePanes(uint32_t id, int code, CCmdUI* cmdUI);

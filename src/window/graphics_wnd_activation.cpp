@@ -5,6 +5,7 @@
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core/status.h"
+#include "ui/splitter_wnd.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 

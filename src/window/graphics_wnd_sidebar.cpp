@@ -144,6 +144,18 @@ void CGraphicsWnd::UpdateSidePanes()
     });
 }
 
+void CGraphicsWnd::UpdateAllViews()
+{
+    // The document is shown by this window alone, in its graphics pane and the two side panes: after the
+    // document took a new model, notes still showing the one before would be written over it at the next key.
+    if (graphicsPane_)
+        graphicsPane_->update();
+    if (infoPane_)
+        infoPane_->OnViewUpdate();
+    if (notesPane_)
+        notesPane_->OnViewUpdate();
+}
+
 bool CGraphicsWnd::HasSidePaneFocus() const
 {
     const QWidget* focus = QApplication::focusWidget();

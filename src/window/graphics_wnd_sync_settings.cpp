@@ -13,6 +13,7 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/screen_angle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,15 +36,6 @@ SiteRec* MatchingSite(const StructureRec* structure, const SiteRec& site)
         if (SameLabel(structure->sites[i], site))
             return &structure->sites[i];
     return nullptr;
-}
-
-// The angle of a screen direction in [0, 2 pi), 0 along +x.
-float ScreenAngle(const Vector3& v)
-{
-    float angle = std::atan2(v.y, v.x);
-    if (angle < 0)
-        angle += 2 * std::numbers::pi_v<float>;
-    return angle;
 }
 
 // Where the source's screen-up direction lies on `structure`'s screen, and its own.
@@ -323,9 +315,13 @@ void CGraphicsWnd::SyncLayoutFrom(CGraphicsWnd& source, bool withSize)
         commandGroups_->sidebar.ToggleNotes();
         changed = true;
     }
-    if (withSize && frameGeometry().size() != source.frameGeometry().size()) {
-        resize(source.size());
-        changed = true;
+    if (withSize) {
+        if (frameGeometry().size() != source.frameGeometry().size()) {
+            resize(source.size());
+            changed = true;
+        }
+        // A window given another's layout is shown, as a hidden one would be left out of it.
+        show();
     }
     UpdateDisplay(changed ? 2 : 0, unitsChanged ? 1 : 0, 0, changed ? 1 : 0);
 }

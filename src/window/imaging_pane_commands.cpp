@@ -143,7 +143,11 @@ bool CImagingPane::RestoreFromHistory(int kind)
     // The entry may hold the other kind of document, which the window's own toolbar shows; a structure window
     // other than the first is a frame of its own, so the announcement goes to every frame's windows.
     SendDocWndModified(false);
-    frame->OnSyncAction(CrystalSyncData::kUpdate);
+    // The window's own links hear that its structure changed: what they sent last and no longer matches goes again.
+    CrystalSyncData update;
+    update.sender = frame->SyncWindowId();
+    update.tag = CrystalSyncData::kUpdate;
+    frame->QueueRecord(update);
     setFocus();
     document->SetModifiedFlag(!lists.Undo().empty());
     return true;

@@ -105,6 +105,12 @@ void CInfoPane::OnInitialUpdate()
         suspended_ = false;
 }
 
+void CInfoPane::OnViewUpdate()
+{
+    if (list_ && !reading_)
+        list_->viewport()->update();
+}
+
 bool CInfoPane::IsOwnStructure(LPARAM structure) const
 {
     return frame_ && structure != 0 && reinterpret_cast<LPARAM>(frame_->GetStructure()) == structure;

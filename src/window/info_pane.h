@@ -37,6 +37,8 @@ public:
 
     // Builds the model and the list the first time, then fills the list from the window's structure.
     void OnInitialUpdate();
+    // The view's update: the browser is drawn again, unless a document is being read into it.
+    void OnViewUpdate();
 
     CGraphicsWnd* GetGraphicsWnd() const { return frame_; }
     CInfoListCtrl* ListCtrl() const { return list_.get(); }

@@ -15,6 +15,7 @@
 #include "ui/report_guard.h"
 #include "ui/scoped_flag.h"
 #include "ui/sub_edit_list.h"
+#include "window/face_name.h"
 #include "window/font_dialog_seam.h"
 #include "window/graphics_wnd.h"
 #include "window/window_shortcuts.h"
@@ -105,7 +106,9 @@ CNotesPane::CNotesPane(CGraphicsWnd* frame, QWidget* parent)
     const QNGraphics::CColor colour
         = g_pPreferences ? g_pPreferences->NoteWinTextColor.Get() : QNGraphics::CColor(0xFF000000u);
     // Sizes go in whole twips, as the editor keeps them.
-    defaultFormat_.setFontFamilies(QStringList{Gdiplus::InstalledFamilyFor(face.left(31))});
+    QString faceName;
+    CopyFaceName(faceName, face);
+    defaultFormat_.setFontFamilies(QStringList{Gdiplus::InstalledFamilyFor(faceName)});
     defaultFormat_.setFontPointSize(std::round(double(size) * 20.0) / 20.0);
     defaultFormat_.setForeground(QColor(colour.GetR(), colour.GetG(), colour.GetB()));
     MapCommands();
@@ -307,7 +310,9 @@ void CNotesPane::SetNotesFont(const QFont& font, const QColor& colour)
         g_pPreferences->NoteWinTextSize.Set(float(font.pointSizeF()));
         g_pPreferences->NoteWinTextColor.Set(
             QNGraphics::CColor::FromARGB(0xFF, uint8_t(colour.red()), uint8_t(colour.green()), uint8_t(colour.blue())));
-        g_pPreferences->NoteWinFontName.Set(font.family().left(31));
+        QString faceName;
+        CopyFaceName(faceName, font.family());
+        g_pPreferences->NoteWinFontName.Set(faceName);
     }
     // The chosen format is what text typed from now on takes; the notes already typed keep the fonts and colours
     // they have, so choosing it changes neither the text nor the document. A selection keeps its own format too.

@@ -3,6 +3,7 @@
 #include "app/help_topics.h"
 #include "app/main_frame.h"
 #include "app/startup_services.h"
+#include "app/update_check.h"
 #include "app/watchdog.h"
 #include "app/win_qn_app.h"
 #include "app/xdg_shell_registrar.h"
@@ -26,6 +27,7 @@
 
 #include "core/private_user_folders.h"
 #include "core/stderr_capture.h"
+#include "support/wait_for.h"
 
 #include <QDialog>
 #include <QDir>
@@ -35,6 +37,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QObject>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 
@@ -369,6 +372,27 @@ TEST_F(AppTest, AStartWithoutAUserInterfaceTakesNoOwnership)
     EXPECT_EQ(services.calls,
         Concat(kServiceStart, {"CheckSingleInstance", "InstallPreferenceLink", "InitialiseGlobals(resolution)"}));
     EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+// A start without a user interface checks for updates too, once its event loop runs, keeping to the interval.
+TEST_F(AppTest, AStartWithoutAUserInterfaceChecksForUpdates)
+{
+    // The check keeps its time in the preferences; the tests after this one find the store as it was.
+    const bool hadPreferences = g_pPreferences != nullptr;
+    if (!hadPreferences)
+        CPreferences::CreatePreferences(true);
+    const auto restore = qScopeGuard([hadPreferences] {
+        if (!hadPreferences)
+            ReplacePreferenceStore(nullptr);
+    });
+    g_pPreferenceStore->UpdateCheckLastCheck.Set(SYSTEMTIME{});
+    bool finished = false;
+    const QMetaObject::Connection connection
+        = QObject::connect(&ApplicationUpdateChecker(), &CUpdateChecker::finished, [&] { finished = true; });
+    ASSERT_TRUE(Start({"-Automation"}));
+    EXPECT_TRUE(WaitFor([&] { return finished; }));
+    QObject::disconnect(connection);
+    EXPECT_TRUE(IsValidSystemTime(g_pPreferenceStore->UpdateCheckLastCheck.Get()));
 }
 
 TEST_F(AppTest, RegistrationRunsRegisterAndUnregisterForTheUserOrSayWhyNot)
@@ -1299,6 +1323,8 @@ public:
     bool IsServiceRunning() const override { return ++asked_, false; }
     bool IsConnected() const override { return false; }
     HandFrame Frame(int) const override { return {}; }
+    float RotationProbability(const HandFrame&, const HandFrame&) const override { return -1.0f; }
+    float ScaleProbability(const HandFrame&, const HandFrame&) const override { return -1.0f; }
     void SetListener(std::shared_ptr<CHandListener>) override { }
 
 private:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,18 +40,30 @@ public:
     bool IsServiceRunning() const override { return true; }
     bool IsConnected() const override { return true; }
     HandFrame Frame(int history) const override { return history == 0 ? current : older; }
+    // The probabilities the test sets, whatever the frames; the frames they were asked against are kept.
+    float RotationProbability(const HandFrame& frame, const HandFrame& since) const override
+    {
+        asked.push_back({frame, since});
+        return rotationProbability;
+    }
+    float ScaleProbability(const HandFrame& frame, const HandFrame& since) const override
+    {
+        asked.push_back({frame, since});
+        return scaleProbability;
+    }
     void SetListener(std::shared_ptr<CHandListener>) override { }
     HandFrame current;
     HandFrame older;
+    float rotationProbability = 0.0f;
+    float scaleProbability = 0.0f;
+    mutable std::vector<std::pair<HandFrame, HandFrame>> asked;
 };
 
-HandFrame Hands(int open, float rotationProbability, float scaleProbability)
+HandFrame Hands(int open)
 {
     HandFrame frame;
     frame.valid = true;
     frame.openHands = open;
-    frame.rotationProbability = rotationProbability;
-    frame.scaleProbability = scaleProbability;
     return frame;
 }
 
@@ -62,6 +75,12 @@ protected:
         tracker_.current = frame;
         listener_.OnFrame(tracker_);
     }
+    // The probabilities the tracker gives for the motion of the frames played from now on.
+    void Motion(float rotationProbability, float scaleProbability)
+    {
+        tracker_.rotationProbability = rotationProbability;
+        tracker_.scaleProbability = scaleProbability;
+    }
     RecordingWindow window_;
     ScriptedTracker tracker_;
     CHandListener listener_{window_.GetSafeHwnd()};
@@ -69,7 +88,8 @@ protected:
 
 TEST_F(HandListenerTest, ScaleFactorsAccumulateUntilOneMessageIsWorthSending)
 {
-    HandFrame frame = Hands(2, 0.1f, 0.9f);
+    Motion(0.1f, 0.9f);
+    HandFrame frame = Hands(2);
     tracker_.older = frame;
     frame.scale = 1.005f;
     Play(frame);
@@ -90,7 +110,8 @@ TEST_F(HandListenerTest, ScaleFactorsAccumulateUntilOneMessageIsWorthSending)
 
 TEST_F(HandListenerTest, SmallTurnsAddUpAndEqualProbabilitiesTurn)
 {
-    HandFrame frame = Hands(2, 0.5f, 0.5f);
+    Motion(0.5f, 0.5f);
+    HandFrame frame = Hands(2);
     tracker_.older = frame;
     // 0.0005 rad x 57.29578 x 1.3 = 0.0372 degrees a frame about the first axis.
     float x = 0;
@@ -115,17 +136,49 @@ TEST_F(HandListenerTest, SmallTurnsAddUpAndEqualProbabilitiesTurn)
 
 TEST_F(HandListenerTest, NoOpenHandOrANegativeProbabilityDoesNothing)
 {
-    HandFrame frame = Hands(0, 1, 0);
+    Motion(1, 0);
+    HandFrame frame = Hands(0);
     tracker_.older = frame;
     frame.rotation[1] = 1;
     Play(frame);
-    HandFrame unsure = Hands(1, -1, 0);
+    Motion(-1, 0);
+    HandFrame unsure = Hands(1);
     unsure.rotation[1] = 2;
     Play(unsure);
-    HandFrame spread = Hands(2, -1, -0.5f);
+    Motion(-1, -0.5f);
+    HandFrame spread = Hands(2);
     spread.scale = 3;
     Play(spread);
     EXPECT_TRUE(window_.received.empty());
+}
+
+// The probabilities are those of the motion from the reference to the newest frame: the frame 59 back at first,
+// then the frame the listener saw last. One hand is not asked about scaling.
+TEST_F(HandListenerTest, TheMotionIsJudgedAgainstTheReferenceFrame)
+{
+    Motion(1, 0);
+    HandFrame older = Hands(2);
+    older.rotation[2] = 0.7f;
+    tracker_.older = older;
+    HandFrame first = Hands(2);
+    first.rotation[2] = 0.8f;
+    Play(first);
+    HandFrame second = Hands(1);
+    second.rotation[2] = 0.9f;
+    Play(second);
+    struct Asked {
+        float frame, since;
+    };
+    std::vector<Asked> asked;
+    for (const auto& [frame, since] : tracker_.asked)
+        asked.push_back({frame.rotation[2], since.rotation[2]});
+    ASSERT_EQ(asked.size(), 3u) << "rotation and scale for two hands, rotation alone for one";
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(asked[i].frame, 0.8f);
+        EXPECT_EQ(asked[i].since, 0.7f);
+    }
+    EXPECT_EQ(asked[2].frame, 0.9f);
+    EXPECT_EQ(asked[2].since, 0.8f);
 }
 
 TEST(HandTracker, WithoutADeviceNothingIsShownAndNoListenerIsKept)

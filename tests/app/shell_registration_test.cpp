@@ -138,7 +138,23 @@ TEST_F(ShellRegistrationTest, RegisteringTwiceLeavesOneSetOfEntries)
     const QByteArray package = ReadText(registrar.MimePackagePath());
     EXPECT_TRUE(package.contains("pattern=\"*.crystal\"")) << package.constData();
     EXPECT_TRUE(package.contains("offset=\"0\" value=\"QNMF\"")) << package.constData();
-    EXPECT_TRUE(QFileInfo(registrar.IconPath()).size() > 0);
+    EXPECT_EQ(ReadText(registrar.IconPath()), ReadText(QStringLiteral(":/icons/1000.png")));
+    // Each document type wears its own icon in file managers, not the program's.
+    struct TypeIcon {
+        const char* name;
+        const char* picture;
+    };
+    for (const TypeIcon& icon :
+        {TypeIcon{"lumenic-crystal", ":/icons/1001.png"}, TypeIcon{"lumenic-molecule", ":/icons/1002.png"}}) {
+        SCOPED_TRACE(icon.name);
+        EXPECT_EQ(package.count(QByteArray("<icon name=\"") + icon.name + "\"/>"), 1) << package.constData();
+        ShellDocType type;
+        type.iconName = QLatin1String(icon.name);
+        const QByteArray picture = ReadText(QLatin1String(icon.picture));
+        ASSERT_FALSE(picture.isEmpty());
+        EXPECT_EQ(ReadText(registrar.TypeIconPath(type)), picture);
+    }
+    EXPECT_FALSE(package.contains("<icon name=\"lumenic\"/>")) << package.constData();
 }
 
 TEST_F(ShellRegistrationTest, AKindNotChosenIsOfferedButNotMadeTheDefault)
@@ -175,6 +191,8 @@ TEST_F(ShellRegistrationTest, UnregisteringRemovesOnlyOursAndRestoresAnotherProg
     EXPECT_FALSE(QFileInfo::exists(registrar.DesktopEntryPath()));
     EXPECT_FALSE(QFileInfo::exists(registrar.MimePackagePath()));
     EXPECT_FALSE(QFileInfo::exists(registrar.IconPath()));
+    for (const ShellDocType& type : RegistrableDocTypes())
+        EXPECT_FALSE(QFileInfo::exists(registrar.TypeIconPath(type))) << type.iconName.toStdString();
 }
 
 // Every folder and file below the test's folders, with its kind, as a user would list them.

@@ -276,6 +276,23 @@ TEST_F(UpdateCheckTest, BlanksAroundAVersionAreIgnored)
     }
 }
 
+// Comments in a version file are skipped wherever they are, whatever they hold: before the root, between the
+// products and among the versions, one with brackets that are no markup.
+TEST_F(UpdateCheckTest, CommentsInTheVersionFileAreSkipped)
+{
+    prefs().UpdateCheckNotify.Set(true);
+    const QByteArray file
+        = QByteArray(VersionFile("1.3.7 1.3.8"))
+              .replace("<versionfile", "<!-- the versions of 2026 -->\n<versionfile")
+              .replace("<product name=\"lumenic\">", "<!-- ours < theirs --><product name=\"lumenic\">")
+              .replace("<version>1.3.8</version>", "<!--<version>9.9</version>--><version>1.3.8</version>");
+    server.Reply(file);
+    ASSERT_TRUE(Check(false, false));
+    EXPECT_TRUE(log.failures.empty());
+    EXPECT_EQ(log.notices,
+        QStringList{QStringLiteral("A newer version (1.3.8) of Lumenic is available and can be downloaded.")});
+}
+
 TEST_F(UpdateCheckTest, AReplyThatCannotBeReadAsksWhetherToOpenTheUpdatesPage)
 {
     const QByteArray bad[] = {

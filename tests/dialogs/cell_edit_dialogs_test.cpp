@@ -95,14 +95,22 @@ protected:
     }
 };
 
+// The dialog starts from the centre of the selection; a component outside 0 to 1 is not taken by its edit, which
+// keeps 0 (it is not brought into the first cell).
 TEST_F(CellEditDialogTest, OkShiftsTheOriginByTheCentreOfTheSelection)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(s, nullptr);
-    SelectFirstAtoms(s, 2);
+    // Two atoms beyond the cell's far face: their centre lies outside the first cell.
+    int chosen = 0;
+    for (int i = 0; i < s->numAtoms; ++i) {
+        s->atoms[i].selected = chosen < 2 && s->atoms[i].fract[0] > 1.0f ? 1 : 0;
+        chosen += s->atoms[i].selected;
+    }
     float fract[3];
     float view[3];
     ASSERT_EQ(SelectionCentroid(s, fract, view), 2);
+    ASSERT_GT(fract[0], 1.0f);
     StructureRec expected(s);
     const std::array<float, 3> start = CMoveOriginModel::StartShift(s);
     CMoveOrigin dialog(start[0], start[1], start[2], frame_);
@@ -110,7 +118,7 @@ TEST_F(CellEditDialogTest, OkShiftsTheOriginByTheCentreOfTheSelection)
     const std::array<float, 3> shown = dialog.Model().GetOrigin();
     ShiftOrigin(&expected, shown[0], shown[1], shown[2]);
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(shown[i], fract[i] - std::floor(fract[i]), 1e-6f);
+        EXPECT_NEAR(shown[i], fract[i] >= 0.0f && fract[i] <= 1.0f ? fract[i] : 0.0f, 1e-6f) << i;
     dialog.OkButton()->click();
     EXPECT_FALSE(dialog.isVisible());
     ExpectSameAtoms(s, expected);

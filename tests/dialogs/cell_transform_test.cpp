@@ -243,6 +243,12 @@ TEST_F(CellTransformDialogTest, ThePresetsAreChosenByTheirIds)
     EXPECT_EQ(presets->GetSelectedID(), CTransformCellModel::kACentred);
     EXPECT_EQ(dialog.Model().Preset(), CTransformCellModel::kACentred);
     EXPECT_EQ(dialog.Model().Mode(), CTransformCellModel::kModeMatrix);
+
+    // With a field to type in, a preset no item carries shows its name.
+    presets->setEditable(true);
+    presets->DeleteItem(CTransformCellModel::kPrimitive);
+    EXPECT_EQ(presets->SelectID(CTransformCellModel::kPrimitive), -1);
+    EXPECT_EQ(presets->currentText(), QStringLiteral("Primitive Cell"));
 }
 
 } // namespace

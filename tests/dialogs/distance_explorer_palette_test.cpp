@@ -30,8 +30,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -361,6 +363,28 @@ TEST_F(DistanceExplorerPaletteTest, AMoleculesElementShowsTheColourOfTheAtomOfIt
     s->atoms[site].sphere = other;
     SendAtomInfoChanged(s, AtomInfoChange::kColours);
     EXPECT_EQ(p.Current().toList[0].argb, s->spheres[other].color.GetValue());
+}
+
+// A ticked entry's colour cell is filled with the entry's colour to its edge and outlined a pixel inside it.
+TEST_F(DistanceExplorerPaletteTest, ATickedColourCellIsFilledToItsEdgeAndOutlinedInside)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    const CDistanceExplorer& p = view->Model();
+    ASSERT_FALSE(p.Current().toList.empty());
+    ASSERT_TRUE(p.Current().toList[0].ticked);
+    const QRgb colour = p.Current().toList[0].argb | 0xFF000000u;
+    // The swatch of a 40 x 24 cell covers (5, 3) to (34, 20); its outline starts one pixel inside that.
+    QImage image(40, 24, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ASSERT_TRUE(view->ToList()->DrawCell(painter, 0, 3, QRect(0, 0, 40, 24)));
+    }
+    EXPECT_EQ(image.pixel(5, 12), colour) << "the swatch's edge";
+    EXPECT_EQ(image.pixel(20, 3), colour) << "the swatch's edge";
+    EXPECT_EQ(image.pixel(6, 12), 0xFF444444u) << "the outline";
+    EXPECT_EQ(image.pixel(20, 12), colour) << "inside the outline";
 }
 
 TEST_F(DistanceExplorerPaletteTest, DistancesAreRankedGroupAfterGroupAndByLabelNotBySiteOrder)

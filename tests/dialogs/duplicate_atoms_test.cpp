@@ -1,6 +1,7 @@
 // The duplicate atoms dialog: what typing does to an offset, the answers remembered between openings, and OK
 // duplicating the selected atoms of a real structure window.
 #include "core/matrix3x3.h"
+#include "core/stderr_capture.h"
 #include "dialogs/duplicate_atoms_command.h"
 #include "dialogs/duplicate_atoms_view.h"
 #include "modal_dialog_runner.h"
@@ -119,6 +120,25 @@ TEST_F(DupAtomsTest, AnOffsetOutOfRangeKeepsTheDialogOpen)
         EXPECT_TRUE(dialog.isVisible());
     }));
     EXPECT_EQ(s->numAtoms, atoms);
+}
+
+// A click on the shift box reads the offsets back as OK does: one out of range is refused there and then, with
+// the focus in its edit.
+TEST_F(DupAtomsTest, TheShiftBoxRefusesAnOffsetOutOfRange)
+{
+    CDupAtomsModel::ForgetRemembered();
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    QString said;
+    ASSERT_TRUE(RunWithDialog([&](CDupAtoms& dialog) {
+        ASSERT_FALSE(dialog.ShiftCheck()->isChecked());
+        emit dialog.OffsetEdit(1)->textEdited(QStringLiteral("-250"));
+        StderrCapture capture;
+        dialog.ShiftCheck()->click();
+        said = capture.Take();
+        EXPECT_TRUE(dialog.OffsetEdit(1)->isEnabled());
+        EXPECT_EQ(dialog.focusWidget(), dialog.OffsetEdit(1));
+    }));
+    EXPECT_EQ(said.count(QStringLiteral("Value out of range.")), 1) << said.toStdString();
 }
 
 } // namespace

@@ -15,9 +15,11 @@
 #include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,25 @@ TEST_F(StructureEditCommandsTest, EachCommandRunsExactlyWhenItIsEnabled)
             CloseAllDocuments();
         }
     }
+}
+
+// Run for a molecule all the same (a command posted before the window read one), the origin shift opens nothing.
+TEST_F(StructureEditCommandsTest, TheOriginShiftDoesNothingForAMolecule)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    bool opened = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = true;
+            static_cast<QDialog*>(dialog)->reject();
+        }
+    });
+    watch.start();
+    FindCommandGroup(CommandIds::kMoveOriginToSelection)->RunCommand(*frame_, CommandIds::kMoveOriginToSelection);
+    watch.stop();
+    EXPECT_FALSE(opened);
 }
 
 // Carried out through the window, each takes the picture's steps before its dialog opens: the drag in progress ends

@@ -623,8 +623,11 @@ TEST(NoteRecords, FileInformationOfOlderDocuments)
         EXPECT_EQ(info.flags[2], 1);
         EXPECT_EQ(info.values[0], 1);
         EXPECT_EQ(info.values[1], -3);
-        EXPECT_EQ(std::bit_cast<uint32_t>(info.floats[0]), std::bit_cast<uint32_t>(first));
-        EXPECT_EQ(info.floats[1], -std::numeric_limits<float>::infinity());
+        EXPECT_EQ(std::bit_cast<uint32_t>(info.block[0]), std::bit_cast<uint32_t>(first));
+        EXPECT_EQ(info.block[1], -std::numeric_limits<float>::infinity());
+        // The rest of the 72-byte block stays as a new record holds it.
+        for (size_t i = 2; i < std::size(info.block); ++i)
+            EXPECT_EQ(info.block[i], 0.0f) << i;
         EXPECT_EQ(info.text, QStringLiteral("info"));
     }
 }

@@ -1,6 +1,9 @@
 // The recording state machine of the video controller, on a recorder that only counts what it is asked to do.
 #include "movie_test_support.h"
 
+#include "core/status.h"
+#include "core/status_fakes.h"
+#include "core/status_manager.h"
 #include "movies/movie_recorder.h"
 #include "movies/video_controller.h"
 #include "movies/video_exceptions.h"
@@ -121,6 +124,27 @@ TEST_F(VideoControllerStates, RecordsFramesAtFullQualityAndRestoresTheFlagsOnSto
     EXPECT_FALSE(host_.busy);
     window_.RenderModelView(); // no longer captured
     EXPECT_EQ(controller_.GetRecorder()->GetFrameCount(), 3);
+}
+
+// The end of a rotation movie shows "Finishing movie" with the bar back at its start, not at the last frame's place.
+TEST_F(VideoControllerStates, AFinishedRotationMovieShowsFinishingWithTheBarAtItsStart)
+{
+    FakeStatusClock clock;
+    RecordingStatusDisplay display;
+    ASSERT_NE(CQNStatusMgr::Start(&clock, &display), nullptr);
+    ASSERT_TRUE(StatusRegisterThread());
+    StartRecording();
+    constexpr int32_t kFrames = 4;
+    controller_.StartRotationProgress(kFrames);
+    while (controller_.RecordRotationFrame(kFrames)) { }
+    ASSERT_FALSE(GetThreadProgress()->frames.empty());
+    const StatusFrame& top = GetThreadProgress()->frames.back();
+    EXPECT_EQ(top.text, QStringLiteral("Finishing movie"));
+    EXPECT_EQ(top.current, 0.0f);
+    EXPECT_EQ(top.maximum, float(kFrames - 1));
+    host_.Drain(controller_, &window_);
+    EXPECT_EQ(controller_.GetState(), CVideoController::kFinished);
+    StatusUnregisterThread();
 }
 
 // The movie file is asked for over the window the controller belongs to.

@@ -122,6 +122,37 @@ TEST_F(CommandsTest, ActionsTakeTheirUpdateAndPostTheirCommand)
     EXPECT_EQ(frame.ran, (std::vector<uint32_t>{kEnabled}));
 }
 
+// An entry that opens a submenu takes the state of the submenu's first item; one that no handler decides, or an
+// empty submenu's, stays as it was.
+TEST_F(CommandsTest, ASubmenuEntryFollowsItsFirstItem)
+{
+    TestFrame frame;
+    struct Case {
+        uint32_t first; // 0: an empty submenu
+        bool enabledBefore;
+        bool enabledAfter;
+    };
+    const Case cases[] = {
+        {kDisabled, true, false},
+        {kEnabled, false, true},
+        {kUnhandled, true, true},
+        {kUnhandled, false, false},
+        {0, false, false},
+    };
+    for (const Case& c : cases) {
+        QMenu menu;
+        QMenu* submenu = menu.addMenu(QStringLiteral("more"));
+        if (c.first != 0) {
+            BindCommandAction(submenu->addAction(QStringLiteral("first")), c.first, &frame);
+            BindCommandAction(submenu->addAction(QStringLiteral("second")), kEnabled, &frame);
+        }
+        QAction* entry = menu.actions().first();
+        entry->setEnabled(c.enabledBefore);
+        UpdateCommandActions(menu.actions(), &frame);
+        EXPECT_EQ(entry->isEnabled(), c.enabledAfter) << c.first << " " << c.enabledBefore;
+    }
+}
+
 // A target that decides an id's state itself (a toolbar's menu entries) is not overruled by the product's filter:
 // its entry shows enabled and its posted command runs, while the same id stays refused on any other target.
 TEST_F(CommandsTest, AnIdWhoseStateTheTargetDecidesPassesTheFilter)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -185,6 +186,34 @@ TEST_F(FileDialogTest, TheRealSaveDialogCompletesANameTypedWithoutExtension)
     EXPECT_EQ(outcome.path, Path("x.png"));
 }
 
+// A name typed into a folder that does not exist keeps the real dialog open with the report, where a user can
+// choose again; nothing is chosen.
+TEST_F(FileDialogTest, TheRealDialogRefusesANameInAMissingFolder)
+{
+    g_pPreferenceStore->LastVisitedFolder.Set(folder_.path());
+    for (const bool open : {false, true}) {
+        alerts.clear();
+        bool stayedOpen = false;
+        CQNFileDialog dialog(
+            open, QStringLiteral(".png"), QString(), 0, QStringLiteral("PNG (*.png)|*.png||"), nullptr);
+        PollWhileModal([&] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* nameBox = files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!nameBox)
+                return false;
+            nameBox->setText(QStringLiteral("missing/fresh.png"));
+            static_cast<QDialog*>(files)->accept(); // what its Save or Open button does
+            stayedOpen = files->isVisible();
+            files->reject();
+            return true;
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << open;
+        EXPECT_TRUE(stayedOpen) << open;
+        EXPECT_EQ(alerts, std::vector<uint32_t>{CQNXFilePathNotFound::kStringId}) << open;
+        EXPECT_FALSE(QFileInfo::exists(Path("missing"))) << open;
+    }
+}
+
 TEST_F(FileDialogTest, HashIsDjb2OverTheFilterTexts)
 {
     EXPECT_EQ(HashFilterList(QString()), 0);
@@ -217,6 +246,10 @@ TEST_F(FileDialogTest, ChosenNamesAreCheckedBeforeTheDialogCloses)
         {false, "new.png", 1, true, CQNXFileSaveAsBadExt::kStringId, nullptr, 260, false},
         {false, "new.png", 1, false, 0, nullptr}, // "All Files" takes any extension
         {false, "new.CRYSTAL", 1, false, 0, nullptr, 260, false},
+        // A folder that does not exist is refused before anything else is asked of the name.
+        {false, "missing/new.qndf", 1, true, CQNXFilePathNotFound::kStringId, nullptr},
+        {true, "missing/a.qndf", 1, true, CQNXFilePathNotFound::kStringId, nullptr},
+        {true, "missing/b", 1, true, CQNXFilePathNotFound::kStringId, nullptr},
     };
     for (const Case& c : cases) {
         alerts.clear();

@@ -1,6 +1,7 @@
 #include "ui/qn_rich_edit.h"
 
 #include "core/shell_open.h"
+#include "core/stderr_capture.h"
 #include "ui/link_detector.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,7 @@ TEST_F(RichEditTest, TheCaretMovingThroughPlainTextKeepsItsFormat)
     }
 }
 
+// A refused link is said to be so, in the words of the shell's open ("Invalid URL"); a link the opener takes is not.
 TEST_F(RichEditTest, OnlyWebAndMailLinksAreOpened)
 {
     struct Case {
@@ -231,9 +233,15 @@ TEST_F(RichEditTest, OnlyWebAndMailLinksAreOpened)
     };
     for (const Case& c : cases) {
         launched.clear();
+        StderrCapture capture;
         EXPECT_EQ(CQNRichEdit::OpenLink(QString::fromLatin1(c.link)), c.opened != nullptr) << c.link;
+        const QString said = capture.Take();
         EXPECT_EQ(launched, c.opened ? std::vector<QString>{QString::fromLatin1(c.opened)} : std::vector<QString>{})
             << c.link;
+        const bool refused = !c.opened && *c.link != 0;
+        // The console form of the alert: its headline (the URL alert's "Unable to open <...>."), not its title.
+        EXPECT_EQ(said.count(QStringLiteral("Unable to open <")), refused ? 1 : 0)
+            << c.link << ": " << said.toStdString();
     }
 }
 

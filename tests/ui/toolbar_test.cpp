@@ -149,17 +149,57 @@ TEST_F(ToolbarTest, TheToolTableAndDefaultLayoutAreThoseOfTheStructureWindow)
         uint32_t code;
         int key, secondKey, selectable, defaultInGroup, group, label, status, image, second, command, control;
     };
+    // Every row of the table, as the structure window's toolbar is specified (commands by their numbers).
     const Row rows[] = {
-        {C("aadd"), 'M', 0, 1, 0, 2, 7100, 6710, 3410, -1, CommandIds::kAddAtomTool, 6213},
+        {C("aadd"), 'M', 0, 1, 0, 2, 7100, 6710, 3410, -1, 34073, 6213},
+        {C("badd"), 'B', 0, 1, 0, 2, 7101, 6711, 3411, -1, -1, 6214},
+        {C("angl"), 'N', 0, 1, 0, 2, 7102, 6712, 3412, -1, -1, 6211},
+        {C("arrw"), 'A', 0, 1, 0, 2, 7104, 6713, 3414, -1, -1, 6204},
+        {C("actr"), 'C', 0, 0, 0, 1, 7110, 6714, 3418, -1, -1, 6218},
+        {C("ascl"), 'K', 0, 0, 0, 1, 7139, 6715, 3444, -1, -1, 6217},
+        {C("bang"), 'G', 0, 1, 0, 2, 7107, 6716, 3416, -1, -1, 6210},
+        {C("bdst"), 'D', 0, 1, 0, 2, 7108, 6717, 3417, -1, -1, 6208},
+        {C("dist"), 'R', 0, 1, 0, 2, 7111, 6718, 3419, -1, -1, 6209},
+        {C("full"), 0, 0, 1, 0, 3, 7114, -1, 3422, -1, 34068, 6216},
+        {C("lass"), 'L', 0, 1, 0, 2, 7118, 6720, 3424, -1, -1, 6207},
+        {C("magn"), 'Z', 0, 1, 0, 2, 7120, 6721, 3426, -1, -1, 6203},
+        {C("move"), 'V', 0, 1, 0, 2, 7123, 6722, 3428, -1, -1, 6202},
+        {C("plan"), 'P', 0, 1, 0, 2, 7119, 6723, 3425, -1, 33877, 6212},
+        {C("poly"), 'Y', 0, 1, 0, 2, 7130, 6724, 3430, -1, -1, 6206},
         {C("rota"), 'H', 0, 1, 1, 2, 7135, 6726, 3434, -1, -1, 6201},
-        {C("plan"), 'P', 0, 1, 0, 2, 7119, 6723, 3425, -1, CommandIds::kShowLatticePlane, 6212},
+        {C("zapr"), 'X', 0, 1, 0, 2, 7149, 6728, 3462, -1, -1, 6205},
         {C("zoom"), kVkOemPlus, kVkAdd, 0, 0, 1, 7150, -1, 3463, -1, -1, 6220},
         {C("zout"), kVkOemMinus, kVkSubtract, 0, 0, 1, 7151, -1, 3464, -1, -1, 6219},
         {C("stan"), 0, 0, 1, 1, 3, 7114, -1, 3456, -1, -1, 6215},
         {C("rall"), 'O', 0, 1, 1, 4, 7136, -1, 3433, -1, -1, 6229},
-        {C("arot"), 0, 0, 0, 0, 1, 7105, -1, 3415, 3415, CommandIds::kAutoRotateToolbar, 6101},
+        {C("rsel"), 0, 0, 1, 0, 4, 7137, -1, 3435, -1, -1, 6230},
+        {C("anno"), 0, 0, 0, 0, 1, 7103, -1, 3413, -1, 34071, 6100},
+        {C("arot"), 0, 0, 0, 0, 1, 7105, -1, 3415, 3415, 33896, 6101},
+        {C("brws"), 0, 0, 0, 0, 1, 7109, -1, 3446, -1, 34089, 6102},
+        {C("elmt"), 0, 0, 0, 0, 1, 7112, -1, 3420, -1, 34075, 6103},
+        {C("favt"), 0, 0, 0, 0, 1, 7113, -1, 3421, -1, 33287, 6104},
+        {C("grid"), 0, 0, 0, 0, 1, 7115, -1, 3447, -1, 34088, 6105},
+        {C("hide"), 0, 0, 0, 0, 1, 7116, -1, 3423, -1, -1, 6106},
+        {C("labl"), 0, 0, 0, 0, 1, 7117, -1, 3448, -1, -1, 6107},
+        {C("modl"), 0, 0, 0, 0, 1, 7121, -1, 3449, -1, 33672, 6109},
+        {C("mcel"), 0, 0, 0, 0, 1, 7122, -1, 3427, -1, 33882, 6108},
+        {C("note"), 0, 0, 0, 0, 1, 7124, -1, 3450, -1, 34090, 6110},
+        {C("over"), 0, 0, 0, 0, 1, 7125, -1, 3451, -1, 34080, 6111},
+        {C("plts"), 0, 0, 0, 0, 1, 7126, -1, 3454, -1, -1, 6112},
+        {C("play"), 0, 0, 0, 0, 1, 7127, -1, 3429, -1, 35673, 6113},
+        {C("rang"), 0, 0, 0, 0, 1, 7131, -1, 3431, -1, 33890, 6115},
+        {C("relx"), 0, 0, 0, 0, 1, 7132, -1, 3432, 3432, 33883, 6116},
+        {C("rulr"), 0, 0, 0, 0, 1, 7138, -1, 3452, -1, 34091, 6118},
+        {C("slct"), 0, 0, 0, 0, 1, 7140, -1, 3445, -1, -1, 6119},
+        {C("side"), 0, 0, 0, 0, 1, 7141, -1, 3453, -1, 34092, 6120},
+        {C("snap"), 0, 0, 0, 0, 1, 7142, -1, 3455, -1, 33268, 6121},
+        {C("sync"), 0, 0, 0, 0, 1, 7144, -1, 3457, -1, 34095, 6122},
+        {C("tile"), 0, 0, 0, 0, 1, 7145, -1, 3458, -1, 34097, 6123},
+        {C("tool"), 0, 0, 0, 0, 1, 7146, -1, 3454, -1, 34083, 6124},
+        {C("unit"), 0, 0, 0, 0, 1, 7147, -1, 3460, -1, 33683, 6125},
         {C("view"), 0, 0, 0, 0, 1, 7148, -1, 3461, -1, -1, 6126},
     };
+    ASSERT_EQ(std::size(rows), table.size());
     for (const Row& row : rows) {
         const ToolDesc* d = nullptr;
         for (const ToolDesc& desc : table)
@@ -330,6 +370,29 @@ TEST_F(ToolbarTest, WhatDoesNotFitGoesToTheOverflowMenu)
     EXPECT_EQ(bar_->VisibleGroups().size(), 1u);
     const QList<QAction*> actions = bar_->OverflowMenu()->actions();
     EXPECT_EQ(CommandIdOf(actions.back()), CommandIds::kToolbarClickFirst + 6);
+}
+
+// The chevron's menu has no check-mark column: the chosen tool's entry is enabled like its button but shows no tick.
+TEST_F(ToolbarTest, TheOverflowMenuShowsNoTicks)
+{
+    Apply({{C("view"), true}, {kToolSepFixed, true}, {C("rota"), true}, {C("arrw"), true}});
+    bar_->OnButtonClicked(6204); // arrow
+    ASSERT_TRUE(static_cast<CAlphaButton*>(bar_->FindTool(C("arrw"))->window)->IsChecked());
+    bar_->resize(10, 60);
+    QMenu* menu = bar_->OverflowMenu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    std::vector<uint32_t> entries;
+    for (QAction* action : menu->actions()) {
+        if (CommandIdOf(action) == kNoCommandId)
+            continue;
+        entries.push_back(CommandIdOf(action));
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+        EXPECT_FALSE(action->isCheckable()) << action->text().toStdString();
+        EXPECT_FALSE(action->isChecked()) << action->text().toStdString();
+    }
+    // The arrow is the fourth layout item.
+    EXPECT_NE(std::find(entries.begin(), entries.end(), CommandIds::kToolbarClickFirst + 3), entries.end());
 }
 
 TEST_F(ToolbarTest, ChoosingANewToolAnnouncesItOnce)

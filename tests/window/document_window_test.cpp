@@ -165,12 +165,13 @@ TEST_F(DocumentWindowTest, AFileWhoseWindowCannotBeMadeIsToldAndLeavesNoDocument
 struct ReadIntoShownDocument {
     const char* name;
     std::function<bool(CGraphicsWnd*)> read;
+    bool opensTheFile;
 };
 
 std::vector<ReadIntoShownDocument> ReadsIntoShownDocument()
 {
     return {
-        {"the file again", [](CGraphicsWnd* frame) { return frame->GetDocument()->Revert(); }},
+        {"the file again", [](CGraphicsWnd* frame) { return frame->GetDocument()->Revert(); }, true},
         {"a model of the file cache",
             [](CGraphicsWnd* frame) {
                 StructureRec model;
@@ -179,7 +180,8 @@ std::vector<ReadIntoShownDocument> ReadsIntoShownDocument()
                 CFileCacheEntry entry(&frame->CacheLists(), kExamples + "Quartz.qndf");
                 entry.SetModel(&model);
                 return frame->GetDocument()->LoadFromCacheEntry(entry);
-            }},
+            },
+            false},
     };
 }
 
@@ -216,7 +218,8 @@ TEST_F(DocumentWindowTest, TheRulerTakesTheScaleOfWhatIsReadAtOnce)
     ASSERT_NE(frame, nullptr);
     ASSERT_GE(RulerScale(frame), 0.0f) << "the window has a ruler";
     std::vector<ReadIntoShownDocument> reads = ReadsIntoShownDocument();
-    reads.push_back({"a new document in its place", [](CGraphicsWnd* w) { return w->GetDocument()->OnNewDocument(); }});
+    reads.push_back(
+        {"a new document in its place", [](CGraphicsWnd* w) { return w->GetDocument()->OnNewDocument(); }, false});
     for (const ReadIntoShownDocument& r : reads) {
         const float stale = 0.123f;
         frame->GetStructure()->plotScale = stale;
@@ -276,6 +279,7 @@ public:
         if (message == QNMsgDatasetRead && lParam == reinterpret_cast<LPARAM>(frame_->GetDocument())) {
             CImagingPane* pane = frame_->GetImagingPane();
             loading = frame_->GetDocument()->IsLoading();
+            opening = frame_->GetDocument()->IsOpening();
             pane->SetForceRender();
             pane->RedrawPane();
             renderStillPending = pane->IsForceRenderPending();
@@ -283,6 +287,7 @@ public:
         return 0;
     }
     bool loading = false;
+    bool opening = false;
     bool renderStillPending = false;
 
 private:
@@ -310,6 +315,9 @@ TEST_F(DocumentWindowTest, NothingIsRenderedWhileTheDocumentReads)
         RedrawWhileReading listener(frame);
         ASSERT_TRUE(r.read(frame)) << r.name;
         EXPECT_TRUE(listener.loading) << r.name;
+        // Only a file is opened; a model of the history is loaded.
+        EXPECT_EQ(listener.opening, r.opensTheFile) << r.name;
+        EXPECT_FALSE(frame->GetDocument()->IsOpening()) << r.name;
         EXPECT_TRUE(listener.renderStillPending) << r.name;
         EXPECT_FALSE(pane->IsForceRenderPending()) << r.name;
         const QImage read = pane->SurfaceImage();

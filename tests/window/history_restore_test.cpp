@@ -7,9 +7,12 @@
 #include "platform/messages/message_spy.h"
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
+#include "ui/qn_rich_edit.h"
 #include "window/frame_cache_lists.h"
+#include "window/notes_pane.h"
 
 #include <QApplication>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -80,7 +83,10 @@ TEST_F(HistoryRestoreTest, TheNewestRedoEntryComesBackAndTheUndoListDecidesTheMo
     EXPECT_EQ(structure->sites[1].visible, 0);
     EXPECT_FALSE(frame_->GetDocument()->IsModified());
     EXPECT_GE(Count(spy, frame_, QNMsgDocWndModified, LPARAM(frame_->GetSafeHwnd())), 1);
+    // The change is queued for the window's own links, not sent to the linked windows.
+    EXPECT_EQ(frame_->QueuedRecords(), 1u);
     ASSERT_TRUE(WaitFor([&] { return Count(spy, frame_, QNMsgCacheUpdatedAsync, 3) == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return frame_->QueuedRecords() == 0; }));
 
     // Kind 2 with something left to undo: the newest redo entry again, and the document counts as modified.
     lists.Undo().Add(Entry(&newer));
@@ -134,6 +140,32 @@ TEST_F(HistoryRestoreTest, TheReloadedModelIsDrawnAtTheNextPaint)
     ASSERT_TRUE(pane->RestoreFromHistory(1));
     EXPECT_TRUE(WaitFor([&] { return (pane->SurfaceImage().pixel(1, 1) | 0xFF000000u) == newBackground; }))
         << "the window still shows the model before the reload";
+}
+
+// The notes are a view of the document too: after the reload they show the reloaded notes, and what the user types
+// next goes on from those, not from the notes before.
+TEST_F(HistoryRestoreTest, TheNotesShowTheReloadedNotes)
+{
+    StructureRec* structure = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(structure, nullptr);
+    CQNRichEdit* editor = frame_->GetNotesPane()->Editor();
+    ASSERT_NE(editor, nullptr);
+    StructureRec older;
+    older = *structure;
+    older.notesText = QStringLiteral("Grown in air");
+    older.notesRtf.clear();
+    frame_->CacheLists().Undo().Add(Entry(&older));
+    editor->insertPlainText(QStringLiteral("Grown at 900 C"));
+    ASSERT_EQ(structure->notesText, QStringLiteral("Grown at 900 C"));
+
+    ASSERT_TRUE(frame_->GetImagingPane()->RestoreFromHistory(1));
+    EXPECT_EQ(editor->GetPlainText(), QStringLiteral("Grown in air"));
+    EXPECT_EQ(structure->notesText, QStringLiteral("Grown in air"));
+    QTextCursor end = editor->textCursor();
+    end.movePosition(QTextCursor::End);
+    editor->setTextCursor(end);
+    editor->insertPlainText(QStringLiteral("."));
+    EXPECT_EQ(structure->notesText, QStringLiteral("Grown in air."));
 }
 
 } // namespace

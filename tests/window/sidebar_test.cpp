@@ -8,6 +8,8 @@
 #include "core/app_messages.h"
 #include "core/data_path.h"
 #include "core/message.h"
+#include "core/stderr_capture.h"
+#include "core/system_colours.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
 #include "platform/command_names.h"
@@ -21,6 +23,7 @@
 #include "ui/qn_rich_edit.h"
 #include "ui/splitter_wnd.h"
 #include "window/atoms_list.h"
+#include "window/face_name.h"
 #include "window/font_dialog_seam.h"
 #include "window/frame_command_groups.h"
 #include "window/graphics_wnd.h"
@@ -31,7 +34,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,10 +62,17 @@ struct SentRec {
 };
 std::vector<SentRec> gSent;
 WNDPROC gPrevious = nullptr;
+// The browser whose busy flag is noted as each generation request reaches the window, and what it was.
+const CAtomsList* gBusyWatched = nullptr;
+std::vector<bool> gBusyDuring;
 
 // Records what the site browser announces to the window it works on, then lets the window handle it.
 LRESULT RecordingProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
+    for (const uint32_t generation : {QNMsgDoConvertColoursToGreyscale, QNMsgDoGenSiteLabels, QNMsgDoGenElementColours,
+             QNMsgDoGenSiteColors, QNMsgDoSetSitesToDefault, QNMsgDoGenCoordColours})
+        if (message == generation && gBusyWatched)
+            gBusyDuring.push_back(gBusyWatched->IsBusy());
     if (message == QNMsgShowHideAtom || message == QNMsgShowHideLabel || message == QNMsgAtomColorChanged
         || message == QNMsgAtomRadiusChanged) {
         AtomColourChangeRec change;
@@ -234,6 +246,50 @@ TEST_F(SidebarTest, SiteEditsAnnounceTheSiteAndBadRadiiAreRefused)
     list->CellText(1, 5, true, radius);
     ASSERT_EQ(gSent.size(), 2u);
     EXPECT_EQ(gSent[1].message, uint32_t(QNMsgAtomRadiusChanged));
+}
+
+// The browser's requests to generate labels and colours go out under its busy flag, as its edits do: what the
+// window changes in answer is the browser's own doing.
+TEST_F(SidebarTest, GenerationRequestsGoOutWhileTheBrowserIsBusy)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CAtomsList* model = frame->GetInfoPane()->AtomsList();
+    ASSERT_NE(model, nullptr);
+    HookTargetWindow();
+    gBusyWatched = model;
+    gBusyDuring.clear();
+    const auto unwatch = qScopeGuard([] { gBusyWatched = nullptr; });
+    for (const uint32_t id : {kCmdGreyscaleColours, kCmdGenSiteLabels, kCmdGenElementColours, kCmdGenSiteColours,
+             kCmdSetSitesToDefault, kCmdGenCoordColours})
+        ASSERT_TRUE(model->OnCommand(id)) << id;
+    EXPECT_EQ(gBusyDuring, std::vector<bool>(6, true));
+    EXPECT_FALSE(model->IsBusy());
+}
+
+// The rules above and below a group row are a shade (x 0.8) of the list's background, not of the row's own darker
+// background.
+TEST_F(SidebarTest, GroupRowsAreRuledInAShadeOfTheListBackground)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CInfoPane* pane = frame->GetInfoPane();
+    int group = -1;
+    for (int row = 0; row < pane->ListCtrl()->GetItemCount() && group < 0; ++row)
+        if (pane->AtomsList()->FindEntry(row)->IsGroup())
+            group = row;
+    ASSERT_GE(group, 0) << "the browser starts grouped by element";
+    const COLORREF window = GetThemeSysColor(nullptr, kColorWindow);
+    const auto shade = [](COLORREF colour, int shift) { return int(int((colour >> shift) & 0xFF) * 0.8f); };
+    const QRgb rule = qRgb(shade(window, 0), shade(window, 8), shade(window, 16));
+    QImage image(60, 20, QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    {
+        QPainter painter(&image);
+        pane->ListCtrl()->DrawCell(painter, group, 5, QRect(0, 0, 60, 20));
+    }
+    EXPECT_EQ(image.pixel(10, 0), rule);
+    EXPECT_EQ(image.pixel(10, 19), rule);
 }
 
 // A radius typed into the browser is read with the point whatever the user's locale says: under a comma-decimal
@@ -478,6 +534,19 @@ TEST_F(NotesTest, NotesLoadFromRichOrPlainTextWithoutMarkingTheDocument)
     }
 }
 
+// A face name fits a font record's 31 characters; a longer one is cut there, and the copy says so.
+TEST(CopyFaceName, KeepsThirtyOneCharactersAndSaysWhenItCut)
+{
+    const QString fits(31, u'F');
+    QString copied = QStringLiteral("before");
+    EXPECT_TRUE(CopyFaceName(copied, fits));
+    EXPECT_EQ(copied, fits);
+    EXPECT_FALSE(CopyFaceName(copied, fits + QStringLiteral("ace")));
+    EXPECT_EQ(copied, fits);
+    EXPECT_TRUE(CopyFaceName(copied, QString()));
+    EXPECT_TRUE(copied.isEmpty());
+}
+
 TEST_F(NotesTest, TypingStoresBothFormsAndMarksTheDocumentModified)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
@@ -628,6 +697,27 @@ TEST_F(NotesTest, ATypedAddressIsShownAsALink)
         editor->LinkAt((editor->cursorRect(cursor).center() + QPoint(2, 0))), QStringLiteral("www.example.org/rutile"));
     cursor.setPosition(2);
     EXPECT_TRUE(editor->LinkAt((editor->cursorRect(cursor).center() + QPoint(2, 0))).isEmpty());
+}
+
+// A link in the notes that the program will not hand on is said to be refused when it is clicked, in the words
+// the desktop's open uses ("Invalid URL").
+TEST_F(NotesTest, AClickOnARefusedLinkSaysSo)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    frame->GetStructure()->notesRtf
+        = QStringLiteral("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"ftp://example.org/f\"}{\\fldrslt the files}}}");
+    frame->GetNotesPane()->OnViewUpdate();
+    CQNRichEdit* editor = frame->GetNotesPane()->Editor();
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(3);
+    const QPointF point = editor->cursorRect(cursor).center();
+    ASSERT_EQ(editor->anchorAt(point.toPoint()), QStringLiteral("ftp://example.org/f"));
+    StderrCapture capture;
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+    const QString said = capture.Take();
+    // The URL alert's headline, as the console shows an alert.
+    EXPECT_EQ(said.count(QStringLiteral("Unable to open <ftp://example.org/f>.")), 1) << said.toStdString();
 }
 
 // The font commands (which the product leaves disabled) take a colour with the font: the selection font colours the

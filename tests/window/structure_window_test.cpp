@@ -36,9 +36,12 @@
 #include "support/fresh_render_context.h"
 #include "support/wait_for.h"
 #include "ui/manual_timers.h"
+#include "ui/structure_toolbar.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/info_pane.h"
+#include "window/notes_pane.h"
 #include "window/open_example.h"
 #include "window/pane_view_commands.h"
 
@@ -137,6 +140,23 @@ TEST_P(ExampleWindowTest, ShowsTheRenderedModelUnderTheDocumentsTitle)
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleWindowTest,
     ::testing::Values(ExampleCase{"Rutile.qndf", "Rutile"}, ExampleCase{"Welcome.qnmf", "Welcome"}));
+
+// The toolbar and the panes carry the names that tell them apart from outside the program.
+TEST_F(StructureWindowTest, TheToolbarAndPanesCarryTheirNames)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    struct Named {
+        const QWidget* window;
+        const char* name;
+    };
+    for (const Named& n : {Named{frame->Toolbar(), "WinQN Toolbar"},
+             Named{frame->GetGraphicsPane(), "WinQN Graphics Pane"}, Named{frame->GetInfoPane(), "WinQN Info Pane"},
+             Named{frame->GetNotesPane(), "WinQN Notes Pane"}, Named{frame->GetImagingPane(), "WinQN Imaging Pane"}}) {
+        ASSERT_NE(n.window, nullptr) << n.name;
+        EXPECT_EQ(n.window->objectName(), QLatin1String(n.name));
+    }
+}
 
 // A window that reads another kind of structure wears that kind's document icon.
 TEST_F(StructureWindowTest, ReadingAnotherKindOfStructureChangesTheWindowsIcon)

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class CSyntheticHandTracker final : public IHandTracker {
@@ -35,10 +36,18 @@ public:
         const int index = int(frames_.size()) - 1 - history;
         return index >= 0 ? frames_[size_t(index)] : HandFrame();
     }
+    // Every motion looks like a turn.
+    float RotationProbability(const HandFrame&, const HandFrame&) const override { return 1.0f; }
+    float ScaleProbability(const HandFrame&, const HandFrame&) const override { return 0.0f; }
+    // The device is connected: a new listener hears so on the tracker's thread before its first frame.
     void SetListener(std::shared_ptr<CHandListener> listener) override
     {
-        std::lock_guard guard(mutex_);
-        listener_ = std::move(listener);
+        {
+            std::lock_guard guard(mutex_);
+            listener_ = std::move(listener);
+            connecting_ = listener_ != nullptr;
+        }
+        wake_.notify_all();
     }
 
     // Queues a frame; the tracker's thread makes it the newest and calls the listener with it.
@@ -57,9 +66,16 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+            wake_.wait(lock, [this] { return stop_ || connecting_ || !pending_.empty(); });
             if (stop_)
                 return;
+            if (std::exchange(connecting_, false)) {
+                std::shared_ptr<CHandListener> listener = listener_;
+                lock.unlock();
+                listener->OnConnect();
+                lock.lock();
+                continue;
+            }
             frames_.push_back(pending_.front());
             pending_.pop_front();
             // The callback holds its own reference: a listener replaced meanwhile lives until it returns.
@@ -79,5 +95,6 @@ private:
     std::shared_ptr<CHandListener> listener_;
     std::atomic<int> played_{0};
     bool stop_ = false;
+    bool connecting_ = false;
     std::thread thread_;
 };

@@ -245,8 +245,11 @@ TEST_F(WindowsTogetherTest, LayoutIsCopiedWithTheSize)
     second_->resize(900, 640);
     QApplication::processEvents();
     ASSERT_TRUE(second_->IsSidebarShown());
+    // A hidden window is shown as it takes the layout.
+    second_->hide();
     second_->SyncLayoutFrom(*first_, true);
     QApplication::processEvents();
+    EXPECT_TRUE(second_->isVisible());
     EXPECT_FALSE(second_->IsSidebarShown());
     EXPECT_EQ(second_->size(), first_->size());
     first_->CommandGroups().sidebar.ToggleSidebar();
@@ -300,7 +303,6 @@ TEST_F(WindowsTogetherTest, HandInputFollowsTheActiveWindow)
     HandFrame frame;
     frame.valid = true;
     frame.openHands = 1;
-    frame.rotationProbability = 1;
     tracker->Play(frame);
     int played = 1;
     for (CGraphicsWnd* active : {first_, second_}) {

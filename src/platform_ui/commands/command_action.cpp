@@ -30,9 +30,10 @@ void SetCommandIdOf(QAction* action, uint32_t commandId)
         action->setProperty(kCommandIdProperty, QVariant::fromValue(commandId));
 }
 
-CActionCmdUI::CActionCmdUI(QAction* action, uint32_t index)
-    : CCmdUI(CommandIdOf(action), index, action)
+CActionCmdUI::CActionCmdUI(QAction* action, uint32_t id, uint32_t index, CheckMarks marks)
+    : CCmdUI(id, index, action)
     , action_(action)
+    , marks_(marks)
 {
 }
 
@@ -45,6 +46,8 @@ void CActionCmdUI::Enable(bool on)
 void CActionCmdUI::SetCheck(int check)
 {
     CCmdUI::SetCheck(check);
+    if (marks_ == CheckMarks::kNone)
+        return;
     if (check != 0)
         action_->setCheckable(true);
     action_->setChecked(check != 0);
@@ -91,16 +94,20 @@ void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window)
     PostCommandWhenTriggered(action, window);
 }
 
-void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target)
+void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, CheckMarks marks)
 {
     if (!target)
         return;
     uint32_t index = 0;
     for (QAction* action : actions) {
-        if (const uint32_t id = CommandIdOf(action); id != kNoCommandId) {
-            CActionCmdUI cmdUI(action, index);
+        const QMenu* submenu = action->menu();
+        const QList<QAction*> items = submenu ? submenu->actions() : QList<QAction*>();
+        const uint32_t id
+            = submenu ? (items.isEmpty() ? kNoCommandId : CommandIdOf(items.first())) : CommandIdOf(action);
+        if (id != kNoCommandId) {
+            CActionCmdUI cmdUI(action, id, index, marks);
             if (target->DecidesOwnState(id) || !AskCommandFilter(&cmdUI))
-                cmdUI.DoUpdate(target, true);
+                cmdUI.DoUpdate(target, !submenu);
         }
         ++index;
     }

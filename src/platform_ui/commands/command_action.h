@@ -18,10 +18,14 @@ constexpr uint32_t kNoCommandId = 0xFFFFFFFFu;
 uint32_t CommandIdOf(const QAction* action);
 void SetCommandIdOf(QAction* action, uint32_t commandId);
 
-// The update of one action: enabling, checking and texts go straight to the action.
+// Whether the actions of a menu show their checked state (a menu without a check-mark column does not).
+enum class CheckMarks { kShown, kNone };
+
+// The update of one action under command `id` (its own, or for an entry that opens a submenu the submenu's first
+// item's): enabling, checking and texts go straight to the action.
 class CActionCmdUI : public CCmdUI {
 public:
-    CActionCmdUI(QAction* action, uint32_t index);
+    CActionCmdUI(QAction* action, uint32_t id, uint32_t index, CheckMarks marks = CheckMarks::kShown);
 
     void Enable(bool on = true) override;
     void SetCheck(int check = 1) override;
@@ -29,6 +33,7 @@ public:
 
 private:
     QAction* action_;
+    CheckMarks marks_;
 };
 
 // Posts WM_COMMAND with the command id to `window`, which routes it when the queue gets to it, so the command
@@ -38,8 +43,9 @@ bool PostCommand(CWnd* window, uint32_t commandId);
 void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window);
 
 // Updates every action that has a command id through `target`'s routing (submenus are updated when shown); the
-// product's filter is asked first for the ids whose state the target does not decide itself.
-void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target);
+// product's filter is asked first for the ids whose state the target does not decide itself. An entry that opens
+// a submenu is updated as the submenu's first item, and stays as it is when no handler decides.
+void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, CheckMarks marks = CheckMarks::kShown);
 // Updates the menu's actions each time it is about to be shown, through the target that `targetOf` gives then
 // (null: nothing is updated).
 void ConnectMenuUpdate(QMenu* menu, std::function<CCmdTarget*()> targetOf);
