@@ -36,7 +36,7 @@ void CGraphicsWnd::OnActivated()
     if (isHidden())
         setVisible(true);
     AddLeapListener(GetSafeHwnd());
-    gFramePlacement.cascadeOrigin = CascadeCorner();
+    RecordCascadeCorner();
 }
 
 void CGraphicsWnd::OnDeactivated()
