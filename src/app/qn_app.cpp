@@ -6,6 +6,7 @@
 #include "app/doc_wnd.h"
 #include "app/frame_changes.h"
 #include "app/front_past_modal_boxes.h"
+#include "app/run_only_qt_settings.h"
 #include "app/single_instance.h"
 #include "app/startup_services.h"
 #include "app/termination_signals.h"
@@ -194,6 +195,7 @@ int CQNApp::Run()
 {
     // Installed before anything is set up, so a signal during start-up is answered once the loop runs.
     const CTerminationSignals termination;
+    KeepQtSettingsForTheRunOnly();
     bool started = false;
     try {
         started = InitInstance();
