@@ -50,7 +50,10 @@ void CQNDocWnd::BeginClosing()
 
 void CQNDocWnd::SetActiveDocument(CWinQNDoc* document)
 {
+    static uint64_t documentsGiven = 0;
     document_ = document;
+    if (document)
+        documentOrder_ = ++documentsGiven;
     UpdateFrameTitle();
 }
 

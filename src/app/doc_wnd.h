@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+
 class CWinQNDoc;
 class QCloseEvent;
 
@@ -49,6 +51,9 @@ public:
     CWinQNDoc* GetActiveDocument() const { return document_; }
     // The frame shows `document` from now on (null: none); the frame does not own it.
     virtual void SetActiveDocument(CWinQNDoc* document);
+    // When the frame was given its document, among all the frames of the run: a frame given one later has a larger
+    // number (0: never given one).
+    uint64_t DocumentOrder() const { return documentOrder_; }
     // Shows the frame as a newly made one is shown.
     virtual void ActivateFrame() { show(); }
     // A frame that waits for its first document is made ready off the screen: laid out and working as a shown one,
@@ -75,6 +80,7 @@ protected:
 private:
     CUuid guid_;
     CWinQNDoc* document_ = nullptr;
+    uint64_t documentOrder_ = 0;
     bool closing_ = false;
 };
 

@@ -28,6 +28,15 @@ bool CFrameChanges::IsNew(const CQNDocWnd* frame) const
     return std::none_of(before_.begin(), before_.end(), [frame](const Kept& kept) { return kept.frame == frame; });
 }
 
+QPointer<CQNDocWnd> CFrameChanges::LastOpenedOrPictureChanged() const
+{
+    QPointer<CQNDocWnd> last;
+    for (const QPointer<CQNDocWnd>& frame : Changed(true))
+        if (frame && (!last || frame->DocumentOrder() > last->DocumentOrder()))
+            last = frame;
+    return last;
+}
+
 std::vector<QPointer<CQNDocWnd>> CFrameChanges::Changed(bool withPictures) const
 {
     std::vector<QPointer<CQNDocWnd>> changed;

@@ -16,6 +16,10 @@ public:
 
     std::vector<QPointer<CQNDocWnd>> DocumentsChanged() const { return Changed(false); }
     std::vector<QPointer<CQNDocWnd>> DocumentsOrPicturesChanged() const { return Changed(true); }
+    // Of the windows whose document or picture changed, the one given its document last (null when none changed):
+    // the order the documents came in, which the window order need not be, since the window system reorders the
+    // windows as it activates them.
+    QPointer<CQNDocWnd> LastOpenedOrPictureChanged() const;
     // Whether the window was not there when the windows were noted (made for what was opened since).
     bool IsNew(const CQNDocWnd* frame) const;
 

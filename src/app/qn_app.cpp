@@ -5,6 +5,8 @@
 #include "app/doc_types.h"
 #include "app/doc_wnd.h"
 #include "app/frame_changes.h"
+#include "app/front_past_modal_boxes.h"
+#include "app/run_only_qt_settings.h"
 #include "app/single_instance.h"
 #include "app/startup_services.h"
 #include "app/termination_signals.h"
@@ -193,6 +195,7 @@ int CQNApp::Run()
 {
     // Installed before anything is set up, so a signal during start-up is answered once the loop runs.
     const CTerminationSignals termination;
+    KeepQtSettingsForTheRunOnly();
     bool started = false;
     try {
         started = InitInstance();
@@ -589,15 +592,16 @@ void CQNApp::OpenHandedFiles(const std::list<QString>& files, int fileType)
 void CQNApp::BringChangedForward(const CFrameChanges& before)
 {
     // The user sees what came from outside: the window opened last, or the one that took a picture, comes in
-    // front of the window brought forward for it and of any dialog open meanwhile.
+    // front of the window brought forward for it and of any dialog open meanwhile, or, where the window system
+    // keeps it behind a modal box, once that box has closed.
     // It does so once the window system has had what the opens queued: the window a closing message about a file
     // that failed gives the front back to would otherwise take it from the window opened after it.
-    const std::vector<QPointer<CQNDocWnd>> changed = before.DocumentsOrPicturesChanged();
-    if (changed.empty() || !changed.back())
+    const QPointer<CQNDocWnd> last = before.LastOpenedOrPictureChanged();
+    if (!last)
         return;
-    QTimer::singleShot(0, changed.back(), [window = changed.back()] {
-        if (window)
-            CUtils::ForceForegroundWindow(window);
+    QTimer::singleShot(0, last, [last] {
+        if (last)
+            BringToFrontPastModalBoxes(last);
     });
 }
 

@@ -25,6 +25,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +38,23 @@ std::vector<CQNPalette*>& Palettes()
 }
 
 std::unique_ptr<PeerNotifier> gSyncListener;
+// This process wrote the record the palettes of other instances take their state from.
+bool gWroteSyncRecord = false;
+
+void RemoveSyncRecordUnlessListened()
+{
+    // The record serves the instances that listen when it is written; with none left it would only keep what a
+    // palette of this run showed (a help page's path) in the runtime folder after the run.
+    if (!std::exchange(gWroteSyncRecord, false))
+        return;
+    NamedMutex lock(CQNPalette::SyncName());
+    const uint32_t wait = lock.IsValid() ? lock.Wait(5000) : kWaitFailed;
+    if (wait != kWaitObject0 && wait != kWaitAbandoned)
+        return;
+    if (!PeerNotifier::OthersListening(CQNPalette::SyncName()))
+        SharedBlock::Remove(CQNPalette::SyncName());
+    lock.Release();
+}
 
 void StartSyncListener()
 {
@@ -387,8 +405,10 @@ CQNPalette::~CQNPalette()
 {
     auto& palettes = Palettes();
     palettes.erase(std::remove(palettes.begin(), palettes.end(), this), palettes.end());
-    if (palettes.empty())
+    if (palettes.empty()) {
         gSyncListener.reset();
+        RemoveSyncRecordUnlessListened();
+    }
 }
 
 bool CQNPalette::ShownWhileOwnerHidden() const
@@ -460,6 +480,7 @@ bool CQNPalette::WriteSyncState()
     QByteArray record(size, '\0');
     FillSyncRecord(record);
     const bool written = record.size() == size && SharedBlock::Write(SyncName(), record);
+    gWroteSyncRecord = gWroteSyncRecord || written;
     if (written && gSyncListener)
         gSyncListener->Notify();
     lock.Release();

@@ -135,7 +135,7 @@ void CGraphicsWnd::PreCreateWindow()
     state_.cascaded = true;
     state_.placedPosition = rect.topLeft();
     // The next window cascades from this one, also when several open at once, before any of them is activated.
-    gFramePlacement.cascadeOrigin = CascadeCorner();
+    RecordCascadeCorner();
     setWindowState(Qt::WindowNoState);
     // The rectangle is the whole window's: its top-left places the frame with its title bar, not the client area,
     // which a window manager would otherwise push the title bar above the screen's edge for; its size holds the
@@ -147,6 +147,14 @@ void CGraphicsWnd::PreCreateWindow()
 QPoint CGraphicsWnd::CascadeCorner() const
 {
     return isVisible() ? frameGeometry().topLeft() : state_.placedPosition;
+}
+
+void CGraphicsWnd::RecordCascadeCorner() const
+{
+    // A window in full screen covers the whole screen from its corner: windows cascaded from there would all land
+    // one step from that corner, each on the one before. The cascade goes on from the last window that has a place.
+    if (!IsFullScreen() && !isFullScreen())
+        gFramePlacement.cascadeOrigin = CascadeCorner();
 }
 
 bool CGraphicsWnd::OnCreateClient()
@@ -584,7 +592,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         ForwardToPanes(message, wParam, lParam);
         if (CQNDocWnd* active = ActiveStructureWindow())
             active->SaveWindowState();
-        gFramePlacement.cascadeOrigin = CascadeCorner();
+        RecordCascadeCorner();
         return 1;
     }
     if (IsEitherForm(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
@@ -676,7 +684,7 @@ void CGraphicsWnd::resizeEvent(QResizeEvent* event)
     }
     FitNewFrameToWorkArea();
     if (isVisible())
-        gFramePlacement.cascadeOrigin = CascadeCorner();
+        RecordCascadeCorner();
     state_.windowStatePending = true;
     if (isMinimized())
         return;
@@ -691,7 +699,7 @@ void CGraphicsWnd::moveEvent(QMoveEvent* event)
     CWinQNMainFrame::moveEvent(event);
     FitNewFrameToWorkArea();
     if (isVisible() && !isMaximized() && !isMinimized()) {
-        gFramePlacement.cascadeOrigin = CascadeCorner();
+        RecordCascadeCorner();
         NoteSizeMove(kSysCommandMoving);
     }
 }

@@ -32,11 +32,14 @@ class QTimer;
 class ST_SplitterWnd;
 struct StructureRec;
 
-// Where a new structure window goes. Process-wide: the cascade origin is the last recorded frame position and
-// the cascade column advances whenever less than half of a window would lie on the work area.
+// Where a new structure window goes. Process-wide: the cascade origin is the last recorded frame position; the
+// cascade column (the distance of the column's first window from the work area's left edge) advances whenever a
+// window would not lie wholly on the work area, and each time the columns begin again at the left the round moves
+// their start a pixel to the right.
 struct FramePlacementRec {
     QPoint cascadeOrigin;
     int cascadeColumn = 0;
+    int cascadeRound = 0;
     // What the window manager adds around a frame (title bar and borders), as last seen on a framed window.
     QSize decoration;
 };
@@ -44,7 +47,8 @@ extern FramePlacementRec gFramePlacement;
 
 // The initial rectangle of a frame from the stored size `stored` inside the work area: the first window at the
 // origin, a later one a caption height on from the cascade origin; at least 180 x 180, at most the work area,
-// moved to the next cascade column (or back to the left) when less than half of it would lie on the work area.
+// moved to the top of the next cascade column (or of the first column of the next round) when it would not lie wholly
+// on the work area.
 QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool alreadyCascaded, int captionHeight,
     FramePlacementRec& placement);
 // A whole window's rectangle (frame included) cut to the work area's size, its corner kept inside the work area's
@@ -343,6 +347,8 @@ private:
     // Where the next window cascades from when this one is the last recorded: its top-left, or, while it still sits
     // where it was placed, the place the cascade gave it before it was put wholly on the work area.
     QPoint CascadeCorner() const;
+    // Records CascadeCorner as where the next window cascades from, unless this window is in full screen.
+    void RecordCascadeCorner() const;
     // The structure window that is the active frame: the one the window system made active, else the one shown or
     // activated last while it is still open and on the screen; null when none is.
     static CGraphicsWnd* ActiveFrame();

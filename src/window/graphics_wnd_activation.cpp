@@ -37,7 +37,7 @@ void CGraphicsWnd::OnActivated()
     if (isHidden())
         setVisible(true);
     AddLeapListener(GetSafeHwnd());
-    gFramePlacement.cascadeOrigin = CascadeCorner();
+    RecordCascadeCorner();
 }
 
 void CGraphicsWnd::OnDeactivated()

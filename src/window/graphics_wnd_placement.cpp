@@ -1,6 +1,7 @@
 // Where a new structure window opens: the first at the work area's corner, later ones cascading down and to the
-// right, moving to a new column at the top when the next step would leave less than half of the window on the
-// screen. A window half or more on the screen stays where the cascade put it, so the next goes on from there.
+// right, moving to a new column at the top whenever the next step would leave part of the window off the work area.
+// Once the columns reach the right edge they begin again at the left, a pixel further right than the time before, so
+// that the windows of a round do not land on those of the rounds before it.
 #include "window/graphics_wnd.h"
 
 #include <algorithm>
@@ -15,12 +16,18 @@ void ClampCorner(QRect& rect, const QRect& workArea)
     rect.moveTo(std::max(rect.left(), workArea.left()), std::max(rect.top(), workArea.top()));
 }
 
-// Whether less than half of the window's width (or, unless only across, of its height) lies on the work area.
-bool LessThanHalfVisible(const QRect& rect, const QRect& workArea, bool acrossOnly)
+// Whether the window lies wholly on the work area.
+bool WhollyOn(const QRect& rect, const QRect& workArea)
 {
-    const QRect visible = rect.intersected(workArea);
-    const bool across = qint64(visible.width()) * 2 < rect.width();
-    return acrossOnly ? across : across || qint64(visible.height()) * 2 < rect.height();
+    return workArea.contains(rect);
+}
+
+// Moves the rectangle onto the work area as far as its size lets it, keeping its corner inside the left and top edges.
+void KeepOn(QRect& rect, const QRect& workArea)
+{
+    rect.moveTo(std::min(rect.left(), workArea.right() + 1 - rect.width()),
+        std::min(rect.top(), workArea.bottom() + 1 - rect.height()));
+    ClampCorner(rect, workArea);
 }
 
 } // namespace
@@ -40,15 +47,17 @@ QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool 
     rect.setWidth(std::max(rect.width(), CGraphicsWnd::kMinFrameExtent));
     rect.setHeight(std::max(rect.height(), CGraphicsWnd::kMinFrameExtent));
 
-    if (LessThanHalfVisible(rect, workArea, false)) {
+    if (!WhollyOn(rect, workArea)) {
+        const int step = captionHeight + 3;
         if (!alreadyCascaded)
-            placement.cascadeColumn += captionHeight + 3;
-        rect.moveTo(placement.cascadeColumn, workArea.top());
-        if (LessThanHalfVisible(rect, workArea, true)) {
-            placement.cascadeColumn = 0;
-            rect.moveLeft(workArea.left());
+            placement.cascadeColumn += step;
+        rect.moveTo(workArea.left() + placement.cascadeColumn, workArea.top());
+        if (!WhollyOn(rect, workArea)) {
+            placement.cascadeRound = step > 1 ? (placement.cascadeRound + 1) % step : 0;
+            placement.cascadeColumn = placement.cascadeRound;
+            rect.moveLeft(workArea.left() + placement.cascadeColumn);
         }
-        ClampCorner(rect, workArea);
+        KeepOn(rect, workArea);
     }
     return rect;
 }

@@ -121,7 +121,7 @@ void CImagingPaneInput::Leave(CImagingPane&)
 void CImagingPaneInput::FocusIn(CImagingPane&)
 {
 }
-void CImagingPaneInput::FocusOut(CImagingPane&)
+void CImagingPaneInput::FocusOut(CImagingPane&, bool)
 {
 }
 void CImagingPaneInput::Timer(CImagingPane&, uint32_t)
@@ -877,6 +877,8 @@ void CImagingPane::focusInEvent(QFocusEvent* event)
 void CImagingPane::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
+    const bool toOtherWindow
+        = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
     if (input_)
-        Guarded([&] { input_->FocusOut(*this); });
+        Guarded([&] { input_->FocusOut(*this, toOtherWindow); });
 }

@@ -69,7 +69,8 @@ public:
     virtual void Enter(CImagingPane& pane);
     virtual void Leave(CImagingPane& pane);
     virtual void FocusIn(CImagingPane& pane);
-    virtual void FocusOut(CImagingPane& pane);
+    // `toOtherWindow`: another window (a dialog, a popup) takes the input.
+    virtual void FocusOut(CImagingPane& pane, bool toOtherWindow);
     // A pane timer other than the full-quality one expired.
     virtual void Timer(CImagingPane& pane, uint32_t id);
     // The drag state of the tools ends (a new frame arrived while no drag persists).

@@ -116,6 +116,10 @@ void CImagingPaneTools::OnLButtonDown(const PaneMouseRec& mouse)
 
 void CImagingPaneTools::OnMouseMove(const PaneMouseRec& mouse)
 {
+    // The button was let go where the pane did not hear it (over a dialog that opened in the drag): the drag ends
+    // here, as that release would have ended it, and the move is a plain one.
+    if (buttonDown_ && !(mouse.flags & kMkLButton))
+        OnLButtonUp(mouse);
     if (spinning_ || !PlotReadyStructure())
         return;
     previous_ = current_;
@@ -153,9 +157,13 @@ void CImagingPaneTools::OnLButtonDblClk(const PaneMouseRec& mouse)
     OnLButtonDown(mouse);
 }
 
-void CImagingPaneTools::OnKillFocus(bool toPane)
+void CImagingPaneTools::OnKillFocus(bool toPane, bool toOtherWindow)
 {
-    // Switching windows in the middle of a drag does not end it.
+    // Another window that takes the input in the middle of a drag (a dialog opened by a key) takes the release
+    // with it: the drag ends now, as a release where the pointer last was would end it. A focus that moves
+    // within the window leaves the drag alone.
+    if (buttonDown_ && toOtherWindow && !toPane)
+        OnLButtonUp({current_.x, current_.y, 0});
     if (toPane || buttonDown_ || doubleClick_)
         return;
     const bool kept = std::any_of(

@@ -87,8 +87,8 @@ public:
     void OnMouseMove(const PaneMouseRec& mouse);
     void OnLButtonUp(const PaneMouseRec& mouse);
     void OnLButtonDblClk(const PaneMouseRec& mouse);
-    // `toPane`: the focus goes to the pane itself.
-    void OnKillFocus(bool toPane);
+    // `toPane`: the focus goes to the pane itself; `toOtherWindow`: another window takes the input.
+    void OnKillFocus(bool toPane, bool toOtherWindow);
     // "NewTool": the toolbar's tool changed.
     void OnNewTool(uint32_t code);
 

@@ -135,10 +135,10 @@ void CPaneToolsInput::KeyRelease(CImagingPane&, QKeyEvent* event)
         tools_.OnKeyUp(KeyRecOf(*event));
 }
 
-void CPaneToolsInput::FocusOut(CImagingPane&)
+void CPaneToolsInput::FocusOut(CImagingPane&, bool toOtherWindow)
 {
     const auto paneSync = SyncPaneOnExit();
-    tools_.OnKillFocus(false);
+    tools_.OnKillFocus(false, toOtherWindow);
 }
 
 void CPaneToolsInput::Timer(CImagingPane&, uint32_t id)

@@ -37,7 +37,7 @@ public:
     void Wheel(CImagingPane& pane, QWheelEvent* event) override;
     void KeyPress(CImagingPane& pane, QKeyEvent* event) override;
     void KeyRelease(CImagingPane& pane, QKeyEvent* event) override;
-    void FocusOut(CImagingPane& pane) override;
+    void FocusOut(CImagingPane& pane, bool toOtherWindow) override;
     void Timer(CImagingPane& pane, uint32_t id) override;
     void EndDrag(CImagingPane& pane, bool clearSubtitle) override;
     bool Message(CImagingPane& pane, uint32_t message, WPARAM wParam, LPARAM lParam) override;

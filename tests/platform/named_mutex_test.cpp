@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -178,6 +180,61 @@ TEST_F(RuntimeFolderTest, ObjectsOnOneNameShareTheirOwner)
         second.Release();
     }).join();
     EXPECT_EQ(elsewhere[0], kWaitObject0);
+}
+
+// The lock files go with the last user of their name: one no other process holds is removed when the last object on
+// its name in this process goes; one another process holds stays with it.
+TEST_F(RuntimeFolderTest, ALockFileGoesWithItsLastUserUnlessAnotherProcessHoldsIt)
+{
+    const QString path = PrivateRuntimeFolder() + QLatin1Char('/') + NamedMutex::LockFileName(QStringLiteral("Gone"));
+    {
+        NamedMutex first(QStringLiteral("Gone"));
+        ASSERT_TRUE(first.IsValid());
+        {
+            NamedMutex second(QStringLiteral("Gone"));
+            ASSERT_EQ(second.Wait(0), kWaitObject0);
+            second.Release();
+        }
+        EXPECT_TRUE(QFile::exists(path)) << "removed while another object on the name is open";
+    }
+    EXPECT_FALSE(QFile::exists(path));
+
+    // Another process's lock on the file: its own open of the file, as flock sees one.
+    const QString held = PrivateRuntimeFolder() + QLatin1Char('/') + NamedMutex::LockFileName(QStringLiteral("Held"));
+    int other = -1;
+    {
+        NamedMutex mutex(QStringLiteral("Held"));
+        ASSERT_TRUE(mutex.IsValid());
+        other = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(mutex.Wait(0), kWaitTimeout);
+    }
+    EXPECT_TRUE(QFile::exists(held)) << "removed under another process's lock";
+    ::close(other);
+}
+
+// A process that waits on a lock file while another process ends and removes it takes its lock on a new file at the
+// lock file's place, where the next process finds it: the two never both hold the name.
+TEST_F(RuntimeFolderTest, AWaiterWhoseLockFileWasRemovedMeanwhileLocksTheFileNowInPlace)
+{
+    const QString path = PrivateRuntimeFolder() + QLatin1Char('/') + NamedMutex::LockFileName(QStringLiteral("Moved"));
+    NamedMutex mutex(QStringLiteral("Moved"));
+    ASSERT_TRUE(mutex.IsValid());
+    // The other process holds the file, then ends: it removes the file while it holds it.
+    const int ending = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(ending, 0);
+    ASSERT_EQ(::flock(ending, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
+    ::close(ending);
+
+    ASSERT_EQ(mutex.Wait(0), kWaitObject0);
+    ASSERT_TRUE(QFile::exists(path)) << "the lock is on no file another process finds";
+    const int next = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(next, 0);
+    EXPECT_NE(::flock(next, LOCK_EX | LOCK_NB), 0) << "the next process took the name while this one holds it";
+    ::close(next);
+    mutex.Release();
 }
 
 } // namespace

@@ -423,6 +423,32 @@ TEST_F(PaletteSyncTest, OnlyARecordOfTheRightSizeOwnedByTheUserIsRead)
     EXPECT_TRUE(writer.received.isEmpty());
 }
 
+// The record goes with the last palette of the process that wrote it, unless another instance listens for it: left
+// behind it would keep what a palette showed (a help page's path) in the runtime folder after the run.
+TEST_F(PaletteSyncTest, TheRecordGoesWithTheLastPaletteUnlessAnotherInstanceListens)
+{
+    const QString block = PrivateRuntimeFolder() + "/" + CQNPalette::SyncName();
+    for (const bool otherListens : {false, true}) {
+        SCOPED_TRACE(otherListens ? "another instance listens" : "none listens");
+        const QString marker = PrivateRuntimeFolder() + "/" + CQNPalette::SyncName() + "-1.peer";
+        {
+            SharingPalette writer;
+            writer.text = "a page";
+            ASSERT_TRUE(writer.WriteSyncState());
+            EXPECT_TRUE(QFile::exists(block));
+            // Another instance that listens leaves its marker (after the write, whose wake-up would find this one
+            // without a socket and take it for gone).
+            if (otherListens) {
+                QFile file(marker);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        }
+        EXPECT_EQ(QFile::exists(block), otherListens);
+        QFile::remove(marker);
+        QFile::remove(block);
+    }
+}
+
 TEST_F(PaletteSyncTest, ARecordReachesAPaletteInAnotherProcess)
 {
     QProcess child;

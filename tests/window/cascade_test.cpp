@@ -1,5 +1,6 @@
-// Many documents opened at once, as from the command line or the Open dialog: their windows cascade as single
-// opens do, each at least half on the work area, a new column at the top whenever the next step would leave less.
+// Many documents opened at once, as from the command line, the Open dialog or fifty hand-overs: their windows cascade
+// as single opens do, each wholly on the work area, a new column at the top whenever the next step would leave a part
+// of the window off it, and no two in one place.
 #include "app/doc_wnd.h"
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
@@ -43,8 +44,9 @@ TEST_F(CascadeTest, DocumentsOpenedAtOnceCascadeAndStartNewColumnsAtTheTop)
     const QRect work = GetDesktopRectInset();
     EnsurePreferences();
     gFramePlacement.cascadeColumn = 0;
+    gFramePlacement.cascadeRound = 0;
     g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
-    const int count = 30;
+    const int count = 50;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     std::list<QString> paths;
@@ -69,8 +71,7 @@ TEST_F(CascadeTest, DocumentsOpenedAtOnceCascadeAndStartNewColumnsAtTheTop)
         const QRect seen = placed.intersected(work);
         const std::string where = frames[k]->windowTitle().toStdString() + " at " + std::to_string(placed.x()) + ","
             + std::to_string(placed.y());
-        EXPECT_TRUE(seen.width() * 2 >= placed.width() && seen.height() * 2 >= placed.height()) << where;
-        EXPECT_GE(placed.top(), work.top()) << where;
+        EXPECT_EQ(seen, placed) << where << ": not wholly on the work area";
         corners.insert({placed.x(), placed.y()});
         if (k == 0) {
             EXPECT_EQ(placed.topLeft(), work.topLeft()) << where;
@@ -82,7 +83,7 @@ TEST_F(CascadeTest, DocumentsOpenedAtOnceCascadeAndStartNewColumnsAtTheTop)
             continue;
         ++columns;
         EXPECT_EQ(placed.top(), work.top()) << where;
-        EXPECT_EQ(placed.left(), std::max(work.left(), (columns - 1) * (caption + 3))) << where;
+        EXPECT_EQ(placed.left(), work.left() + (columns - 1) * (caption + 3)) << where;
     }
     EXPECT_EQ(int(corners.size()), count) << "every window has a place of its own";
     EXPECT_GE(columns, 2);
@@ -115,9 +116,8 @@ TEST_F(CascadeTest, AStoredRectangleAtTheEndsOfIntPlacesTheWindowOnTheScreen)
     }
 }
 
-// A window the cascade leaves half or more on the work area stays where the cascade put it, hanging over the edges;
-// the next, less than half on the work area, goes to a new column at the top.
-TEST_F(CascadeTest, AWindowHalfOnTheWorkAreaStaysInItsColumnAndTheCascadeGoesOn)
+// A window the cascade would leave hanging over the work area's edges goes to the top of the next column instead.
+TEST_F(CascadeTest, AWindowThatWouldHangOverTheEdgesGoesToTheNextColumn)
 {
     const QRect work = GetDesktopRectInset();
     EnsurePreferences();
@@ -127,21 +127,42 @@ TEST_F(CascadeTest, AWindowHalfOnTheWorkAreaStaysInItsColumnAndTheCascadeGoesOn)
     const int caption = first->style()->pixelMetric(QStyle::PM_TitleBarHeight);
     ASSERT_GT(caption, 0);
     const QSize size = first->frameGeometry().size();
-    // The last recorded position such that the next window would hang over the right and the bottom edges by less
-    // than half (the window system keeps a window the user moves on the screen, so the position is set here).
-    const QPoint origin(work.right() + 1 - size.width() / 2 - caption - caption / 2,
-        work.bottom() + 1 - size.height() / 2 - caption - caption / 2);
+    // The last recorded position such that the next window would hang over the right and the bottom edges by a few
+    // pixels (the window system keeps a window the user moves on the screen, so the position is set here).
+    const QPoint origin(work.right() + 1 - size.width() - caption + 4, work.bottom() + 1 - size.height() - caption + 4);
     gFramePlacement.cascadeOrigin = origin;
     gFramePlacement.cascadeColumn = 0;
+    gFramePlacement.cascadeRound = 0;
 
     CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->frameGeometry(), QRect(origin + QPoint(caption, caption), size))
-        << "where the cascade put it, over the work area's right and bottom edges";
+    EXPECT_EQ(second->frameGeometry(), QRect(work.topLeft() + QPoint(caption + 3, 0), size));
+}
 
-    CGraphicsWnd* third = OpenExample(QStringLiteral("Calcite.qndf"));
-    ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->frameGeometry().topLeft(), QPoint(std::max(work.left(), caption + 3), work.top()));
+// Windows opened while another window is in full screen cascade from one another, also when the window system gives
+// the front back to the window in full screen between them: its corner, the screen's, is no place to cascade from.
+TEST_F(CascadeTest, WindowsOpenedWhileAnotherIsInFullScreenCascade)
+{
+    EnsurePreferences();
+    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
+    CGraphicsWnd* full = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(full, nullptr);
+    ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
+    QApplication::processEvents();
+    ASSERT_TRUE(full->isFullScreen());
+    std::vector<QPoint> corners;
+    for (const char* name : {"Calcite.qndf", "Quartz.qndf", "RockSalt.qndf"}) {
+        CGraphicsWnd* opened = OpenExample(QString::fromLatin1(name));
+        ASSERT_NE(opened, nullptr);
+        corners.push_back(opened->frameGeometry().topLeft());
+        full->activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == full; }));
+    }
+    ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
+    QApplication::processEvents();
+    EXPECT_NE(corners[0], corners[1]);
+    EXPECT_NE(corners[1], corners[2]);
+    EXPECT_NE(corners[0], corners[2]);
 }
 
 // "First" is the window opened while no structure window is the active frame: it opens at the work area's corner

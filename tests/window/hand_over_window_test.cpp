@@ -9,13 +9,18 @@
 #include "question_answerer.h"
 #include "render/background.h"
 #include "structure_window_fixture.h"
+#include "support/fake_desktop.h"
 #include "support/wait_for.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <list>
 
 namespace {
@@ -71,6 +76,74 @@ TEST_F(HandOverWindowTest, ADocumentHandedOverWhileTheAboutBoxIsOpenComesInFront
     EXPECT_TRUE(boxWasOpen);
     ASSERT_NE(calcite, nullptr);
     EXPECT_TRUE(calcite->isVisible());
+}
+
+// A window system may keep a modal box's own window in front while the box is open and give the front back to that
+// window when the box closes: the document handed over meanwhile is asked to the front again once the box has closed.
+TEST_F(HandOverWindowTest, ADocumentHandedOverWhileTheAboutBoxIsOpenIsBroughtForwardOnceItCloses)
+{
+    CGraphicsWnd* rutile = OpenExample(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* quartz = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_TRUE(rutile && quartz);
+    Activate(quartz);
+    CWinQNApp::Instance()->OnMainWindowCreated();
+    ScopedFakeDesktop desktop;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect whole = screen->geometry();
+        const QRect work = screen->availableGeometry();
+        desktop->monitors.push_back({RECT{whole.left(), whole.top(), whole.right() + 1, whole.bottom() + 1},
+            RECT{work.left(), work.top(), work.right() + 1, work.bottom() + 1}});
+    }
+    QPointer<CGraphicsWnd> calcite;
+    bool boxWasOpen = false;
+    size_t askedWhileOpen = 0;
+    const auto asked = [&desktop](const QWidget* window) {
+        return std::count(desktop->activated.begin(), desktop->activated.end(), window);
+    };
+    PollWhileModal([&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return false;
+        if (!boxWasOpen) {
+            boxWasOpen = true;
+            HandOver(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Calcite.qndf"));
+            return false;
+        }
+        calcite = FrameTitled(QStringLiteral("Calcite"));
+        if (!calcite || asked(calcite) == 0)
+            return false;
+        askedWhileOpen = desktop->activated.size();
+        static_cast<QDialog*>(box)->reject();
+        return true;
+    });
+    CWinQNApp::Instance()->ShowAboutBox();
+    ASSERT_NE(calcite, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        return desktop->activated.size() > askedWhileOpen && desktop->activated.back() == calcite.data();
+    })) << "the document was not asked to the front again once the box closed";
+}
+
+// Many documents handed over at once: the one opened last comes to the front, whatever order the window system
+// activated their windows in.
+TEST_F(HandOverWindowTest, TheLastOfManyDocumentsHandedOverComesInFront)
+{
+    CWinQNApp::Instance()->OnMainWindowCreated();
+    CQNCommandLineInfo info;
+    const QStringList names{QStringLiteral("Rutile"), QStringLiteral("Quartz"), QStringLiteral("Calcite"),
+        QStringLiteral("RockSalt"), QStringLiteral("Benzene")};
+    std::list<QString> files;
+    for (const QString& name : names)
+        files.push_back(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/") + name
+            + (name == QStringLiteral("Benzene") ? QStringLiteral(".qnmf") : QStringLiteral(".qndf")));
+    info.SetFiles(files);
+    info.shellCommand = kFileOpen;
+    ASSERT_TRUE(CWinQNApp::Instance()->ReceiveHandedOverBlock(*info.Pack()));
+    ASSERT_TRUE(WaitFor([&] { return FrameTitled(names.back()) != nullptr; }));
+    CGraphicsWnd* last = FrameTitled(names.back());
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == last; }))
+        << "the window in front is "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
 }
 
 TEST_F(HandOverWindowTest, APictureHandedOverGoesToTheWindowBroughtForward)

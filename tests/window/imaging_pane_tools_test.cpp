@@ -146,6 +146,26 @@ TEST_F(PaneToolsDispatch, NothingReachesAToolBeforeTheStructureCanBePlotted)
     EXPECT_EQ(host.cursor, kCursorNone);
 }
 
+// The release of a drag went where the pane did not hear it: the first move without the button ends the drag as the
+// release would have, and is a plain move.
+TEST_F(PaneToolsDispatch, AMoveWithoutTheButtonEndsADragWhoseReleaseWasMissed)
+{
+    FakePaneHost host;
+    CImagingPaneTools tools(host);
+    host.Attach(tools);
+    tools.OnLButtonDown({10, 100});
+    tools.OnMouseMove({40, 100, kMkLButton});
+    const Matrix3x3 turned = host.Rotation();
+    const int syncs = host.syncs;
+    tools.OnMouseMove({80, 100, 0});
+    tools.OnMouseMove({120, 130, 0});
+    EXPECT_FALSE(tools.IsButtonDown());
+    EXPECT_FALSE(tools.IsToolActive());
+    EXPECT_FALSE(host.captured);
+    ExpectNear(host.Rotation(), turned, 0);
+    EXPECT_EQ(host.syncs, syncs);
+}
+
 TEST_F(PaneToolsDispatch, MovesWithoutTheButtonStillReachTheTool)
 {
     FakePaneHost host;
@@ -161,15 +181,32 @@ TEST_F(PaneToolsDispatch, MovesWithoutTheButtonStillReachTheTool)
     EXPECT_EQ(tools.Previous(), (PanePoint{3, 4}));
 }
 
-TEST_F(PaneToolsDispatch, FocusLostInADragKeepsIt)
+TEST_F(PaneToolsDispatch, FocusLostInADragKeepsItUnlessAnotherWindowTakesTheInput)
 {
     FakePaneHost host;
     CImagingPaneTools tools(host);
     host.Attach(tools);
     tools.OnLButtonDown({10, 10});
-    tools.OnKillFocus(false);
+    tools.OnKillFocus(false, false);
     EXPECT_TRUE(tools.IsToolActive());
     tools.OnLButtonUp({10, 10});
+    // Another window takes the input: the drag ends as its release would, where the pointer last was.
+    int releases = 0;
+    tools.SetToolHandlers(kRotate,
+        {[&tools] { tools.BeginRotate(); }, nullptr,
+            [&] {
+                ++releases;
+                tools.EndRotate();
+            },
+            kCursorRotate});
+    tools.OnLButtonDown({10, 10});
+    tools.OnMouseMove({30, 10, kMkLButton});
+    tools.OnKillFocus(false, true);
+    EXPECT_EQ(releases, 1);
+    EXPECT_FALSE(tools.IsButtonDown());
+    EXPECT_FALSE(tools.IsToolActive());
+    EXPECT_FALSE(host.captured);
+    EXPECT_EQ(tools.Current(), (PanePoint{30, 10}));
     // A new tool ends everything.
     tools.OnLButtonDown({10, 10});
     tools.OnNewTool(kMove);

@@ -35,6 +35,7 @@
 #include "window/ruler.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -86,6 +87,13 @@ protected:
         QApplication::sendEvent(pane_, &event);
     }
 
+    // Whether the pane's tools hold the left button down.
+    bool ButtonDown() const
+    {
+        auto* input = dynamic_cast<CPaneToolsInput*>(pane_->Input());
+        return input && input->Tools().IsButtonDown();
+    }
+
     CGraphicsWnd* frame_ = nullptr;
     CImagingPane* pane_ = nullptr;
     ManualWindowTimers* timers_ = nullptr;
@@ -115,6 +123,50 @@ TEST_F(PaneToolsWindowTest, ADragAcrossThePaneTurnsTheModelOnce)
         }
     }
     EXPECT_TRUE(frame_->IsModified());
+}
+
+// A drag whose release the pane never hears (let go over a dialog that a key opened in the drag) ends with the first
+// pointer move that comes without the button: moves after it turn nothing.
+TEST_F(PaneToolsWindowTest, ADragWhoseReleaseWentElsewhereEndsAtTheNextMoveWithoutTheButton)
+{
+    const int w = pane_->width();
+    Mouse(QEvent::MouseButtonPress, w / 4, 20, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, w / 4 + 30, 20, Qt::LeftButton);
+    const Matrix3x3 turned = OrientationOf(structure_);
+    Mouse(QEvent::MouseMove, w / 4 + 60, 20, Qt::NoButton);
+    Mouse(QEvent::MouseMove, w / 4 + 90, 40, Qt::NoButton);
+    EXPECT_TRUE(OrientationOf(structure_) == turned) << "plain pointer moves turned the model";
+    EXPECT_FALSE(ButtonDown());
+    EXPECT_FALSE(CurrentRenderState().trackingUserAction);
+}
+
+// A dialog that takes the input in the middle of a drag ends the drag at once: the pane holds no button and no
+// interaction once the dialog is in front, and the pointer moves after it turn nothing.
+TEST_F(PaneToolsWindowTest, ADialogThatTakesTheInputInADragEndsIt)
+{
+    frame_->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame_; }));
+    pane_->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return pane_->hasFocus(); }));
+    const int w = pane_->width();
+    Mouse(QEvent::MouseButtonPress, w / 4, 20, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, w / 4 + 30, 20, Qt::LeftButton);
+    ASSERT_TRUE(ButtonDown());
+
+    QDialog dialog(frame_);
+    dialog.setModal(true);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    EXPECT_FALSE(ButtonDown()) << "the drag outlived the dialog's taking the input";
+    EXPECT_FALSE(CurrentRenderState().trackingUserAction);
+    dialog.reject();
+    frame_->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame_; }));
+
+    const Matrix3x3 before = OrientationOf(structure_);
+    Mouse(QEvent::MouseMove, w / 4 + 60, 20, Qt::NoButton);
+    EXPECT_TRUE(OrientationOf(structure_) == before) << "a plain pointer move turned the model";
 }
 
 // Every pointer move of a drag draws the model where the move took it, once: moves that come before the event loop

@@ -1314,50 +1314,47 @@ TEST(FitFrameToWorkArea, AFramedWindowIsCutToTheWorkAreaAndKeepsItsCascadePlace)
         EXPECT_EQ(FitFrameToWorkArea(c.frame, work), c.expected) << c.frame.x() << "," << c.frame.y();
 }
 
-TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)
+TEST(PlaceNewFrame, CascadesAndKeepsFramesWhollyOnTheWorkArea)
 {
     const QRect work(3, 3, 1000, 800);
     struct Case {
         QRect stored;
         bool first, cascaded;
         QPoint origin;
-        int column;
+        int column, round;
         QRect expected;
-        int columnAfter;
+        int columnAfter, roundAfter;
     } cases[] = {
         // The first window at the corner with the stored size; nothing stored gives 640 x 480.
-        {QRect(400, 300, 500, 400), true, false, {}, 0, QRect(3, 3, 500, 400), 0},
-        {QRect(), true, false, {}, 0, QRect(3, 3, 640, 480), 0},
+        {QRect(400, 300, 500, 400), true, false, {}, 0, 0, QRect(3, 3, 500, 400), 0, 0},
+        {QRect(), true, false, {}, 0, 0, QRect(3, 3, 640, 480), 0, 0},
         // Too small grows to 180 x 180, too large is cut to the work area.
-        {QRect(0, 0, 100, 50), true, false, {}, 0, QRect(3, 3, 180, 180), 0},
-        {QRect(0, 0, 1500, 900), true, false, {}, 0, QRect(3, 3, 1000, 800), 0},
+        {QRect(0, 0, 100, 50), true, false, {}, 0, 0, QRect(3, 3, 180, 180), 0, 0},
+        {QRect(0, 0, 1500, 900), true, false, {}, 0, 0, QRect(3, 3, 1000, 800), 0, 0},
         // A later window a caption height on from the last position.
-        {QRect(0, 0, 500, 400), false, false, {100, 50}, 0, QRect(120, 70, 500, 400), 0},
-        // Mostly off screen: the next cascade column at the top.
-        {QRect(0, 0, 500, 400), false, false, {200, 600}, 40, QRect(63, 3, 500, 400), 63},
+        {QRect(0, 0, 500, 400), false, false, {100, 50}, 0, 0, QRect(120, 70, 500, 400), 0, 0},
+        // Wholly on the work area, to its last row or column of pixels: it stays where the cascade put it.
+        {QRect(0, 0, 500, 400), false, false, {100, 383}, 40, 0, QRect(120, 403, 500, 400), 40, 0},
+        {QRect(0, 0, 500, 400), false, false, {483, 100}, 40, 0, QRect(503, 120, 500, 400), 40, 0},
+        // One row or column of pixels over the bottom or the right edge: the next cascade column, at the top.
+        {QRect(0, 0, 500, 400), false, false, {100, 384}, 40, 0, QRect(66, 3, 500, 400), 63, 0},
+        {QRect(0, 0, 500, 400), false, false, {484, 100}, 40, 0, QRect(66, 3, 500, 400), 63, 0},
+        {QRect(0, 0, 500, 400), false, false, {200, 600}, 40, 0, QRect(66, 3, 500, 400), 63, 0},
         // An already cascaded frame keeps the column.
-        {QRect(0, 0, 500, 400), false, true, {200, 600}, 40, QRect(40, 3, 500, 400), 40},
-        // The column itself off screen: back to the left edge.
-        {QRect(0, 0, 500, 400), false, false, {200, 600}, 900, QRect(3, 3, 500, 400), 0},
-        // Less than half of the height or of the width on the work area: the next column; the column less than
-        // half on the work area across: back to the left edge.
-        {QRect(0, 0, 500, 400), false, false, {100, 590}, 40, QRect(63, 3, 500, 400), 63},
-        {QRect(0, 0, 500, 400), false, false, {740, 100}, 40, QRect(63, 3, 500, 400), 63},
-        {QRect(0, 0, 500, 400), false, false, {100, 590}, 760, QRect(3, 3, 500, 400), 0},
-        // Half of it or more on the work area: it stays where the cascade put it, also with the column past the
-        // edge.
-        {QRect(0, 0, 500, 400), false, false, {100, 390}, 40, QRect(120, 410, 500, 400), 40},
-        {QRect(0, 0, 500, 400), false, false, {480, 100}, 40, QRect(500, 120, 500, 400), 40},
-        {QRect(0, 0, 500, 400), false, false, {200, 583}, 40, QRect(220, 603, 500, 400), 40},
-        {QRect(0, 0, 500, 400), false, false, {200, 584}, 40, QRect(63, 3, 500, 400), 63},
-        // A column half on the work area across is kept.
-        {QRect(0, 0, 500, 400), false, false, {100, 590}, 730, QRect(753, 3, 500, 400), 753},
+        {QRect(0, 0, 500, 400), false, true, {200, 600}, 40, 0, QRect(43, 3, 500, 400), 40, 0},
+        // The next column over the right edge: the columns begin again at the left, a pixel further right each round.
+        {QRect(0, 0, 500, 400), false, false, {200, 600}, 480, 0, QRect(4, 3, 500, 400), 1, 1},
+        {QRect(0, 0, 500, 400), false, false, {740, 100}, 480, 5, QRect(9, 3, 500, 400), 6, 6},
+        {QRect(0, 0, 500, 400), false, false, {740, 100}, 480, 22, QRect(3, 3, 500, 400), 0, 0},
+        // A window as large as the work area goes to its corner.
+        {QRect(0, 0, 1500, 900), false, false, {100, 100}, 0, 0, QRect(3, 3, 1000, 800), 1, 1},
     };
     for (const Case& c : cases) {
-        FramePlacementRec placement{c.origin, c.column, {}};
+        FramePlacementRec placement{c.origin, c.column, c.round, {}};
         EXPECT_EQ(PlaceNewFrame(c.stored, work, c.first, c.cascaded, 20, placement), c.expected)
             << c.expected.x() << "," << c.expected.y();
-        EXPECT_EQ(placement.cascadeColumn, c.columnAfter);
+        EXPECT_EQ(placement.cascadeColumn, c.columnAfter) << c.expected.x() << "," << c.expected.y();
+        EXPECT_EQ(placement.cascadeRound, c.roundAfter) << c.expected.x() << "," << c.expected.y();
     }
 }
 

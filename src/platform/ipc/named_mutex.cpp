@@ -1,5 +1,6 @@
 #include "platform/ipc/named_mutex.h"
 
+#include "platform/ipc/lock_file.h"
 #include "platform/ipc/runtime_folder.h"
 #include "platform/messages/thread_id.h"
 
@@ -22,10 +23,15 @@
 using Clock = std::chrono::steady_clock;
 
 struct NamedMutex::State {
+    // The last user of the name in this process leaves no lock file behind when no other process holds the lock: one
+    // that has the file open finds it gone at its next wait and takes its lock on a new one.
     ~State()
     {
-        if (fd >= 0)
-            ::close(fd);
+        if (fd < 0)
+            return;
+        if ((fileLocked || ::flock(fd, LOCK_EX | LOCK_NB) == 0) && IsFileAtPath(fd, path))
+            ::unlink(QFile::encodeName(path).constData());
+        ::close(fd);
     }
 
     std::mutex guard;
@@ -34,6 +40,7 @@ struct NamedMutex::State {
     int32_t holds = 0;
     bool abandoned = false;
     int fd = -1; // the lock file; -1 for an anonymous mutex
+    QString path;
     bool fileLocked = false;
 };
 
@@ -116,6 +123,24 @@ int OpenLockFile(const QString& path)
     return fd;
 }
 
+// Takes the file lock as LockFile does, on the file that is at the lock file's place when the lock is taken: another
+// process removes the file at its end, and one that waited on it takes its lock on a new one. Only the thread that
+// owns the state in this process calls it.
+int LockFileInPlace(NamedMutex::State& state, bool infinite, Clock::time_point deadline)
+{
+    for (;;) {
+        const int result = LockFile(state.fd, infinite, deadline);
+        if (result != 0 || IsFileAtPath(state.fd, state.path))
+            return result;
+        const int fd = OpenLockFile(state.path);
+        ::flock(state.fd, LOCK_UN);
+        if (fd < 0)
+            return -fd;
+        ::close(state.fd);
+        state.fd = fd;
+    }
+}
+
 } // namespace
 
 QString NamedMutex::LockFileName(const QString& name)
@@ -154,13 +179,15 @@ NamedMutex::NamedMutex(const QString& name)
     const QString folder = PrivateRuntimeFolder(&error_);
     if (folder.isEmpty())
         return;
-    const int fd = OpenLockFile(folder + QLatin1Char('/') + LockFileName(name));
+    const QString path = folder + QLatin1Char('/') + LockFileName(name);
+    const int fd = OpenLockFile(path);
     if (fd < 0) {
         error_ = -fd;
         return;
     }
     state_ = std::make_shared<State>();
     state_->fd = fd;
+    state_->path = path;
     states[name] = state_;
 }
 
@@ -202,7 +229,7 @@ uint32_t NamedMutex::Wait(uint32_t timeoutMs)
     state.owner = self;
     if (state.fd >= 0 && !state.fileLocked) {
         lock.unlock();
-        const int result = LockFile(state.fd, infinite, deadline);
+        const int result = LockFileInPlace(state, infinite, deadline);
         lock.lock();
         if (result != 0) {
             state.owner = 0;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -116,6 +117,16 @@ bool PeerNotifier::Listen(Callback callback)
     }
     ::close(fd);
     return true;
+}
+
+bool PeerNotifier::OthersListening(const QString& name)
+{
+    const QString folder = PrivateRuntimeFolder();
+    if (folder.isEmpty())
+        return false;
+    const QString own = QStringLiteral("%1-%2.peer").arg(name).arg(::getpid());
+    const QStringList markers = QDir(folder).entryList({name + QStringLiteral("-*.peer")}, QDir::Files);
+    return std::any_of(markers.begin(), markers.end(), [&own](const QString& entry) { return entry != own; });
 }
 
 int PeerNotifier::Notify() const

@@ -39,6 +39,9 @@ public:
     bool Listen(Callback callback);
     // Wakes every other listener of the name; returns how many answered.
     int Notify() const;
+    // Whether a process other than this one has left its marker as a listener of the name (one that ended without
+    // removing it counts until a Notify finds it gone).
+    static bool OthersListening(const QString& name);
 
 private:
     QString name_;

@@ -1,5 +1,6 @@
 #include "platform/registry/registry.h"
 
+#include "platform/ipc/lock_file.h"
 #include "platform/ipc/runtime_folder.h"
 #include "platform/system/regular_file.h"
 
@@ -389,10 +390,7 @@ private:
         while (::flock(lockFd_, LOCK_EX) != 0)
             if (errno != EINTR)
                 return false;
-        struct stat held { };
-        struct stat inPlace { };
-        return ::fstat(lockFd_, &held) == 0 && ::lstat(QFile::encodeName(LockFile()).constData(), &inPlace) == 0
-            && held.st_dev == inPlace.st_dev && held.st_ino == inPlace.st_ino;
+        return IsFileAtPath(lockFd_, LockFile());
     }
 
     QString file_;

@@ -1,0 +1,27 @@
+# A document handed over while the About box is open is not left hidden: Rutile's About box open, a second start
+# hands Quartz over, Escape closes the box, and Quartz's window is then the active one, above Rutile's.
+# Arguments: the build's bin folder.
+LUMENIC_BIN="$1"
+source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/e2e_hand_over.sh"
+
+e2e_start_wm
+e2e_start examples/Rutile.qndf
+rutile="$(e2e_wait_window '^Rutile$')"
+e2e_type_keys "$rutile" alt+h a
+about="$(e2e_wait_window '^About Lumenic')"
+e2e_focus "$about"
+
+e2e_hand_over examples/Quartz.qndf
+quartz="$(e2e_wait_window '^Quartz$')"
+e2e_focus "$about"
+e2e_press_closing_key "$about" Escape
+about_gone() { ! xdotool search --onlyvisible --name '^About Lumenic' >/dev/null 2>&1; }
+e2e_wait_until 30 "the About box stayed open after Escape" about_gone
+xdotool keyup Escape
+e2e_wait_until 30 "Quartz, handed over while the About box was open, was not brought in front once it closed" \
+  e2e_in_front "$quartz" "$rutile"
+# And it stays there: nothing that comes after the box's closing takes the front back.
+sleep 2
+e2e_in_front "$quartz" "$rutile" || e2e_fail "Quartz lost the front after the About box closed"
+echo "Quartz is in front once the About box has closed"
