@@ -90,16 +90,6 @@ template <class Visit> void ForEachAtomOfVisibleSites(const StructureRec* struct
     }
 }
 
-void DefinePolyhedraKeepingStyles(StructureRec* structure)
-{
-    std::vector<int32_t> styles;
-    for (int s = 0; s < structure->numSites && structure->sites; ++s)
-        styles.push_back(structure->sites[s].pstyl);
-    DefinePolyhedra(structure);
-    for (int s = 0; s < static_cast<int>(styles.size()) && s < structure->numSites; ++s)
-        structure->sites[s].pstyl = styles[static_cast<size_t>(s)];
-}
-
 } // namespace
 
 void NormalisePlotRange(StructureRec* structure)

@@ -15,6 +15,8 @@ QN_DECLARE_EXCEPTION(CQNXBondReferenceErr, CQNXGraphicsWnd, 23141);
 
 // Frees every polyhedron and builds them again, then sets the sites' polyhedron styles.
 void DefinePolyhedra(StructureRec* structure);
+// DefinePolyhedra, the sites keeping the polyhedron styles they had.
+void DefinePolyhedraKeepingStyles(StructureRec* structure);
 
 // The polyhedron on the given atoms (centre and style not set), or null when no hull can be made.
 PolyhedronRec* MakePolyhedron(StructureRec* structure, int count, const int32_t* vertices);

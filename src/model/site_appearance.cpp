@@ -271,6 +271,15 @@ void SortAtomsBySiteLabel(StructureRec* s)
             }
         }
     }
+    // Custom bonds and vectors name their atoms too; -1 (none) and indices beyond the atoms stay as they are.
+    auto mappedAtom
+        = [&](int32_t index) { return index >= 0 && index < n ? newIndex[static_cast<size_t>(index)] : index; };
+    for (int c = 0; c < s->numCustomBonds && s->customBonds; ++c) {
+        s->customBonds[c].atomFrom = mappedAtom(s->customBonds[c].atomFrom);
+        s->customBonds[c].atomTo = mappedAtom(s->customBonds[c].atomTo);
+    }
+    for (int v = 0; v < s->numVectors && s->vectors; ++v)
+        s->vectors[v].atom = mappedAtom(s->vectors[v].atom);
 }
 
 int SphereOfElement(StructureRec* s, QNTypes::CQNElement element)

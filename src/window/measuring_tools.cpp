@@ -416,40 +416,24 @@ void CMeasuringTools::BondAngleTool(bool click)
             return;
     atoms_[clickCount_] = atom;
     radii_[clickCount_] = radius;
-    static constexpr uint32_t kMoveSubtitle[4]
-        = {kFirstAtomSubtitle, kSecondAtomSubtitle, kThirdAtomSubtitle, kFourthAtomSubtitle};
-    static constexpr uint32_t kClickSubtitle[4]
-        = {kSecondAtomSubtitle, kThirdAtomSubtitle, kFourthAtomSubtitle, kNewMeasurementSubtitle};
-    // The fourth atom's step tells its subtitle once its torsion is measured.
-    if (clickCount_ < 3)
-        selectionHost_.SendSubtitle(click ? kClickSubtitle[clickCount_] : kMoveSubtitle[clickCount_]);
-    Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
     const Gdiplus::Point origin(0, 0);
-    double angle = 0, d12 = 0, d23 = 0, d13 = 0;
-    for (int i = 0; i <= clickCount_; ++i)
-        DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
-    switch (clickCount_) {
-    case 1:
-        DrawAtomPairLine(overlay, structure, origin, atoms_[0], atoms_[1], false);
-        AtomAngle(structure, atoms_[0], atoms_[1], atoms_[1], angle, d12, d23, d13);
-        DrawMeasureLabel(overlay, structure, origin, atoms_[0], atoms_[1], float(d12), 0);
-        break;
-    case 2:
-        AtomAngle(structure, atoms_[0], atoms_[1], atoms_[2], angle, d12, d23, d13);
-        DrawAngle(overlay, structure, atoms_[0], atoms_[1], atoms_[2], float(angle), false);
-        DrawMeasureLabel(overlay, structure, origin, atoms_[0], atoms_[1], float(d12), 0);
-        DrawMeasureLabel(overlay, structure, origin, atoms_[2], atoms_[1], float(d23), 0);
-        break;
-    case 3:
+    // The fourth atom's chain: the four atoms, with the axis of the torsion stressed.
+    const auto drawChain = [&](Gdiplus::Graphics* overlay) {
+        for (int i = 0; i < 4; ++i)
+            DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
         DrawAtomPairLine(overlay, structure, origin, atoms_[0], atoms_[1], false);
         DrawAtomPairLine(overlay, structure, origin, atoms_[1], atoms_[2], true);
         DrawAtomPairLine(overlay, structure, origin, atoms_[2], atoms_[3], false);
+    };
+    TorsionRec torsion;
+    if (clickCount_ == 3) {
         try {
-            MeasureTorsion(overlay, click);
+            torsion = TorsionOfAtoms(structure, atoms_);
         } catch (CQNXGraphicsWnd& e) {
             // A fourth atom that makes no torsion is refused, with the atoms and lines it was refused for on the
             // screen. Pointing at the atom tells why as clicking it does, but once while the pointer stays on it:
             // the alert would come back with every move over the atom.
+            drawChain(selectionHost_.ResetOverlay());
             selectionHost_.ShowOverlay();
             if (click || atom != refusedBefore)
                 selectionHost_.Report(e);
@@ -460,9 +444,37 @@ void CMeasuringTools::BondAngleTool(bool click)
             tools_.EndDrag(true);
             throw;
         }
-        selectionHost_.SendSubtitle(click ? kClickSubtitle[clickCount_] : kMoveSubtitle[clickCount_]);
+    }
+    static constexpr uint32_t kMoveSubtitle[4]
+        = {kFirstAtomSubtitle, kSecondAtomSubtitle, kThirdAtomSubtitle, kFourthAtomSubtitle};
+    static constexpr uint32_t kClickSubtitle[4]
+        = {kSecondAtomSubtitle, kThirdAtomSubtitle, kFourthAtomSubtitle, kNewMeasurementSubtitle};
+    // The subtitle's callout is drawn over a fresh copy of the picture: it goes first, the marks over it.
+    selectionHost_.SendSubtitle(click ? kClickSubtitle[clickCount_] : kMoveSubtitle[clickCount_]);
+    Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
+    double angle = 0, d12 = 0, d23 = 0, d13 = 0;
+    switch (clickCount_) {
+    case 1:
+        for (int i = 0; i < 2; ++i)
+            DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
+        DrawAtomPairLine(overlay, structure, origin, atoms_[0], atoms_[1], false);
+        AtomAngle(structure, atoms_[0], atoms_[1], atoms_[1], angle, d12, d23, d13);
+        DrawMeasureLabel(overlay, structure, origin, atoms_[0], atoms_[1], float(d12), 0);
+        break;
+    case 2:
+        for (int i = 0; i < 3; ++i)
+            DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
+        AtomAngle(structure, atoms_[0], atoms_[1], atoms_[2], angle, d12, d23, d13);
+        DrawAngle(overlay, structure, atoms_[0], atoms_[1], atoms_[2], float(angle), false);
+        DrawMeasureLabel(overlay, structure, origin, atoms_[0], atoms_[1], float(d12), 0);
+        DrawMeasureLabel(overlay, structure, origin, atoms_[2], atoms_[1], float(d23), 0);
+        break;
+    case 3:
+        drawChain(overlay);
+        MeasureTorsion(overlay, torsion, click);
         break;
     default:
+        DrawAtomInHighlightColour(overlay, structure, atoms_[0], radii_[0], false);
         break;
     }
     selectionHost_.ShowOverlay();
@@ -472,10 +484,9 @@ void CMeasuringTools::BondAngleTool(bool click)
     ++clickCount_;
 }
 
-void CMeasuringTools::MeasureTorsion(Gdiplus::Graphics* overlay, bool report)
+void CMeasuringTools::MeasureTorsion(Gdiplus::Graphics* overlay, const TorsionRec& torsion, bool report)
 {
     StructureRec* structure = Structure();
-    const TorsionRec torsion = TorsionOfAtoms(structure, atoms_);
     DrawTorsionLabel(structure, overlay, atoms_, torsion.torsion);
     // The axis of the torsion keeps its length on the screen, as the bond-angle step showed it.
     const double axis = AtomDistance(structure, atoms_[1], atoms_[2]);

@@ -47,7 +47,7 @@ public:
     void BondAngleTool(bool click);
     // The torsion of the four chosen atoms drawn on `overlay` (over their marks and lines), and with `report`
     // written to the log.
-    void MeasureTorsion(Gdiplus::Graphics* overlay, bool report);
+    void MeasureTorsion(Gdiplus::Graphics* overlay, const TorsionRec& torsion, bool report);
 
     void ResetToolState();
 

@@ -6,6 +6,7 @@
 #include "model/orientation.h"
 #include "model/record_arrays.h"
 #include "model/selection.h"
+#include "model/site_placement.h"
 #include "render/annotations.h"
 #include "render/measure_overlays.h"
 #include "render/picking.h"
@@ -26,50 +27,12 @@ namespace {
 constexpr int kCloseBoxSize = 10;
 constexpr float kSiteMoveThreshold = 0.00011f;
 
-// A fractional coordinate brought into [0, 1); values within 0.00001 of either end become 0.
-float ReduceIntoCell(float v)
-{
-    if (v > 1)
-        v -= std::floor(v);
-    else if (v < 0)
-        v = v - std::trunc(v) + 1;
-    return v > 0.99999f || v < 0.00001f ? 0.0f : v;
-}
-
-bool InPlotRange(const StructureRec* structure, const float f[3])
-{
-    for (int k = 0; k < 3; ++k)
-        if (f[k] < structure->range[2 * k] || f[k] > structure->range[2 * k + 1])
-            return false;
-    return true;
-}
-
 void SetViewOfAtom(const Matrix3x3& orientation, AtomRec& atom)
 {
     const Vector3 v = orientation * Vector3(atom.fract[0], atom.fract[1], atom.fract[2]);
     atom.view[0] = v.x;
     atom.view[1] = v.y;
     atom.view[2] = v.z;
-}
-
-// The site takes new fractional coordinates (in the cell); each atom made from it keeps its own cell, and is
-// shown exactly when it lies inside the plot range.
-void PlaceSite(StructureRec* structure, int siteIndex, const float reduced[3])
-{
-    SiteRec& site = structure->sites[siteIndex];
-    const Matrix3x3 orientation = OrientationOf(structure);
-    for (int i = std::max(0, site.firstAtom); i <= site.lastAtom && i < structure->numAtoms; ++i) {
-        AtomRec& atom = structure->atoms[i];
-        if (atom.site != siteIndex)
-            continue;
-        for (int k = 0; k < 3; ++k)
-            atom.fract[k] = std::floor(atom.fract[k]) + reduced[k];
-        SetViewOfAtom(orientation, atom);
-        atom.visible = InPlotRange(structure, atom.fract) ? 1 : 0;
-        if (!atom.visible)
-            atom.selected = 0;
-    }
-    std::copy(reduced, reduced + 3, site.fract);
 }
 
 Gdiplus::ARGB Inverse(Gdiplus::ARGB colour)
@@ -419,7 +382,11 @@ void CSelectionTools::MoveSelectedAtoms(const float displacement[3])
         return;
     }
     // The first selected atom of a site decides where it goes: its other atoms follow it, not the pointer twice.
-    std::map<int, std::array<float, 3>> moves;
+    struct SiteMove {
+        std::array<float, 3> reduced;
+        std::array<float, 3> displacement;
+    };
+    std::map<int, SiteMove> moves;
     ForEachDrawnAtom(structure, [&](int index) {
         const AtomRec& atom = structure->atoms[index];
         if (!atom.selected || atom.site < 0 || atom.site >= structure->numSites || moves.count(atom.site))
@@ -432,15 +399,16 @@ void CSelectionTools::MoveSelectedAtoms(const float displacement[3])
         for (int k = 0; k < 3; ++k)
             differs |= std::abs(reduced[k] - site.fract[k]) >= kSiteMoveThreshold;
         if (differs)
-            moves[atom.site] = reduced;
+            moves[atom.site] = {reduced, {f.x - atom.fract[0], f.y - atom.fract[1], f.z - atom.fract[2]}};
     });
     // The site's atoms move with it, not just the site's coordinates: the render after each drag step draws the
     // atoms as they are and does not plot them again from their sites, so atoms left behind would stay where they
-    // were on screen, and the next step, which starts from the atom's position, would undo this one. An atom
-    // carried out of the plot range is hidden as a plot would hide it, and loses its selection: the selection count
-    // and the centroid take hidden selected atoms too, and would go on counting an atom the user can no longer see.
-    for (const auto& [site, reduced] : moves)
-        PlaceSite(structure, site, reduced.data());
+    // were on screen, and the next step, which starts from the atom's position, would undo this one.
+    bool otherImages = false;
+    for (const auto& [site, move] : moves)
+        otherImages = PlaceSite(structure, site, move.reduced.data(), move.displacement.data()) || otherImages;
+    if (otherImages)
+        RebondPlacedSites(structure);
 }
 
 void CSelectionTools::SetFirstSelectedAtomPosition(const float point[3], bool fractional)
@@ -473,7 +441,9 @@ void CSelectionTools::SetFirstSelectedAtomPosition(const float point[3], bool fr
         return;
     }
     const float reduced[3] = {ReduceIntoCell(f[0]), ReduceIntoCell(f[1]), ReduceIntoCell(f[2])};
-    PlaceSite(structure, atom.site, reduced);
+    const float displacement[3] = {f[0] - atom.fract[0], f[1] - atom.fract[1], f[2] - atom.fract[2]};
+    if (PlaceSite(structure, atom.site, reduced, displacement))
+        RebondPlacedSites(structure);
 }
 
 void CSelectionTools::MoveSelection(int dxPixels, int dyPixels, const float vector[3])
@@ -555,6 +525,8 @@ void CSelectionTools::EndAnnotationMove()
 
 Gdiplus::Graphics* CSelectionTools::BeginRegion()
 {
+    // The selection's end is drawn at once, and a drawing ends the drag in hand: the region's own state is set
+    // after this, by the caller too.
     if (HasSelection(Structure()) && !Held(kVkShift))
         ClearSelection(Structure(), true);
     tools_.SetToolActive();
@@ -564,8 +536,8 @@ Gdiplus::Graphics* CSelectionTools::BeginRegion()
 
 void CSelectionTools::BeginRubberBand()
 {
-    rubberBand_ = true;
     BeginRegion();
+    rubberBand_ = true;
 }
 
 void CSelectionTools::DragRubberBand()
@@ -609,8 +581,8 @@ bool CSelectionTools::AddPathLine(PanePoint from, PanePoint to)
 
 void CSelectionTools::BeginLasso()
 {
-    lasso_ = true;
     BeginRegion();
+    lasso_ = true;
 }
 
 void CSelectionTools::ExtendLasso()
@@ -655,8 +627,8 @@ void CSelectionTools::PolygonToolDown()
 {
     const PanePoint press = tools_.PressPoint();
     if (clickCount_ == 0) {
-        clickCount_ = 1;
         Gdiplus::Graphics* overlay = BeginRegion();
+        clickCount_ = 1;
         firstPoint_ = lastClick_ = press;
         if (overlay) {
             FillSquareMarker(overlay, press.x, press.y, ContrastColour());

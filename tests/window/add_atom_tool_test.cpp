@@ -21,6 +21,7 @@ namespace {
 
 const QNTypes::CQNElement kOxygen(QStringLiteral("O"));
 const QNTypes::CQNElement kCarbon(QStringLiteral("C"));
+const QNTypes::CQNElement kBoron(QStringLiteral("B"));
 
 // The atom picker as the dialogs install it, with oxygen chosen.
 class PickerWithOxygen {
@@ -87,6 +88,38 @@ TEST_F(AddAtomWindowTest, AClickOnEmptySpaceAddsAnAtomOfThePickersElementThere)
     ClickAtom(carbon);
     EXPECT_EQ(structure_->numAtoms, before + 1);
     EXPECT_EQ(input_->AddAtom().LastAtom(), carbon);
+}
+
+// An atom whose label sorts first renumbers every atom; a custom bond and a vector keep the atoms they were drawn
+// between and from.
+TEST_F(AddAtomWindowTest, AnAddedAtomThatSortsFirstLeavesCustomBondsAndVectorsOnTheirAtoms)
+{
+    SetAtomPickerElementSource([] { return kBoron; });
+    UseToolPutOnToolbar("aadd");
+    ASSERT_GE(structure_->numAtoms, 3);
+    auto viewOf = [&](int atom) {
+        const float* v = structure_->atoms[atom].view;
+        return std::vector<float>(v, v + 3);
+    };
+    const int from = 1, to = structure_->numAtoms - 1, tail = 2;
+    const std::vector<float> fromView = viewOf(from), toView = viewOf(to), tailView = viewOf(tail);
+    structure_->AddCustomBond();
+    CustomBondRec& bond = structure_->customBonds[structure_->numCustomBonds - 1];
+    bond.atomFrom = from;
+    bond.atomTo = to;
+    structure_->AddVector();
+    structure_->vectors[structure_->numVectors - 1].atom = tail;
+
+    ASSERT_EQ(PickAt(structure_, pane_->GetViewRect(), CQNPoint(30, 30)).kind, kPickNothing);
+    Click(30, 30);
+    SetAtomPickerElementSource([] { return kOxygen; });
+    ASSERT_EQ(structure_->sites[structure_->atoms[0].site].elements[0], kBoron) << "the added atom sorts first";
+    const CustomBondRec& kept = structure_->customBonds[structure_->numCustomBonds - 1];
+    ASSERT_GE(kept.atomFrom, 0);
+    ASSERT_GE(kept.atomTo, 0);
+    EXPECT_EQ(viewOf(kept.atomFrom), fromView);
+    EXPECT_EQ(viewOf(kept.atomTo), toView);
+    EXPECT_EQ(viewOf(structure_->vectors[structure_->numVectors - 1].atom), tailView);
 }
 
 // Picking the atom to chain from changes nothing: the document stays unmodified and no window is told of a change,

@@ -15,6 +15,15 @@
 
 namespace {
 
+// The program's status line, registered on the user-interface thread as the program does, so that the line over
+// the picture shows what the tools say.
+struct StatusLineReachesThePane {
+    StatusLineReachesThePane() { StatusRegisterThread(); }
+    ~StatusLineReachesThePane() { StatusUnregisterThread(); }
+    StatusLineReachesThePane(const StatusLineReachesThePane&) = delete;
+    StatusLineReachesThePane& operator=(const StatusLineReachesThePane&) = delete;
+};
+
 class MeasuringToolsTest : public ToolWindowFixture {
 protected:
     void SetUp() override
@@ -186,10 +195,13 @@ double Dihedral(const StructureRec* s, const int atoms[4])
     return dot(n1, b3) < 0 ? -angle : angle;
 }
 
-TEST_F(MeasuringToolsTest, TorsionOfFourAtomsIsLoggedWithItsBondAngles)
+// Pointing at a fourth atom shows the torsion it makes, and clicking it keeps it on the screen and logs it, with
+// the line over the picture telling the step, as the program, whose status line reaches the pane, shows them.
+TEST_F(MeasuringToolsTest, TorsionOfFourAtomsIsShownAndLoggedWithItsBondAngles)
 {
-    // A chain whose consecutive triples are well away from a straight line.
-    const std::vector<int> atoms = PickableAtoms();
+    // A chain whose consecutive triples are well away from a straight line, clear of the line's callout.
+    const int h = pane_->height();
+    const std::vector<int> atoms = PickableAtoms([&](int i) { return structure_->atoms[i].pixelY < h - 80; });
     int chain[4] = {-1, -1, -1, -1};
     auto bent = [&](int a, int b, int c) {
         const double angle = Angle(a, b, c);
@@ -206,28 +218,47 @@ TEST_F(MeasuringToolsTest, TorsionOfFourAtomsIsLoggedWithItsBondAngles)
                     std::copy(c, c + 4, chain);
                 }
     ASSERT_GE(chain[3], 0);
+    const StatusLineReachesThePane statusLine;
     LogCatcher log;
     UseTool("bang");
-    for (int atom : chain)
-        ClickAtom(atom);
-    EXPECT_EQ(measuring_->ClickCount(), 4);
-    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("torsion angle =")), Dihedral(structure_, chain), 1e-2);
-    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("bond angle =")), Angle(chain[0], chain[1], chain[2]), 1e-3);
+    for (int k = 0; k < 3; ++k)
+        ClickAtom(chain[k]);
+    ASSERT_EQ(measuring_->ClickCount(), 3);
 
-    // The finished torsion also shows the length of its axis, atoms 2 to 3, beside it: where that label alone paints,
-    // the pane no longer shows the model.
+    // The torsion's label, the length of its axis (atoms 2 to 3) beside it and the fourth atom's mark: where they
+    // alone paint, the pane no longer shows the model.
     const int w = pane_->width();
-    const int h = pane_->height();
-    Gdiplus::Bitmap labelOnly(w, h);
+    Gdiplus::Bitmap marksOnly(w, h);
     {
-        Gdiplus::Graphics graphics(&labelOnly);
+        Gdiplus::Graphics graphics(&marksOnly);
         double angle = 0, d12 = 0, d23 = 0, d13 = 0;
         AtomAngle(structure_, chain[0], chain[1], chain[2], angle, d12, d23, d13);
         DrawMeasureLabel(&graphics, structure_, Gdiplus::Point(0, 0), chain[2], chain[1], float(d23), 0);
+        DrawTorsionLabel(structure_, &graphics, chain, TorsionOfAtoms(structure_, chain).torsion);
+        const AtomRec& fourth = structure_->atoms[chain[3]];
+        const int radius = PickAt(structure_, pane_->GetViewRect(), CQNPoint(fourth.pixelX, fourth.pixelY)).radius;
+        DrawAtomInHighlightColour(&graphics, structure_, chain[3], radius, false);
     }
-    const MarksShownRec shown = MarksShown(labelOnly.ToQImage().convertToFormat(QImage::Format_ARGB32));
+    const QImage marks = marksOnly.ToQImage().convertToFormat(QImage::Format_ARGB32);
+    const AtomRec& fourth = structure_->atoms[chain[3]];
+    MoveTo(fourth.pixelX, fourth.pixelY);
+    EXPECT_EQ(pane_->MessageText(), LoadResString(6703));
+    MarksShownRec shown = MarksShown(marks);
     ASSERT_GT(shown.painted, 100);
-    EXPECT_GT(shown.changed, shown.painted * 8 / 10);
+    EXPECT_GT(shown.changed, shown.painted * 8 / 10) << "pointed at";
+    EXPECT_TRUE(log.lines.isEmpty());
+
+    ClickAtom(chain[3]);
+    EXPECT_EQ(measuring_->ClickCount(), 4);
+    EXPECT_EQ(pane_->MessageText(), LoadResString(6706));
+    shown = MarksShown(marks);
+    EXPECT_GT(shown.changed, shown.painted * 8 / 10) << "clicked";
+    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("torsion angle =")), Dihedral(structure_, chain), 1e-2);
+    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("bond angle =")), Angle(chain[0], chain[1], chain[2]), 1e-3);
+    // The pointer moving on leaves the finished torsion where it is.
+    MoveTo(structure_->atoms[chain[0]].pixelX, structure_->atoms[chain[0]].pixelY);
+    shown = MarksShown(marks);
+    EXPECT_GT(shown.changed, shown.painted * 8 / 10) << "after the click";
 }
 
 TEST_F(MeasuringToolsTest, DistanceToolMeasuresInThePlaneOfTheScreen)

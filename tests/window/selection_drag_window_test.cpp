@@ -1,7 +1,9 @@
 // The arrow tool's drags in a real structure window: dragging an atom of a crystal that keeps its symmetry asks
 // first, and once the symmetry is discarded the selection survives for the next drag, which moves the site and
 // leaves the site browser listing the new sites, the document marked, the other windows told and the picture
-// drawn again; a rubber band over the welcome molecule selects its atoms.
+// drawn again; moved atoms keep their ellipsoids, and an atom carried across a cell face is wrapped back into the
+// plot range with the bonds and images of its new place; a rubber band over the welcome molecule selects its atoms,
+// also when something was selected before.
 #include "../ui/manual_timers.h"
 #include "model/structure_rec.h"
 #include "question_answerer.h"
@@ -10,16 +12,23 @@
 
 #include "core/app_messages.h"
 #include "core/exception.h"
+#include "model/crystal_geometry.h"
+#include "model/record_arrays.h"
 #include "platform/messages/message_spy.h"
+#include "render/picking.h"
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
 #include "window/atoms_list.h"
 #include "window/info_pane.h"
+#include "window/pane_tools_input.h"
+#include "window/selection_tools.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -184,6 +193,175 @@ TEST_F(SelectionDragWindowTest, ADragStepOfTheSelectionIsOnTheScreenBeforeTheEve
     Mouse(QEvent::MouseButtonRelease, px + 30, py + 10, Qt::NoButton);
     EXPECT_FALSE(settled == before) << "the step changed nothing to see";
     EXPECT_TRUE(shown == settled) << "the step was not on the screen before the event loop ran";
+}
+
+// The half-axes of every atom's ellipsoid, as vectors from the atom (fractional), atom after atom.
+std::vector<float> SemiAxes(const StructureRec* s)
+{
+    std::vector<float> axes;
+    for (int a = 0; a < s->numAtoms; ++a)
+        for (int e = 0; e < 3; ++e)
+            for (int k = 0; k < 3; ++k)
+                axes.push_back(s->atoms[a].ellipsoidAxes[3 * e + k] - s->atoms[a].fract[k]);
+    return axes;
+}
+
+int SelectedShownAtom(const StructureRec* s)
+{
+    for (int a = 0; a < s->numAtoms; ++a)
+        if (s->atoms[a].visible && s->atoms[a].selected)
+            return a;
+    return -1;
+}
+
+TEST_F(SelectionDragWindowTest, MovedAtomsKeepTheShapeAndSizeOfTheirEllipsoids)
+{
+    StructureRec* s = Open(QStringLiteral("RutileEllipsoids.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->hasADP);
+    ASSERT_TRUE(frame_->OnCmdMsg(CImagingPane::kCmdSelectAll, CCmdTarget::kCommandCode, nullptr));
+    const int atom = FrontAtom(s);
+    ASSERT_GE(atom, 0);
+    {
+        QuestionAnswerer discard(kAlertFirstButton);
+        Drag(s->atoms[atom].pixelX, s->atoms[atom].pixelY, s->atoms[atom].pixelX + 20, s->atoms[atom].pixelY);
+        ASSERT_EQ(discard.questions, 1);
+    }
+    s = frame_->GetStructure();
+    ASSERT_TRUE(s->spacegroup.IsP1());
+    const std::vector<float> before = SemiAxes(s);
+    std::vector<float> placesBefore;
+    for (int i = 0; i < s->numSites; ++i)
+        placesBefore.insert(placesBefore.end(), s->sites[i].fract, s->sites[i].fract + 3);
+    for (int step = 0; step < 3; ++step) {
+        const int moved = SelectedShownAtom(s);
+        ASSERT_GE(moved, 0);
+        const int x = s->atoms[moved].pixelX, y = s->atoms[moved].pixelY;
+        Drag(x, y, x + 20, y + 6);
+    }
+    std::vector<float> placesAfter;
+    for (int i = 0; i < s->numSites; ++i)
+        placesAfter.insert(placesAfter.end(), s->sites[i].fract, s->sites[i].fract + 3);
+    ASSERT_NE(placesAfter, placesBefore) << "nothing was moved";
+    const std::vector<float> after = SemiAxes(s);
+    ASSERT_EQ(after.size(), before.size());
+    float worst = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        worst = std::max(worst, std::abs(after[i] - before[i]));
+    EXPECT_LT(worst, 1e-4f) << "an ellipsoid changed its shape or size";
+}
+
+// An atom on the outline of the picture dragged outwards leaves the plot range and is wrapped back into it: it
+// stays shown and selected where it now is, its site shows the images that lie in the range, and no bond is
+// longer than the document's bond specifications allow.
+TEST_F(SelectionDragWindowTest, AnAtomDraggedAcrossACellFaceKeepsTheBondsAndImagesOfItsNewPlace)
+{
+    const struct {
+        const char* example;
+        float angstrom; // how far the atom is dragged, 0: 30 pixels
+    } cases[] = {{"RockSalt.qndf", 0}, {"Quartz.qndf", 1.2f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.example);
+        StructureRec* s = Open(QString::fromLatin1(c.example));
+        ASSERT_NE(s, nullptr);
+        // The atom farthest from the middle of the picture lies on its outline.
+        const auto outermost = [&](int& cx, int& cy) {
+            long long sx = 0, sy = 0, n = 0;
+            for (int a = 0; a < s->numAtoms; ++a)
+                if (s->atoms[a].visible) {
+                    sx += s->atoms[a].pixelX;
+                    sy += s->atoms[a].pixelY;
+                    ++n;
+                }
+            cx = int(sx / std::max(1LL, n));
+            cy = int(sy / std::max(1LL, n));
+            int best = -1;
+            long long bestDistance = -1;
+            for (int a = 0; a < s->numAtoms; ++a) {
+                const AtomRec& atom = s->atoms[a];
+                const long long dx = atom.pixelX - cx, dy = atom.pixelY - cy;
+                const PickRec pick = PickAt(s, pane_->GetViewRect(), CQNPoint(atom.pixelX, atom.pixelY));
+                if (atom.visible && pick.kind == kPickAtom && pick.index == a && dx * dx + dy * dy > bestDistance) {
+                    best = a;
+                    bestDistance = dx * dx + dy * dy;
+                }
+            }
+            return best;
+        };
+        int cx = 0, cy = 0;
+        const int first = outermost(cx, cy);
+        ASSERT_GE(first, 0);
+        Mouse(QEvent::MouseButtonPress, s->atoms[first].pixelX, s->atoms[first].pixelY, Qt::LeftButton); // selects
+        Mouse(QEvent::MouseButtonRelease, s->atoms[first].pixelX, s->atoms[first].pixelY, Qt::NoButton);
+        {
+            QuestionAnswerer discard(kAlertFirstButton);
+            Drag(s->atoms[first].pixelX, s->atoms[first].pixelY, s->atoms[first].pixelX, s->atoms[first].pixelY + 4);
+            ASSERT_EQ(discard.questions, 1);
+        }
+        s = frame_->GetStructure();
+        ASSERT_TRUE(s->spacegroup.IsP1());
+        pane_->SetForceRender();
+        pane_->grab();
+        const int atom = SelectedShownAtom(s);
+        ASSERT_GE(atom, 0);
+        const int site = s->atoms[atom].site;
+        const int x = s->atoms[atom].pixelX, y = s->atoms[atom].pixelY;
+        const float length = c.angstrom > 0 ? c.angstrom * s->plotScale : 30.0f;
+        const float norm = std::max(1.0f, float(std::hypot(x - cx, y - cy)));
+        const int x1 = x + int(std::lround((x - cx) * length / norm));
+        const int y1 = y + int(std::lround((y - cy) * length / norm));
+        Drag(x, y, x1, y1);
+        pane_->SetForceRender();
+        pane_->grab();
+
+        const int moved = SelectedShownAtom(s);
+        ASSERT_GE(moved, 0) << "the dragged atom is gone with its selection";
+        EXPECT_EQ(s->atoms[moved].site, site);
+        int selected = 0;
+        for (int a = 0; a < s->numAtoms; ++a)
+            selected += s->atoms[a].selected;
+        EXPECT_EQ(selected, 1);
+        ASSERT_GT(std::hypot(s->atoms[moved].pixelX - x1, s->atoms[moved].pixelY - y1), 2 * length)
+            << "the drag did not take the atom out of the range";
+        // The images of the site where it now is: those inside the range.
+        for (int a = s->sites[site].firstAtom; a <= s->sites[site].lastAtom; ++a)
+            EXPECT_EQ(bool(s->atoms[a].visible), AtomInPlotRange(s, s->atoms[a])) << a;
+        float longest = 0;
+        for (int i = 0; i < s->numBondSpecs; ++i)
+            longest = std::max(longest, s->bondSpecs[i].Bmax);
+        ASSERT_GT(longest, 0);
+        for (int a = 0; a < s->numAtoms; ++a)
+            for (int b = 0; s->atoms[a].visible && b < s->atoms[a].numBonds; ++b)
+                EXPECT_LE(AtomDistance(s, a, s->atoms[a].bonds[b]), longest + 0.01) << a << "-" << s->atoms[a].bonds[b];
+        CloseAllDocuments();
+    }
+}
+
+// With something selected, a drag from empty space clears the selection and draws a band all the same, which
+// selects what it encloses.
+TEST_F(SelectionDragWindowTest, ARubberBandStartsAlsoWhenItClearsASelection)
+{
+    StructureRec* s = Open(QStringLiteral("Welcome.qnmf"));
+    ASSERT_NE(s, nullptr);
+    s->atoms[0].selected = 1;
+    CImagingPane::SendSelectionChanged();
+    auto* input = dynamic_cast<CPaneToolsInput*>(pane_->Input());
+    ASSERT_NE(input, nullptr);
+    const int w = pane_->width(), h = pane_->height();
+    ASSERT_EQ(PickAt(s, pane_->GetViewRect(), CQNPoint(2, 2)).kind, kPickNothing);
+    Mouse(QEvent::MouseButtonPress, 2, 2, Qt::LeftButton);
+    EXPECT_EQ(CountVisibleSelected(s), 0) << "the press clears the selection";
+    const QImage model = pane_->grab().toImage();
+    Mouse(QEvent::MouseMove, w / 2, h / 2, Qt::LeftButton);
+    EXPECT_TRUE(input->Selection().IsRubberBandActive());
+    EXPECT_NE(pane_->grab().toImage(), model) << "no band drawn";
+    Mouse(QEvent::MouseMove, w - 2, h - 2, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, w - 2, h - 2, Qt::NoButton);
+    int shown = 0;
+    for (int a = 0; a < s->numAtoms; ++a)
+        shown += s->atoms[a].visible ? 1 : 0;
+    EXPECT_GT(shown, 1);
+    EXPECT_EQ(CountVisibleSelected(s), shown) << "every atom inside the band";
 }
 
 TEST_F(SelectionDragWindowTest, ARubberBandOverTheWelcomeMoleculeSelectsItsAtoms)
