@@ -5,6 +5,7 @@ LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
 missing="$E2E_WORK/NoSuchCrystal.qndf"
+export LUMENIC_TRACE_ALERTS=1
 e2e_start_wm
 e2e_start "$missing" examples/Quartz.qndf
 alert="$(e2e_wait_window '^File Not Found$')"
