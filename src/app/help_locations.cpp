@@ -22,8 +22,10 @@ template <class NotFound, class CantOpen> void OpenGuide(uint32_t nameStringId)
     QString path;
     if (!FindDataPath(LoadResString(nameStringId), path, false, false, true) || !QFileInfo(path).isFile())
         throw NotFound(kExceptionMessage, 0, 24);
-    if (!CUtils::ShellOpen(path, false))
-        CantOpen(kExceptionQuestion, 0, 26).ReportException();
+    // An opener that fails after it started (no program for the guide) is told in the same words, once it ends.
+    const auto cantOpen = [] { CantOpen(kExceptionQuestion, 0, 26).ReportException(); };
+    if (!CUtils::ShellOpen(path, false, [cantOpen](int) { cantOpen(); }))
+        cantOpen();
 }
 
 } // namespace
@@ -67,8 +69,10 @@ void OpenHelp(uint32_t id)
             HelpTopics::SystemFacts::Current(CQNApp::Instance() ? CQNApp::Instance()->VersionText() : QString())))
         throw CQNXNoHelp(kExceptionMessage, 0, 68);
     if (page.isEmpty()) {
-        // The failure is told once, as the help's own: the shell's alert besides would say it twice.
-        if (!CUtils::ShellOpen(location, false))
+        // The failure is told once, as the help's own: the shell's alert besides would say it twice. An opener
+        // that fails after it started (xdg-open without a browser) is told so too, once it ends.
+        if (!CUtils::ShellOpen(
+                location, false, [](int exitCode) { CQNXNoHelp(kExceptionMessage, exitCode, 71).ReportException(); }))
             throw CQNXNoHelp(kExceptionMessage, 0, 71);
         return;
     }

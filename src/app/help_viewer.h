@@ -63,6 +63,8 @@ public:
     void SavePrefs();
 
 protected:
+    // The help is a window of its own, not a tool of a document.
+    bool KeysGoToDocumentWindow() const override { return false; }
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -439,12 +439,12 @@ bool CQNApp::ProcessShellCommand(CQNCommandLineInfo& info)
             default:
                 break; // nothing else runs in this program
             }
-            // A file that could not be opened or printed has been reported by its open or its print, and ends the
-            // run of files. A print counts as done once its page went out: counted as a failure whatever came of
-            // it, every print would end the run and a print of several files would put out only the first.
-            result = done || handledElsewhere_;
+            // A file that could not be opened or printed has been reported by its open or its print; the files
+            // after it are the user's all the same: dropping them would lose what the user asked for.
+            if (!done && !handledElsewhere_)
+                result = false;
             // A stop reported meanwhile ends the program: the files after it would open only to close with it.
-            if (!result || IsFailed())
+            if (IsFailed())
                 break;
         }
     }
@@ -545,7 +545,7 @@ bool CQNApp::ProcessHandedOver(const QByteArray& block)
         CUtils::ForceForegroundWindow(MainWindow());
     }
     // The other start's command line becomes this one's and runs as a command line does: its files are opened or
-    // printed in order, until one cannot be, which is reported.
+    // printed in order, and each that cannot be is reported.
     CQNCommandLineInfo& info = *commandLineInfo_;
     if (!info.Unpack(block))
         return false;

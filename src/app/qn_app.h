@@ -114,8 +114,9 @@ public:
     void SetCommandLineArguments(const QStringList& arguments) { arguments_ = arguments; }
     CQNCommandLineInfo& CommandLineInfo() { return *commandLineInfo_; }
     const std::vector<DocTypeEntry>& DocTypes() const { return docTypes_; }
-    // Runs the shell command of `info` once per file, in order, until one cannot be opened (or printed), which is
-    // reported, or a stop is reported. False when a file could not, or when a print command names no file.
+    // Runs the shell command of `info` once per file, in order, each file that cannot be opened (or printed)
+    // reported and the next tried, until the last or a reported stop. False when a file could not be opened (or
+    // printed), or when a print command names no file.
     virtual bool ProcessShellCommand(CQNCommandLineInfo& info);
     // Takes a block handed over by another instance: refused (false) when it does not unpack. It is queued until
     // the main window exists, then unpacked into the command line and run through ProcessShellCommand from the

@@ -164,11 +164,13 @@ int SpawnProgram(const QString& exePath, const QStringList& arguments, pid_t& ch
     return ::posix_spawn(&child, texts.front().constData(), setup.actions(), setup.attr(), argv.data(), environ);
 }
 
-} // namespace
+int ExitCodeOf(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
-namespace CUtils {
-
-bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t* processId)
+bool LaunchReaped(
+    const QString& exePath, const QStringList& arguments, int64_t* processId, CUtils::ProcessExitHandler onExit)
 {
     try {
         pid_t child = 0;
@@ -177,14 +179,32 @@ bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t
         if (processId)
             *processId = child;
         // Nobody waits for the program, but its exit status must be collected so it leaves no zombie.
-        std::thread([child] {
+        std::thread([child, onExit = std::move(onExit)] {
             int status = 0;
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+            while (::waitpid(child, &status, 0) < 0)
+                if (errno != EINTR)
+                    return;
+            if (onExit)
+                onExit(ExitCodeOf(status));
         }).detach();
         return true;
     } catch (...) {
         return false;
     }
+}
+
+} // namespace
+
+namespace CUtils {
+
+bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t* processId)
+{
+    return LaunchReaped(exePath, arguments, processId, nullptr);
+}
+
+bool LaunchProcess(const QString& exePath, const QStringList& arguments, ProcessExitHandler onExit)
+{
+    return LaunchReaped(exePath, arguments, nullptr, std::move(onExit));
 }
 
 int RunProcessToEnd(const QString& exePath, const QStringList& arguments, int& exitCode)
@@ -198,7 +218,7 @@ int RunProcessToEnd(const QString& exePath, const QStringList& arguments, int& e
         while (::waitpid(child, &status, 0) < 0)
             if (errno != EINTR)
                 return errno;
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        exitCode = ExitCodeOf(status);
         return 0;
     } catch (...) {
         return ENOMEM;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Other processes: finding one of the user's own processes by its executable, the executable of a process, and
@@ -32,6 +33,12 @@ void* LoadModuleProc(const QString& procName, const QString& moduleName);
 // exist or the program cannot be started; nothing raised on the way leaves this function. The child is reaped
 // in the background when it ends; `processId`, when given, receives its id.
 bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t* processId = nullptr);
+
+// Told the exit status of a started program once it ends (128 + the signal's number when a signal ended it), on the
+// thread that reaped it, never the caller's.
+using ProcessExitHandler = std::function<void(int exitCode)>;
+// LaunchProcess, and `onExit` hears how the program ended.
+bool LaunchProcess(const QString& exePath, const QStringList& arguments, ProcessExitHandler onExit);
 
 // Runs the program at `exePath` with `arguments`, started as LaunchProcess starts it, and waits until it ends.
 // Returns 0 with its exit status in `exitCode` (128 + the signal's number when a signal ended it), or the errno

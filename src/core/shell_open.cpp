@@ -5,6 +5,7 @@
 #include "core/process_utils.h"
 #include "core/url_utils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,13 +14,15 @@
 
 #include <cerrno>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 constexpr int kLineBadURL = 6385;
 constexpr int kLineBadPath = 6390;
 
-bool StartDetached(const QString& program, const QStringList& arguments, int* error)
+bool StartDetached(
+    const QString& program, const QStringList& arguments, int* error, const CUtils::ProcessExitHandler& onExit)
 {
     const QString executable = QStandardPaths::findExecutable(program);
     if (executable.isEmpty()) {
@@ -27,7 +30,7 @@ bool StartDetached(const QString& program, const QStringList& arguments, int* er
         return false;
     }
     errno = 0;
-    if (CUtils::LaunchProcess(executable, arguments))
+    if (CUtils::LaunchProcess(executable, arguments, onExit))
         return true;
     *error = errno != 0 ? errno : ENOEXEC;
     return false;
@@ -36,7 +39,50 @@ bool StartDetached(const QString& program, const QStringList& arguments, int* er
 std::mutex gLauncherLock;
 CUtils::ShellLauncher gLauncher = StartDetached;
 
-bool Launch(const QString& target, int* error)
+// Failures of openers that ended, waiting for the thread that asked for the opens. They go through this list, under
+// its lock, rather than in the queued call's captures, which Qt hands from thread to thread where race checkers
+// cannot see it.
+std::mutex gOpenerFailuresLock;
+std::vector<std::function<void()>> gOpenerFailures;
+
+void TellOpenerFailures()
+{
+    std::vector<std::function<void()>> failures;
+    {
+        std::lock_guard guard(gOpenerFailuresLock);
+        failures.swap(gOpenerFailures);
+    }
+    // A queued call of the event loop, through which nothing may unwind.
+    for (const std::function<void()>& tell : failures) {
+        try {
+            tell();
+        } catch (...) {
+            ExceptionFromCaught(std::current_exception(), kExceptionMessage).ReportException();
+        }
+    }
+}
+
+// What hears the exit of the opener started for one open: a failure is told from the event loop of the program's
+// thread, which asked for the open; a program that is ending tells nothing.
+CUtils::ProcessExitHandler OpenerExitHandler(std::function<void(int exitCode)> failed)
+{
+    if (!failed)
+        return nullptr;
+    return [failed = std::move(failed)](int exitCode) {
+        if (exitCode == 0)
+            return;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        {
+            std::lock_guard guard(gOpenerFailuresLock);
+            gOpenerFailures.push_back([failed, exitCode] { failed(exitCode); });
+        }
+        QMetaObject::invokeMethod(app, &TellOpenerFailures, Qt::QueuedConnection);
+    };
+}
+
+bool Launch(const QString& target, int* error, const CUtils::ProcessExitHandler& onExit)
 {
     CUtils::ShellLauncher launcher;
     {
@@ -44,7 +90,7 @@ bool Launch(const QString& target, int* error)
         launcher = gLauncher;
     }
     *error = 0;
-    return launcher(QStringLiteral("xdg-open"), QStringList{target}, error);
+    return launcher(QStringLiteral("xdg-open"), QStringList{target}, error, onExit);
 }
 
 // A target names a URL when it starts with a scheme ("name:", two characters or more, so "C:\x" stays a path), as
@@ -114,7 +160,7 @@ ShellLauncher SetShellLauncher(ShellLauncher launcher)
     return previous;
 }
 
-bool ShellOpen(const QString& target, bool report)
+bool ShellOpen(const QString& target, bool report, ShellOpenerFailed openerFailed)
 {
     // A file URL names a path: it is checked and handed over as one.
     const auto [isURL, url, path, givenAsURL] = ClassifyTarget(target);
@@ -130,16 +176,19 @@ bool ShellOpen(const QString& target, bool report)
         if (text.isEmpty() || !QFileInfo::exists(text))
             error = ENOENT;
     }
-    if (error == 0 && Launch(text, &error))
+    // What a failure names: the address the user gave, or the path.
+    const bool namesURL = givenAsURL;
+    const QString named = givenAsURL ? (isURL ? text : url.toString(QUrl::FullyEncoded))
+        : text.isEmpty()             ? target
+                                     : text;
+    if (!openerFailed && report)
+        openerFailed = [namesURL, named](int exitCode) { ReportFailure(namesURL, named, exitCode); };
+    if (error == 0 && Launch(text, &error, OpenerExitHandler(std::move(openerFailed))))
         return true;
     if (error == 0)
         error = ENOEXEC;
-    if (report) {
-        if (givenAsURL)
-            ReportFailure(true, isURL ? text : url.toString(QUrl::FullyEncoded), error);
-        else
-            ReportFailure(false, text.isEmpty() ? target : text, error);
-    }
+    if (report)
+        ReportFailure(namesURL, named, error);
     return false;
 }
 

@@ -90,6 +90,17 @@ QFont PointFont(const QString& family, double points, bool bold = false)
     return font;
 }
 
+// The window an alert without a parent goes over: the one the user works in, whose command raised it, not the
+// first window opened. A dialog or palette in front stands for the window it belongs to. Without an active window
+// of the program (a message of the start), the main window.
+QWidget* WindowWorkedIn()
+{
+    QWidget* window = QApplication::activeWindow();
+    while (window && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window ? window : ApplicationMainWindow();
+}
+
 } // namespace
 
 // An owner-drawn text of the alert: drawn with the same wrapping the layout measured.
@@ -295,7 +306,7 @@ void CQNAlert::Place()
     icon_->setGeometry(geometry_.icon);
     setFixedSize(geometry_.client);
 
-    QWidget* owner = parentWidget() ? parentWidget()->window() : ApplicationMainWindow();
+    QWidget* owner = parentWidget() ? parentWidget()->window() : WindowWorkedIn();
     QRect area;
     if (owner)
         area = owner->frameGeometry();

@@ -287,12 +287,23 @@ bool CQNPaletteView::PassCloseToMainWindow()
     return true;
 }
 
+bool CQNPaletteView::event(QEvent* event)
+{
+    // A window of its own takes every key typed in it: the program's shortcuts are the document windows', and the
+    // window this one stands over would otherwise take them (Ctrl+W closing it).
+    if (event->type() == QEvent::ShortcutOverride && !KeysGoToDocumentWindow()) {
+        event->accept();
+        return true;
+    }
+    return CQNDialogView::event(event);
+}
+
 void CQNPaletteView::closeEvent(QCloseEvent* event)
 {
     // Alt+F4 is the main window's: the window system's close while Alt is held ends the main window, not the
     // palette (the close box of the palette only hides it).
-    if (event->spontaneous() && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)
-        && PassCloseToMainWindow()) {
+    if (KeysGoToDocumentWindow() && event->spontaneous()
+        && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) && PassCloseToMainWindow()) {
         event->ignore();
         return;
     }
@@ -378,10 +389,15 @@ void CQNPaletteView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         return; // Escape does nothing in a palette
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier && PassCloseToMainWindow())
+    const bool altF4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier;
+    if (!KeysGoToDocumentWindow()) {
+        if (altF4 || event->matches(QKeySequence::Close)) {
+            close();
+            return;
+        }
+    } else if ((altF4 && PassCloseToMainWindow()) || RouteToDocumentWindow(event)) {
         return;
-    if (RouteToDocumentWindow(event))
-        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -69,6 +69,11 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // A palette is a tool of the window it works on: keys it has no use for, and Alt+F4, go there. A window of its
+    // own says false: its keys act on it alone, and the keys that close a window (Alt+F4, Ctrl+W) close it as its
+    // close box does.
+    virtual bool KeysGoToDocumentWindow() const { return true; }
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

@@ -28,11 +28,11 @@ QPushButton* ButtonNamed(const QDialog& box, const QString& text)
 TEST(AboutBox, ReturnOpensTheWebSiteAndEscapeCloses)
 {
     QStringList launched;
-    const CUtils::ShellLauncher previous
-        = CUtils::SetShellLauncher([&](const QString&, const QStringList& arguments, int*) {
-              launched += arguments;
-              return true;
-          });
+    const CUtils::ShellLauncher previous = CUtils::SetShellLauncher(
+        [&](const QString&, const QStringList& arguments, int*, const CUtils::ProcessExitHandler&) {
+            launched += arguments;
+            return true;
+        });
     CQNAboutDlg box(AboutTexts::Current(QStringLiteral("Lumenic")));
     box.show();
     QPushButton* website = ButtonNamed(box, QStringLiteral("Website"));

@@ -179,8 +179,8 @@ TEST_F(AppTest, StartWithoutFilesMakesANewDocument)
     EXPECT_EQ(opened, (QStringList{"<new>"}));
 }
 
-// A start none of whose documents opens has reported the first, which ends the opening, and ends there, with no
-// new document made in its place.
+// A start none of whose documents opens has reported each of them and ends there, with no new document made in
+// their place.
 TEST_F(AppTest, AStartNoneOfWhoseDocumentsOpensEnds)
 {
     app->SetDocumentOpener([this](int, const QString& path) {
@@ -192,7 +192,7 @@ TEST_F(AppTest, AStartNoneOfWhoseDocumentsOpensEnds)
         opened.clear();
         EXPECT_FALSE(Start(arguments)) << arguments.join(u' ').toStdString();
         EXPECT_EQ(app->StartExitCode(), 1);
-        EXPECT_EQ(opened, arguments.mid(0, 1));
+        EXPECT_EQ(opened, arguments);
         app->ExitInstance();
     }
 }
@@ -250,29 +250,29 @@ TEST_F(AppTest, AHandOverNobodyTakesIsReportedAndTheStartFails)
     EXPECT_EQ(written.count(QStringLiteral("Unable to open a new window.")), 1);
 }
 
-// A start opens the documents it names in order until one cannot be opened: that one has been reported by its
-// open, and the documents after it are not opened.
-TEST_F(AppTest, TheDocumentsOpenInOrderUntilOneCannot)
+// A start opens every document it names: one that cannot be opened has been reported by its open, and the
+// documents after it open all the same.
+TEST_F(AppTest, EveryDocumentThatCanBeOpenedIsOpenedPastOneThatCannot)
 {
     app->SetDocumentOpener([this](int, const QString& path) {
         opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
         return path != QStringLiteral("/data/missing.qndf");
     });
     // (The opener here puts nothing into a window, so the start then ends as one whose documents all failed.)
-    Start({"/data/Quartz.qndf", "/data/missing.qndf", "/data/Rutile.qndf"});
-    EXPECT_EQ(opened, (QStringList{"/data/Quartz.qndf", "/data/missing.qndf"}));
+    Start({"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"});
+    EXPECT_EQ(opened, (QStringList{"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
 }
 
-// A print run prints its documents in order and ends: here the opener makes no window that could print them, so
-// the user is told of the first, the run stops there and ends as failed, with no new document made in its place.
-TEST_F(AppTest, APrintRunStopsAtADocumentThatDoesNotPrint)
+// A print run prints each of its documents and ends: here the opener makes no window that could print them, so
+// the user is told of each and the run ends as failed, with no new document made in their place.
+TEST_F(AppTest, APrintRunPrintsEachDocumentAndSaysWhenNothingPrinted)
 {
     StderrCapture capture;
     EXPECT_FALSE(Start({"-p", "/data/a.qndf", "/data/b.qndf"}));
     const QString written = capture.Take();
     EXPECT_EQ(app->StartExitCode(), 1);
-    EXPECT_EQ(opened, (QStringList{"/data/a.qndf"}));
-    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 1) << written.toStdString();
+    EXPECT_EQ(opened, (QStringList{"/data/a.qndf", "/data/b.qndf"}));
+    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 2) << written.toStdString();
 }
 
 // A print that names no document says so and ends as failed; it opens nothing, a new document neither.
@@ -717,8 +717,7 @@ TEST_F(AppTest, TheApplicationOpensTheFilesPostedToIt)
 }
 
 // A print handed over by a second start is a print here, with a print run's messages: the opener makes no
-// window that could print, so the user hears of the first document, which ends the print; nothing is merely opened
-// in silence.
+// window that could print, so the user hears of each document; nothing is merely opened in silence.
 TEST_F(AppTest, AHandedOverPrintIsPrintedWithThePrintRunsMessages)
 {
     ASSERT_TRUE(Start({"-Automation"}));
@@ -728,8 +727,8 @@ TEST_F(AppTest, AHandedOverPrintIsPrintedWithThePrintRunsMessages)
     RunEventLoopBriefly();
     const QString written = capture.Take();
     app->OnMainWindowDestroyed();
-    EXPECT_EQ(opened, (QStringList{"/h/one.qndf"}));
-    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 1) << written.toStdString();
+    EXPECT_EQ(opened, (QStringList{"/h/one.qndf", "/h/two.qndf"}));
+    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 2) << written.toStdString();
     EXPECT_FALSE(app->ShellPrinted());
 }
 

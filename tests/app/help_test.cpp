@@ -94,10 +94,11 @@ struct RecordingShell {
 
     RecordingShell()
     {
-        previous = CUtils::SetShellLauncher([this](const QString&, const QStringList& arguments, int*) {
-            opened.push_back(arguments);
-            return true;
-        });
+        previous = CUtils::SetShellLauncher(
+            [this](const QString&, const QStringList& arguments, int*, const CUtils::ProcessExitHandler&) {
+                opened.push_back(arguments);
+                return true;
+            });
     }
     ~RecordingShell() { CUtils::SetShellLauncher(previous); }
 };
@@ -331,12 +332,12 @@ TEST(HelpViewer, ALinkNotFollowedIsReported)
 {
     HelpFolderUser help;
     std::vector<QStringList> tried;
-    const CUtils::ShellLauncher previous
-        = CUtils::SetShellLauncher([&](const QString&, const QStringList& arguments, int* error) {
-              tried.push_back(arguments);
-              *error = ENOENT;
-              return false;
-          });
+    const CUtils::ShellLauncher previous = CUtils::SetShellLauncher(
+        [&](const QString&, const QStringList& arguments, int* error, const CUtils::ProcessExitHandler&) {
+            tried.push_back(arguments);
+            *error = ENOENT;
+            return false;
+        });
     OpenHelp(kCmdHelpTopics);
     CQNHelpViewer* viewer = CQNHelpViewer::Instance();
     ASSERT_NE(viewer, nullptr);
@@ -393,10 +394,11 @@ TEST(HelpViewer, TheOfferedReleaseNotesOpenAsTheirCommandDoesAndAFailureIsReport
         EXPECT_TRUE(shell.opened[0].last().startsWith(address.section(u'?', 0, 0)))
             << shell.opened[0].join(u' ').toStdString();
     }
-    const CUtils::ShellLauncher previous = CUtils::SetShellLauncher([](const QString&, const QStringList&, int* error) {
-        *error = ENOENT;
-        return false;
-    });
+    const CUtils::ShellLauncher previous = CUtils::SetShellLauncher(
+        [](const QString&, const QStringList&, int* error, const CUtils::ProcessExitHandler&) {
+            *error = ENOENT;
+            return false;
+        });
     StderrCapture capture;
     OpenReleaseNotes();
     const QString said = capture.Take();

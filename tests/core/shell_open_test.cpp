@@ -3,7 +3,9 @@
 #include "core/console_mode.h"
 #include "core/url_utils.h"
 #include "stderr_capture.h"
+#include "support/wait_for.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,11 +25,12 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         gConsoleMode = true; // a report goes to standard error, never to a dialog that would wait for a click
-        previous_ = CUtils::SetShellLauncher([this](const QString& program, const QStringList& args, int* error) {
-            launched_.append(QStringList{program} + args);
-            *error = launchError_;
-            return launchError_ == 0;
-        });
+        previous_ = CUtils::SetShellLauncher(
+            [this](const QString& program, const QStringList& args, int* error, const CUtils::ProcessExitHandler&) {
+                launched_.append(QStringList{program} + args);
+                *error = launchError_;
+                return launchError_ == 0;
+            });
         file_ = dir_.filePath(QStringLiteral("-a structure.qndf")); // a name that looks like an option
         QFile f(file_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -138,6 +141,67 @@ TEST_F(ShellOpenTest, TheRealLauncherFailsCleanlyWithoutAnOpener)
     const bool opened = CUtils::ShellOpen(file_, false);
     qputenv("PATH", path);
     EXPECT_FALSE(opened);
+}
+
+// The real launcher starts an opener that ends as xdg-open does when the desktop has no program for the target (3,
+// "no method available"): once it has ended, the failure is reported from the event loop as a failure to start it
+// is, with the opener's status as the code, or told to the caller that asked to hear it; an opener that succeeds
+// says nothing.
+TEST_F(ShellOpenTest, AnOpenerThatFailsAfterItStartedIsReportedOnceItEnds)
+{
+    CUtils::SetShellLauncher(nullptr); // the real one
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    // The opener notes that it ran in a file of its own and ends with the status given.
+    const QString ran = bin.filePath(QStringLiteral("ran"));
+    const auto opener = [&bin, &ran](int exitCode) {
+        QFile::remove(ran);
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\ntouch '" + QFile::encodeName(ran) + "'\nexit " + QByteArray::number(exitCode) + '\n');
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    // What the program says until it has said something.
+    const auto said = [] {
+        StderrCapture capture;
+        EXPECT_TRUE(WaitFor([&capture] { return capture.Written(); })) << "nothing was said";
+        return capture.Take();
+    };
+
+    opener(3);
+    ASSERT_TRUE(CUtils::ShellOpen(QStringLiteral("https://example.org/"), true));
+    QString text = said();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Lumenic : [544e:0003:18f1] : Unable to open <https://example.org/>.")))
+        << text.toStdString();
+    ASSERT_TRUE(CUtils::ShellOpen(file_, true));
+    text = said();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Lumenic : [544d:0003:18f6] : Unable to open '%1'.").arg(file_)))
+        << text.toStdString();
+
+    // The caller that asks to hear of it hears it, in place of the report.
+    int heard = -1;
+    {
+        StderrCapture capture;
+        ASSERT_TRUE(CUtils::ShellOpen(file_, true, [&heard](int exitCode) { heard = exitCode; }));
+        EXPECT_TRUE(WaitFor([&heard] { return heard != -1; }));
+        EXPECT_EQ(heard, 3);
+        EXPECT_TRUE(capture.Take().isEmpty());
+    }
+
+    // An opener that succeeds is heard of no more, once it has run and been waited for.
+    opener(0);
+    heard = -1;
+    StderrCapture capture;
+    ASSERT_TRUE(
+        CUtils::ShellOpen(QStringLiteral("https://example.org/"), true, [&heard](int exitCode) { heard = exitCode; }));
+    EXPECT_TRUE(WaitFor([&ran] { return QFile::exists(ran); }));
+    WaitFor([&heard] { return heard != -1; }, 2000);
+    EXPECT_EQ(heard, -1);
+    EXPECT_TRUE(capture.Take().isEmpty());
+    qputenv("PATH", path);
 }
 
 TEST_F(ShellOpenTest, OpenURLComposesTheAddressFirst)

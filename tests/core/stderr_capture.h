@@ -22,6 +22,13 @@ public:
         std::fclose(file_);
     }
 
+    // Whether anything has been written yet; the capture goes on.
+    bool Written()
+    {
+        std::fflush(stderr);
+        return std::ftell(file_) > 0;
+    }
+
     // Everything written so far, as UTF-8; ends the capture.
     QString Take()
     {

@@ -25,10 +25,11 @@ class RichEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = CUtils::SetShellLauncher([this](const QString& program, const QStringList& args, int*) {
-            launched.push_back(program + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
-            return true;
-        });
+        previous_ = CUtils::SetShellLauncher(
+            [this](const QString& program, const QStringList& args, int*, const CUtils::ProcessExitHandler&) {
+                launched.push_back(program + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
+                return true;
+            });
     }
     void TearDown() override { CUtils::SetShellLauncher(previous_); }
 

@@ -1,5 +1,6 @@
 // What another start of the program hands over is shown to the user: the document it opens comes in front of the
-// About box, and the window that takes a handed-over picture is the one brought forward.
+// About box, and the window that takes a handed-over picture is the one brought forward. The files a start names,
+// or hands over, open past one that cannot be opened.
 #include "app/command_line_info.h"
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
@@ -13,6 +14,7 @@
 #include "support/wait_for.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -179,9 +181,9 @@ TEST_F(HandOverWindowTest, APictureHandedOverGoesToTheWindowBroughtForward)
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
 }
 
-// The files of another start open in structure windows of their own, in the order given, until one cannot be
-// opened: that one is reported by name and the files after it are not opened.
-TEST_F(HandOverWindowTest, HandedOverFilesOpenInOrderUntilOneCannot)
+// The files of another start open in structure windows of their own, in the order given; one that cannot be
+// opened is reported by name and the files after it open all the same, the last of them in front.
+TEST_F(HandOverWindowTest, HandedOverFilesOpenInOrderAndAFailureStopsNone)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -194,15 +196,46 @@ TEST_F(HandOverWindowTest, HandedOverFilesOpenInOrderUntilOneCannot)
     info.shellCommand = kFileOpen;
     ASSERT_TRUE(CWinQNApp::Instance()->ReceiveHandedOverBlock(*info.Pack()));
 
-    ASSERT_TRUE(WaitFor([&answerer] { return !answerer.titles.isEmpty(); }));
+    ASSERT_TRUE(WaitFor([] { return FrameTitled(QStringLiteral("Quartz")) != nullptr; }));
     CGraphicsWnd* calcite = FrameTitled(QStringLiteral("Calcite"));
+    CGraphicsWnd* quartz = FrameTitled(QStringLiteral("Quartz"));
     ASSERT_NE(calcite, nullptr);
+    EXPECT_NE(calcite, quartz);
     EXPECT_TRUE(calcite->isVisible());
     ASSERT_EQ(answerer.titles.size(), 1);
     EXPECT_EQ(answerer.titles[0], QStringLiteral("File Not Found"));
     EXPECT_TRUE(answerer.bodies[0].contains(missing));
-    QApplication::processEvents();
-    EXPECT_EQ(FrameTitled(QStringLiteral("Quartz")), nullptr) << "no file after the missing one opens";
+    EXPECT_TRUE(WaitFor([quartz] { return QApplication::activeWindow() == quartz; }))
+        << "the window in front is "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+}
+
+// A start that names a missing file and a file that is no document before Quartz reports each by name, and Quartz
+// opens in a structure window.
+TEST_F(HandOverWindowTest, AStartsFilesOpenPastOnesThatCannotBeOpened)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("NoSuch.qndf"));
+    const QString unreadable = folder.filePath(QStringLiteral("Garbage.qndf"));
+    QFile garbage(unreadable);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("no structure document\n");
+    garbage.close();
+    QuestionAnswerer answerer(kAlertFirstButton);
+    CWinQNApp* app = CWinQNApp::Instance();
+    CQNCommandLineInfo info(&app->DocTypes());
+    info.ParseCommandLine({missing, unreadable, QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Quartz.qndf")});
+
+    EXPECT_FALSE(app->ProcessShellCommand(info)) << "a start with files that failed is no whole success";
+
+    CGraphicsWnd* quartz = FrameTitled(QStringLiteral("Quartz"));
+    ASSERT_NE(quartz, nullptr) << "the file after those that failed did not open";
+    EXPECT_EQ(DocumentFrames(), std::vector<CQNDocWnd*>{quartz});
+    ASSERT_EQ(answerer.bodies.size(), 2) << answerer.titles.join(u'\n').toStdString();
+    EXPECT_TRUE(answerer.bodies[0].contains(missing)) << answerer.bodies[0].toStdString();
+    EXPECT_TRUE((answerer.headlines[1] + answerer.bodies[1]).contains(QStringLiteral("Garbage.qndf")))
+        << answerer.headlines[1].toStdString() << " " << answerer.bodies[1].toStdString();
 }
 
 } // namespace

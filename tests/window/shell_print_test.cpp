@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(ShellPrint, ShellPrintSwitchTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each document named is printed, in its own structure window, one page each; a document that cannot be opened is
-// reported and ends the print: the documents after it do not print.
+// reported and the documents after it print all the same.
 TEST_F(ShellPrintTest, EachDocumentNamedPrintsOnePage)
 {
     QuestionAnswerer answerer(kAlertFirstButton);
@@ -139,23 +139,21 @@ TEST_F(ShellPrintTest, EachDocumentNamedPrintsOnePage)
 
     EXPECT_FALSE(Run({"-p", document_, missing, second}));
 
-    // The missing document makes the whole a failure, and stops the documents after it.
+    // The missing document makes the whole a failure, but not one that stops the others.
     EXPECT_FALSE(CWinQNApp::Instance()->ShellPrinted());
-    EXPECT_EQ(printingWindow_, QStringLiteral("Rutile;"));
-    ASSERT_EQ(pdfs.size(), 1);
-    EXPECT_EQ(PagesIn(pdfs[0]), 1);
-    EXPECT_EQ(answerer.headlines, QStringList{QStringLiteral("Unable to locate file.")});
-    EXPECT_TRUE(DocumentFrames().empty());
-
-    // Every document printed, each in its own window: a success.
-    pdfs.clear();
-    printingWindow_.clear();
-    EXPECT_TRUE(Run({"-p", document_, second}));
-    EXPECT_TRUE(CWinQNApp::Instance()->ShellPrinted());
     EXPECT_EQ(printingWindow_, QStringLiteral("Rutile;Second;"));
     ASSERT_EQ(pdfs.size(), 2);
     EXPECT_EQ(PagesIn(pdfs[0]), 1);
     EXPECT_EQ(PagesIn(pdfs[1]), 1);
+    EXPECT_EQ(answerer.headlines, QStringList{QStringLiteral("Unable to locate file.")});
+    EXPECT_TRUE(DocumentFrames().empty());
+
+    // Every document printed: a success.
+    pdfs.clear();
+    printingWindow_.clear();
+    EXPECT_TRUE(Run({"-p", document_, second}));
+    EXPECT_TRUE(CWinQNApp::Instance()->ShellPrinted());
+    EXPECT_EQ(pdfs.size(), 2);
 }
 
 // A print that a second start hands over is printed here, on the printer it names, and its window closes.

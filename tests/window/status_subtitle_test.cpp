@@ -1,14 +1,17 @@
 // The line of text a structure window shows over its model: what is selected, and what the chosen tool does; and
 // where the status popup and alerts appear.
 #include "core/app_messages.h"
+#include "core/console_mode.h"
 #include "core/status.h"
 #include "core_ui/alert.h"
 #include "core_ui/status_window.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform/messages/message_spy.h"
 #include "platform/messages/window.h"
 #include "platform/strings/string_table.h"
+#include "poll_while_modal.h"
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
 #include "ui/qn_toolbar.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <vector>
@@ -112,7 +116,7 @@ TEST_F(StatusSubtitleTest, AWindowNoLongerActiveDropsTheToolsHint)
 } // namespace
 
 // The status popup and an alert without an owner appear over the main structure window, even while a dialog over
-// it is the active window.
+// it is the active window: the alert goes over the window the dialog belongs to.
 namespace {
 
 class PopupPlacementTest : public StructureWindowFixture { };
@@ -142,6 +146,42 @@ TEST_F(PopupPlacementTest, StatusPopupAndAlertCentreOnTheMainWindowNotTheActiveD
     alert.InitDialog();
     const QPoint centre = frame_->frameGeometry().center();
     EXPECT_EQ(alert.pos(), centre - QPoint(alert.width() / 2, alert.height() / 2));
+}
+
+// A question that a command of a later window raises opens over that window, not over the first window opened.
+TEST_F(PopupPlacementTest, AQuestionOpensOverTheWindowWhoseCommandRaisedIt)
+{
+    CGraphicsWnd* first = OpenExample(QStringLiteral("RockSalt.qndf"));
+    CGraphicsWnd* calcite = OpenExample(QStringLiteral("Calcite.qndf"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(calcite, nullptr);
+    ASSERT_NE(dynamic_cast<QWidget*>(GetThreadMainWindow()), calcite);
+    first->showNormal();
+    first->setGeometry(40, 50, 500, 400);
+    calcite->showNormal();
+    calcite->setGeometry(700, 520, 520, 380);
+    ASSERT_TRUE(WaitFor([&] { return first->size() == QSize(500, 400) && calcite->size() == QSize(520, 380); }));
+    calcite->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == calcite; }));
+
+    // The real alert, answered No as the user would once it shows.
+    const bool console = std::exchange(gConsoleMode, false);
+    const auto restore = qScopeGuard([console] { gConsoleMode = console; });
+    QPoint shownAt;
+    QPoint overCalcite;
+    PollWhileModal([&] {
+        auto* alert = dynamic_cast<CQNAlert*>(QApplication::activeModalWidget());
+        if (!alert || !alert->isVisible())
+            return false;
+        shownAt = alert->pos();
+        overCalcite = calcite->frameGeometry().center() - QPoint(alert->width() / 2, alert->height() / 2);
+        alert->reject();
+        return true;
+    });
+    frame_ = calcite;
+    RunOnPane(CommandIds::kDiscardSymmetry);
+
+    EXPECT_EQ(shownAt, overCalcite);
 }
 
 } // namespace

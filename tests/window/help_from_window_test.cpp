@@ -1,0 +1,150 @@
+// The help a structure window opens: the help window's keys act on the help window alone, and a web page of the Help
+// menu that the desktop cannot open is reported, also when its opener fails only after it started.
+#include "structure_window_fixture.h"
+
+#include "app/help_viewer.h"
+#include "core/data_path.h"
+#include "core/shell_open.h"
+#include "platform/command_names.h"
+#include "platform_ui/commands/command_action.h"
+#include "question_answerer.h"
+#include "support/wait_for.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+class HelpFromWindowTest : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        ASSERT_TRUE(program_.isValid());
+        ASSERT_TRUE(QFile::link(
+            QStringLiteral(LUMENIC_SOURCE_DIR "/resources/help"), program_.filePath(QStringLiteral("Lumenic Help"))));
+        folders_.program = program_.path();
+        DataFolders::SetCurrentForTesting(&folders_);
+        delete CQNHelpViewer::Instance();
+    }
+    void TearDown() override
+    {
+        delete CQNHelpViewer::Instance();
+        DataFolders::SetCurrentForTesting(nullptr);
+        StructureWindowFixture::TearDown();
+    }
+
+    // F1 in `frame`, as the user presses it there; the help window it shows.
+    static CQNHelpViewer* PressHelpKey(CGraphicsWnd* frame)
+    {
+        frame->activateWindow();
+        EXPECT_TRUE(WaitFor([frame] { return QApplication::activeWindow() == frame; }));
+        QTest::keyClick(frame->GetImagingPane(), Qt::Key_F1);
+        EXPECT_TRUE(WaitFor([] { return CQNHelpViewer::Instance() && CQNHelpViewer::Instance()->isVisible(); }));
+        return CQNHelpViewer::Instance();
+    }
+
+    // The titles of the document windows, sorted: activation changes their order.
+    static QStringList Titles(const std::vector<CQNDocWnd*>& frames = DocumentFrames())
+    {
+        QStringList titles;
+        for (const CQNDocWnd* frame : frames)
+            titles << frame->windowTitle();
+        titles.sort();
+        return titles;
+    }
+
+    QTemporaryDir program_;
+    DataFolders folders_;
+};
+
+struct CloseKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const CloseKey kCloseKeys[] = {
+    {"Alt+F4", Qt::Key_F4, Qt::AltModifier},
+    {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+};
+
+// Quartz, Calcite and RockSalt open, the help shown from Calcite: the keys that close a window close the help window
+// alone, as its close box does; every document stays open. With one document open, the program goes on.
+TEST_F(HelpFromWindowTest, KeysThatCloseAWindowCloseTheHelpWindowAlone)
+{
+    for (const char* example : {"Quartz.qndf", "Calcite.qndf", "RockSalt.qndf"})
+        ASSERT_NE(OpenExample(QString::fromLatin1(example)), nullptr) << example;
+    const std::vector<CQNDocWnd*> documents = DocumentFrames();
+    ASSERT_EQ(documents.size(), 3u);
+    auto* calcite = dynamic_cast<CGraphicsWnd*>(documents[1]);
+    ASSERT_NE(calcite, nullptr);
+
+    for (const CloseKey& key : kCloseKeys) {
+        SCOPED_TRACE(key.name);
+        CQNHelpViewer* viewer = PressHelpKey(calcite);
+        ASSERT_NE(viewer, nullptr);
+        viewer->activateWindow();
+        ASSERT_TRUE(WaitFor([viewer] { return QApplication::activeWindow() == viewer; }));
+        auto* browser = viewer->findChild<QTextBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        browser->setFocus();
+        QTest::keyClick(browser, key.key, key.modifiers);
+        EXPECT_TRUE(WaitFor([viewer] { return !viewer->isVisible(); })) << "the help window stayed";
+        QApplication::processEvents();
+        EXPECT_EQ(Titles(), Titles(documents)) << "a document closed with the help window";
+    }
+
+    // The one document left keeps the program going.
+    documents[0]->close();
+    documents[2]->close();
+    ASSERT_TRUE(WaitFor([] { return DocumentFrames().size() == 1; }));
+    CQNHelpViewer* viewer = PressHelpKey(calcite);
+    ASSERT_NE(viewer, nullptr);
+    QTest::keyClick(viewer->findChild<QTextBrowser*>(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([viewer] { return !viewer->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(Titles(), QStringList{QStringLiteral("Calcite")}) << "Ctrl+W in the help closed the last document";
+    // A key without Ctrl last, so that the tests after this one do not find it held (keyboard_state.h).
+    QTest::keyClick(calcite->GetImagingPane(), Qt::Key_Escape);
+}
+
+// Help > the maker's web site, where the desktop's opener starts but finds no browser (xdg-open ends with 3, "no
+// method available"): once the opener has ended the user is told that the help could not be opened.
+TEST_F(HelpFromWindowTest, AWebPageWhoseOpenerFailsAfterItStartedIsReported)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nexit 3\n");
+    opener.close();
+    ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
+    // The program's own launcher, which starts the opener found on the path.
+    const CUtils::ShellLauncher recorded = CUtils::SetShellLauncher(nullptr);
+    const auto restoreLauncher = qScopeGuard([recorded] { CUtils::SetShellLauncher(recorded); });
+
+    QuestionAnswerer answerer(kAlertFirstButton);
+    CGraphicsWnd* frame = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    QAction* webSite = nullptr;
+    for (QAction* action : frame->findChildren<QAction*>())
+        if (CommandIdOf(action) == CommandIds::kWebSite)
+            webSite = action;
+    ASSERT_NE(webSite, nullptr);
+    webSite->trigger();
+
+    ASSERT_TRUE(WaitFor([&answerer] { return !answerer.headlines.isEmpty(); }, 20000)) << "nothing was said";
+    EXPECT_EQ(answerer.headlines, QStringList{QStringLiteral("Unable to open help file.")});
+    EXPECT_EQ(CQNHelpViewer::Instance(), nullptr) << "a web page is no page of the help window";
+}
+
+} // namespace
