@@ -419,3 +419,14 @@ e2e_exit_by_menu() {
   e2e_wait_exit 30 "the program still runs after Alt+F, X"
   [ "$E2E_EXIT_STATUS" = 0 ] || e2e_fail "File > Exit ended the program with status $E2E_EXIT_STATUS"
 }
+
+# Closes a dialog with Escape, as the user does once it has the keys, and waits until no window titled like the
+# pattern is shown; fails with the message otherwise. DIALOG PATTERN MESSAGE
+e2e_escape_dialog() {
+  local dialog="$1" pattern="$2" message="$3"
+  e2e_focus "$dialog"
+  e2e_press_closing_key "$dialog" Escape
+  dialog_gone() { ! xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; }
+  e2e_wait_until 30 "$message" dialog_gone
+  xdotool keyup Escape
+}

@@ -10,10 +10,7 @@ e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 e2e_open_dialog_in_examples "$window"
-e2e_press_closing_key "$OPEN_DIALOG" Escape
-open_gone() { ! xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
-e2e_wait_until 30 "the Open dialog stayed open after Escape" open_gone
-xdotool keyup Escape
+e2e_escape_dialog "$OPEN_DIALOG" '^Open$' "the Open dialog stayed open after Escape"
 
 e2e_type_keys "$window" F1
 e2e_wait_window '^Lumenic Help$' >/dev/null
