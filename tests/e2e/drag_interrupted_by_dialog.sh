@@ -25,11 +25,7 @@ dialog="$(e2e_wait_window '^Set View Direction$')"
 eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
 xdotool mousemove $((DIALOG_X + DIALOG_WIDTH / 2)) $((DIALOG_Y + 10))
 xdotool mouseup 1
-e2e_focus "$dialog"
-e2e_press_closing_key "$dialog" Escape
-gone() { ! xdotool search --onlyvisible --name '^Set View Direction$' >/dev/null 2>&1; }
-e2e_wait_until 30 "Set View Direction stayed open after Escape" gone
-xdotool keyup Escape
+e2e_escape_dialog "$dialog" '^Set View Direction$' "Set View Direction stayed open after Escape"
 e2e_shot "$window" after_dialog
 [ "$(e2e_changed_in start after_dialog center 50%x40%+0+0)" -ge 50 ] || e2e_fail "the drag before Ctrl+D did not turn the model"
 

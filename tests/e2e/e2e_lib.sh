@@ -407,3 +407,36 @@ e2e_open_rutile_swatch() {
   [ -n "$swatch" ] || e2e_fail "no red swatch in the site browser"
   read -r SWATCH_X SWATCH_Y <<<"$swatch"
 }
+
+# File > Open from the window given (Ctrl+O), in the examples folder (typed into the name field, then Return); sets
+# OPEN_DIALOG to the dialog's id.
+e2e_open_dialog_in_examples() {
+  e2e_type_keys "$1" ctrl+o
+  OPEN_DIALOG="$(e2e_wait_window '^Open$')"
+  e2e_focus "$OPEN_DIALOG"
+  xdotool type --delay 20 "$PWD/examples/"
+  xdotool key Return
+  sleep 0.5
+}
+
+# File > Exit from the keyboard (Alt+F, then X) in the window given; waits until the program has ended, with status 0.
+e2e_exit_by_menu() {
+  local window="$1" count
+  count="$(e2e_visible_windows)"
+  e2e_type_keys "$window" alt+f
+  e2e_wait_more_windows "$count"
+  xdotool key x
+  e2e_wait_exit 30 "the program still runs after Alt+F, X"
+  [ "$E2E_EXIT_STATUS" = 0 ] || e2e_fail "File > Exit ended the program with status $E2E_EXIT_STATUS"
+}
+
+# Closes a dialog with Escape, as the user does once it has the keys, and waits until no window titled like the
+# pattern is shown; fails with the message otherwise. DIALOG PATTERN MESSAGE
+e2e_escape_dialog() {
+  local dialog="$1" pattern="$2" message="$3"
+  e2e_focus "$dialog"
+  e2e_press_closing_key "$dialog" Escape
+  dialog_gone() { ! xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; }
+  e2e_wait_until 30 "$message" dialog_gone
+  xdotool keyup Escape
+}

@@ -8,12 +8,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
-count="$(e2e_visible_windows)"
-e2e_type_keys "$window" alt+f
-e2e_wait_more_windows "$count"
-xdotool key x
-e2e_wait_exit 30 "the program still runs after Alt+F, X"
-[ "$E2E_EXIT_STATUS" = 0 ] || e2e_fail "File > Exit ended the program with status $E2E_EXIT_STATUS"
+e2e_exit_by_menu "$window"
 
 e2e_start
 e2e_wait_window '^Welcome$' >/dev/null

@@ -9,26 +9,13 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
-e2e_type_keys "$window" ctrl+o
-dialog="$(e2e_wait_window '^Open$')"
-e2e_focus "$dialog"
-xdotool type --delay 20 "$PWD/examples/"
-xdotool key Return
-sleep 0.5
-e2e_press_closing_key "$dialog" Escape
-open_gone() { ! xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
-e2e_wait_until 30 "the Open dialog stayed open after Escape" open_gone
-xdotool keyup Escape
+e2e_open_dialog_in_examples "$window"
+e2e_escape_dialog "$OPEN_DIALOG" '^Open$' "the Open dialog stayed open after Escape"
 
 e2e_type_keys "$window" F1
 e2e_wait_window '^Lumenic Help$' >/dev/null
 
-count="$(e2e_visible_windows)"
-e2e_type_keys "$window" alt+f
-e2e_wait_more_windows "$count"
-xdotool key x
-e2e_wait_exit 30 "the program still runs after Alt+F, X"
-[ "$E2E_EXIT_STATUS" = 0 ] || e2e_fail "File > Exit ended the program with status $E2E_EXIT_STATUS"
+e2e_exit_by_menu "$window"
 
 left_config="$(find "$XDG_CONFIG_HOME" -name 'QtProject*' 2>/dev/null)"
 [ -z "$left_config" ] || e2e_fail "Qt's dialog settings were kept for the next run: $left_config"

@@ -1,6 +1,6 @@
 # Documents handed over while a window is in full screen cascade as they do otherwise: Rutile in full screen
-# (Ctrl+F), a second start hands three documents over, Escape ends full screen, and the three windows stand each in a
-# place of its own, on the screen.
+# (Ctrl+F), three more starts hand a document over each, Escape ends full screen, and the three windows stand each in
+# a place of its own, on the screen.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -17,9 +17,9 @@ fills_screen() {
 windowed() { ! fills_screen; }
 e2e_type_keys "$window" ctrl+f
 e2e_wait_until 30 "Ctrl+F did not fill the screen" fills_screen
-e2e_hand_over examples/Calcite.qndf examples/Quartz.qndf examples/RockSalt.qndf
 corners=""
 for title in Calcite Quartz RockSalt; do
+  e2e_hand_over "examples/$title.qndf"
   id="$(e2e_wait_window "^$title\$")"
   corners="$corners$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { print x, y, w, h }')

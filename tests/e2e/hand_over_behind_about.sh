@@ -14,11 +14,7 @@ e2e_focus "$about"
 
 e2e_hand_over examples/Quartz.qndf
 quartz="$(e2e_wait_window '^Quartz$')"
-e2e_focus "$about"
-e2e_press_closing_key "$about" Escape
-about_gone() { ! xdotool search --onlyvisible --name '^About Lumenic' >/dev/null 2>&1; }
-e2e_wait_until 30 "the About box stayed open after Escape" about_gone
-xdotool keyup Escape
+e2e_escape_dialog "$about" '^About Lumenic' "the About box stayed open after Escape"
 e2e_wait_until 30 "Quartz, handed over while the About box was open, was not brought in front once it closed" \
   e2e_in_front "$quartz" "$rutile"
 # And it stays there: nothing that comes after the box's closing takes the front back.

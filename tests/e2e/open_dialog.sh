@@ -9,14 +9,10 @@ e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 e2e_settled "$window" opened
-e2e_type_keys "$window" ctrl+o
-dialog="$(e2e_wait_window '^Open$')"
-e2e_focus "$dialog"
 # Into the examples folder; then the first filter, in the file-type box after the name field: its file list fills
 # with the crystal documents.
-xdotool type --delay 20 "$PWD/examples/"
-xdotool key Return
-sleep 0.5
+e2e_open_dialog_in_examples "$window"
+dialog="$OPEN_DIALOG"
 xdotool key Tab Home shift+Tab
 listed=0
 for _ in $(seq 1 150); do

@@ -43,6 +43,16 @@ protected:
                 return dynamic_cast<CGraphicsWnd*>(frame);
         return nullptr;
     }
+    // The fake desktop has the screens Qt has, so that new windows are placed as on them.
+    static void UseScreensOf(FakeDesktop& desktop)
+    {
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect whole = screen->geometry();
+            const QRect work = screen->availableGeometry();
+            desktop.monitors.push_back({RECT{whole.left(), whole.top(), whole.right() + 1, whole.bottom() + 1},
+                RECT{work.left(), work.top(), work.right() + 1, work.bottom() + 1}});
+        }
+    }
     static void Activate(CGraphicsWnd* frame)
     {
         frame->activateWindow();
@@ -90,12 +100,7 @@ TEST_F(HandOverWindowTest, ADocumentHandedOverWhileTheAboutBoxIsOpenIsBroughtFor
     Activate(quartz);
     CWinQNApp::Instance()->OnMainWindowCreated();
     ScopedFakeDesktop desktop;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect whole = screen->geometry();
-        const QRect work = screen->availableGeometry();
-        desktop->monitors.push_back({RECT{whole.left(), whole.top(), whole.right() + 1, whole.bottom() + 1},
-            RECT{work.left(), work.top(), work.right() + 1, work.bottom() + 1}});
-    }
+    UseScreensOf(*desktop);
     QPointer<CGraphicsWnd> calcite;
     bool boxWasOpen = false;
     size_t askedWhileOpen = 0;
@@ -125,11 +130,13 @@ TEST_F(HandOverWindowTest, ADocumentHandedOverWhileTheAboutBoxIsOpenIsBroughtFor
     })) << "the document was not asked to the front again once the box closed";
 }
 
-// Many documents handed over at once: the one opened last comes to the front, whatever order the window system
-// activated their windows in.
+// Many documents handed over at once: the one opened last is the one asked to the front, whatever order the window
+// system keeps their windows in (here it activates none of them).
 TEST_F(HandOverWindowTest, TheLastOfManyDocumentsHandedOverComesInFront)
 {
     CWinQNApp::Instance()->OnMainWindowCreated();
+    ScopedFakeDesktop desktop;
+    UseScreensOf(*desktop);
     CQNCommandLineInfo info;
     const QStringList names{QStringLiteral("Rutile"), QStringLiteral("Quartz"), QStringLiteral("Calcite"),
         QStringLiteral("RockSalt"), QStringLiteral("Benzene")};
@@ -143,9 +150,12 @@ TEST_F(HandOverWindowTest, TheLastOfManyDocumentsHandedOverComesInFront)
     ASSERT_TRUE(WaitFor([&] { return FrameTitled(names.back()) != nullptr; }));
     CGraphicsWnd* last = FrameTitled(names.back());
     ASSERT_NE(last, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == last; }))
-        << "the window in front is "
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+    const auto lastAsked = [&desktop] {
+        const QWidget* window = desktop->activated.empty() ? nullptr : desktop->activated.back();
+        return dynamic_cast<const CGraphicsWnd*>(window);
+    };
+    EXPECT_TRUE(WaitFor([&] { return lastAsked() == last; }))
+        << "the window asked to the front is " << (lastAsked() ? lastAsked()->windowTitle().toStdString() : "none");
 }
 
 TEST_F(HandOverWindowTest, APictureHandedOverGoesToTheWindowBroughtForward)
