@@ -31,16 +31,6 @@ constexpr int kSize = 48;
 // (support/facet_picture_comparison.h).
 constexpr int kCoverageRounding = 4 * 3;
 
-// Every pixel different, opaque but for a half-transparent band, so that blending shows.
-void PaintBackground(Bitmap& bitmap)
-{
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const uint32_t alpha = y >= 30 && y < 36 ? 0x80 : 0xFF;
-            bitmap.SetPixel(x, y, Color((alpha << 24) | uint32_t(x * 5) << 16 | uint32_t(y * 5) << 8 | 0x60));
-        }
-}
-
 struct DrawSetup {
     const char* name;
     float dx, dy;
@@ -85,7 +75,7 @@ TEST(FacetFiller, FacetsMatchTheGraphicsOwnSmoothedFillAndOutline)
         const std::array<ARGB, 2>& colour = colours[(t / 4) % 2];
         Bitmap reference(kSize, kSize), fast(kSize, kSize), untouched(kSize, kSize);
         for (Bitmap* b : {&reference, &fast, &untouched})
-            PaintBackground(*b);
+            pixeltest::PaintVariedGround(*b);
         for (Bitmap* b : {&reference, &fast}) {
             Graphics g(b);
             g.TranslateTransform(setup.dx, setup.dy);
