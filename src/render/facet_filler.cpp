@@ -81,7 +81,9 @@ void CFacetFiller::Draw(const Gdiplus::PointF (&corners)[3], Gdiplus::ARGB fill,
                     sum += acc[at - left];
                 for (; at < runs[run].to; ++at) {
                     sum += acc[at - left];
-                    put(line, at, fill, int(std::min(std::fabs(sum), 1.0f) * 255.0f + 0.5f));
+                    // Most of a small facet's box lies outside it.
+                    if (const int coverage = int(std::min(std::fabs(sum), 1.0f) * 255.0f + 0.5f))
+                        put(line, at, fill, coverage);
                 }
             }
             std::fill(acc, acc + columns, 0.0f);
