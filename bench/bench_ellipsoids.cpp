@@ -1,11 +1,11 @@
 // Lit thermal ellipsoids, each a mesh of many small facets: 1,000 ellipsoids of 20 to 60 pixels in a draft frame
-// while turning, filled flat by the triangle scan converter and, in the same run, by its reference (the painter's
-// hard-edged fill), and in a still frame, each facet an antialiased polygon with its outline through the painter,
-// its pen and brush made once per body, and by its reference (the graphics' own fill and outline calls per facet).
-// Each reports its time as a multiple of the draft scan converter's ("x_scan").
+// while turning and in a still frame, each by its fast path and, in the same run, by its reference (the graphics'
+// own calls per facet). Each reports its time as a multiple of the floor ("x_floor"): every body's bounding square
+// filled with its colour straight into the pixels, the least any drawing of the bodies writes.
 #include <benchmark/benchmark.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -78,13 +78,25 @@ void SetPaths(bool draft, bool fastFill)
     CurrentRenderContext().paths.fastFacetFill = fastFill;
 }
 
-double ScanSeconds()
+double FloorSeconds()
 {
     static const double seconds = [] {
-        SetPaths(true, true);
-        const double mean = renderbench::MeanSeconds(10, [] { TheScene().DrawAll(); });
-        SetPaths(false, true);
-        return mean;
+        Scene& scene = TheScene();
+        QImage& pixels = scene.picture.Pixels();
+        return renderbench::MeanSeconds(10, [&] {
+            for (const Body& body : scene.bodies) {
+                float reach = 0;
+                for (const Vector3& end : body.e)
+                    reach = std::max(reach, (end - body.c).Length());
+                const Gdiplus::PointF centre = ProjectViewPoint(&scene.structure, body.c);
+                const int x0 = std::max(0, int(centre.X - reach)), x1 = std::min(kWidth, int(centre.X + reach) + 1);
+                const int y0 = std::max(0, int(centre.Y - reach)), y1 = std::min(kHeight, int(centre.Y + reach) + 1);
+                for (int y = y0; y < y1; ++y) {
+                    auto* line = reinterpret_cast<uint32_t*>(pixels.scanLine(y));
+                    std::fill(line + x0, line + x1, body.colour);
+                }
+            }
+        });
     }();
     return seconds;
 }
@@ -92,13 +104,14 @@ double ScanSeconds()
 template <bool kDraft, bool kFast> void DrawEllipsoids(benchmark::State& state)
 {
     Scene& scene = TheScene();
-    const double baseline = ScanSeconds();
+    const double floor = FloorSeconds();
     SetPaths(kDraft, kFast);
-    renderbench::RunAgainstFloor(state, "x_scan", baseline, kCount, [&] { scene.DrawAll(); });
+    renderbench::RunAgainstFloor(state, "x_floor", floor, kCount, [&] { scene.DrawAll(); });
+    state.counters["floor_ms"] = floor * 1000;
     SetPaths(false, true);
 }
 
-void BM_DraftScanConvertedFacets(benchmark::State& state)
+void BM_DraftFacets(benchmark::State& state)
 {
     DrawEllipsoids<true, true>(state);
 }
@@ -120,7 +133,7 @@ void BM_StillFrameReferenceFacets(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DraftScanConvertedFacets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftFacets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftReferenceFacets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StillFrameFacets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StillFrameReferenceFacets)->Unit(benchmark::kMillisecond);

@@ -1,15 +1,16 @@
 // Whole frames through the render driver: a rutile block with Ti-O bonds and TiO6 polyhedra at 1920 x 1080, one
 // frame per model style in draft (fast rotation) and full quality, each against the floor measured in the same
 // run: clearing the picture and blitting one ready sprite per atom. The thermal ellipsoids are drawn from the
-// rutile example with the atoms' displacements. Every style is drawn at about 10,000 and about 100,000 atoms, to
-// show how the cost per atom grows. The frame is painted in bands on all cores, as the window paints it;
-// x_one_band is its time against the same frame painted in one piece in the same run.
+// rutile example with the atoms' displacements, in the example's style and as lit bodies. Every style is drawn at about
+// 10,000 and about 100,000 atoms, to show how the cost per atom grows. The frame is painted in bands on all cores, as
+// the window paints it; x_one_band is its time against the same frame painted in one piece in the same run.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/orientation.h"
 #include "model/record_arrays.h"
@@ -157,6 +158,22 @@ void BM_FrameShadingItsSprites(benchmark::State& state)
     CurrentRenderState().fastRotationInUse = false;
 }
 
+// The thermal ellipsoids drawn as lit bodies, every site in the lit style (style 15): a mesh of facets for every
+// atom, in a draft frame while turning and in a full-quality one.
+void BM_FrameLitEllipsoids(benchmark::State& state)
+{
+    constexpr int32_t kLitStyle = 15;
+    StructureRec* structure = SceneOf(6, int(state.range(2))).structure.get();
+    std::vector<int32_t> styles;
+    for (int i = 0; structure && i < structure->numSites; ++i) {
+        styles.push_back(structure->sites[i].ellipsoidStyle);
+        structure->sites[i].ellipsoidStyle = kLitStyle;
+    }
+    BM_Frame(state);
+    for (size_t i = 0; i < styles.size(); ++i)
+        structure->sites[i].ellipsoidStyle = styles[i];
+}
+
 // Style 1..6, draft, cells per edge (11: about 10,000 atoms; 24: about 100,000).
 BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {11}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {24}})->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -165,6 +182,7 @@ BENCHMARK(BM_FrameShadingItsSprites)
     ->ArgsProduct({{1, 2, 3, 5}, {0, 1}, {11}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_FrameLitEllipsoids)->ArgsProduct({{6}, {0, 1}, {11}})->Unit(benchmark::kMillisecond)->Iterations(5);
 // Style, cells per edge, direct: the two ways alternate so that a change of load falls on both.
 BENCHMARK(BM_FrameNarrowLines)
     ->ArgsProduct({{4, 5}, {0}, {11}, {0, 1, 0, 1}})

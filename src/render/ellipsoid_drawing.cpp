@@ -14,12 +14,12 @@
 #include "render/drawing_quality.h"
 #include "render/ellipse_outline.h"
 #include "render/ellipsoid_scratch.h"
+#include "render/facet_filler.h"
 #include "render/facet_painter.h"
 #include "render/formatted_text.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/sphere_shading.h"
-#include "render/triangle_raster.h"
 
 namespace {
 
@@ -224,16 +224,17 @@ void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* struct
     graphics->SetSmoothingMode(ResolutionSmoothing());
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     const FacetShader shader(structure, ArgbWithOpacity(colour, opacity));
-    // A draft frame while the model turns takes flat, hard-edged facets that meet exactly: no outline is needed to
-    // close seams, and a translucent body is blended once per pixel. Smoothed, outlined facets in a draft frame made
-    // 1,000 lit ellipsoids take 583 ms instead of 53 ms (measured): under two frames a second, the model could not be
-    // turned.
-    const bool draft = CurrentRenderState().fastRotationInUse;
-    CTriangleFiller filler(draft && CurrentRenderContext().paths.fastFacetFill ? graphics : nullptr);
     const float u = StyleRimWidth();
     const Gdiplus::ARGB outlineAlpha = ArgbWithOpacity(0, opacity >= 1 ? 1.0f : 0.1f * opacity);
+    // A draft frame while the model turns writes the smoothed, outlined facets straight into its band's pixels:
+    // through the painter, 1,000 lit ellipsoids took 583 ms against 53 ms flat-filled (measured), under two frames
+    // a second. A still frame draws them through the painter, its pen and brush made once per body.
+    const bool fast = CurrentRenderContext().paths.fastFacetFill;
+    std::optional<CFacetFiller> filler;
+    if (fast && CurrentRenderState().fastRotationInUse)
+        filler.emplace(graphics, u);
     std::optional<CFacetPainter> facets;
-    if (!draft && CurrentRenderContext().paths.fastFacetFill)
+    if (fast && !(filler && filler->Ready()))
         facets.emplace(graphics, u);
     ForEachEllipsoidFacet(
         structure, e, c, [&](const Vector3& w1, const Vector3& w2, const Vector3& w3, const Vector3& n) {
@@ -242,15 +243,13 @@ void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* struct
             const Gdiplus::ARGB shade = shader.Shade(n);
             const Gdiplus::PointF p[3]
                 = {ProjectViewPoint(structure, w1), ProjectViewPoint(structure, w2), ProjectViewPoint(structure, w3)};
-            if (draft) {
-                if (filler.Ready())
-                    filler.Fill(p[0], p[1], p[2], shade);
-                else
-                    FillTriangleReference(graphics, p[0], p[1], p[2], shade);
+            // Each facet is outlined in its own shade: on an opaque body the outline closes the seams that smoothing
+            // leaves between facets, on a translucent one the faint outline shows the facets.
+            const Gdiplus::ARGB edge = (shade & 0x00FFFFFFu) | outlineAlpha;
+            if (filler && filler->Ready()) {
+                filler->Draw(p, shade, edge);
                 return;
             }
-            // Each facet is outlined in its own shade; on a translucent body the faint outline shows the facets.
-            const Gdiplus::ARGB edge = (shade & 0x00FFFFFFu) | outlineAlpha;
             if (facets && facets->Ready()) {
                 facets->Draw(p, shade, edge);
                 return;

@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/span_raster.h"
+#include "render/edge_area.h"
 #include "render/narrow_line_patterns.h"
 #include "render/pixel_blend.h"
 #include "render/raster_arithmetic.h"
@@ -31,102 +31,6 @@ int FirstCentreAfter(double v)
 }
 
 } // namespace
-
-uint32_t BlendOver(uint32_t destination, Gdiplus::ARGB colour)
-{
-    return BlendPixel(destination, colour);
-}
-
-CTriangleFiller::CTriangleFiller(Gdiplus::Graphics* graphics)
-{
-    Gdiplus::Bitmap* bitmap = graphics ? graphics->Target() : nullptr;
-    if (!bitmap || bitmap->IsLocked() || !Gdiplus::IsWholePixelTranslation(graphics->WorldTransform()))
-        return;
-    const std::optional<QRegion>& clip = graphics->DeviceClip();
-    if (clip && clip->rectCount() > 1)
-        return;
-    pixels_ = &bitmap->Pixels();
-    dx_ = graphics->WorldTransform().dx();
-    dy_ = graphics->WorldTransform().dy();
-    limit_ = QRect(0, 0, pixels_->width(), pixels_->height());
-    if (clip)
-        limit_ &= clip->boundingRect();
-}
-
-void CTriangleFiller::Fill(
-    const Gdiplus::PointF& a, const Gdiplus::PointF& b, const Gdiplus::PointF& c, Gdiplus::ARGB colour)
-{
-    if (!pixels_ || (colour >> 24) == 0)
-        return;
-    // Device coordinates of the drawing layer's centres: whole world coordinates sit half a pixel in.
-    struct Edge {
-        double x0, y0, x1, y1;
-    };
-    const Gdiplus::PointF corners[3] = {a, b, c};
-    Edge edges[3];
-    int count = 0;
-    double minY = kLimit, maxY = -kLimit;
-    for (int k = 0; k < 3; ++k) {
-        double x0 = double(corners[k].X) + dx_ + 0.5, y0 = double(corners[k].Y) + dy_ + 0.5;
-        double x1 = double(corners[(k + 1) % 3].X) + dx_ + 0.5, y1 = double(corners[(k + 1) % 3].Y) + dy_ + 0.5;
-        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-            return;
-        if (y0 == y1)
-            continue;
-        if (y0 > y1) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        edges[count++] = {x0, y0, x1, y1};
-        minY = std::min(minY, y0);
-        maxY = std::max(maxY, y1);
-    }
-    if (count < 2)
-        return;
-    const int firstRow = std::max(FirstCentreAtOrAfter(std::max(minY, -kLimit)), limit_.top());
-    const int endRow = std::min(FirstCentreAtOrAfter(std::min(maxY, kLimit)), limit_.bottom() + 1);
-    const bool opaque = (colour >> 24) == 255;
-    for (int row = firstRow; row < endRow; ++row) {
-        const double yc = row + 0.5;
-        // With half-open edges a row crosses exactly two edges of a triangle, or none.
-        double crossings[2];
-        int n = 0;
-        for (int k = 0; k < count && n < 2; ++k) {
-            const Edge& e = edges[k];
-            if (yc < e.y0 || yc >= e.y1)
-                continue;
-            crossings[n++] = e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-        }
-        if (n < 2)
-            continue;
-        if (crossings[1] < crossings[0])
-            std::swap(crossings[0], crossings[1]);
-        const int x0 = std::max(FirstCentreAtOrAfter(std::max(crossings[0], -kLimit)), limit_.left());
-        const int x1 = std::min(FirstCentreAtOrAfter(std::min(crossings[1], kLimit)), limit_.right() + 1);
-        if (x1 <= x0)
-            continue;
-        auto* line = reinterpret_cast<uint32_t*>(pixels_->scanLine(row));
-        if (opaque) {
-            std::fill(line + x0, line + x1, colour);
-        } else {
-            for (int x = x0; x < x1; ++x)
-                line[x] = BlendPixel(line[x], colour);
-        }
-    }
-}
-
-void FillTriangleReference(Gdiplus::Graphics* graphics, const Gdiplus::PointF& a, const Gdiplus::PointF& b,
-    const Gdiplus::PointF& c, Gdiplus::ARGB colour)
-{
-    const Gdiplus::GraphicsState saved = graphics->Save();
-    graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
-    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
-    const Gdiplus::PointF shifted[3] = {Gdiplus::PointF(a.X + 0.5f, a.Y + 0.5f),
-        Gdiplus::PointF(b.X + 0.5f, b.Y + 0.5f), Gdiplus::PointF(c.X + 0.5f, c.Y + 0.5f)};
-    Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
-    graphics->FillPolygon(&brush, shifted, 3);
-    graphics->Restore(saved);
-}
 
 namespace {
 
@@ -510,64 +414,8 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, Gdiplus::ARGB colo
 void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows)
 {
     SpanCoverageScratch& coverage = CurrentRenderContext().SpanCoverage();
-    if (y0 == y1)
-        return;
-    // Where the edge leaves the columns drawn it runs on along their bound: pixels left of the area keep what
-    // lies to their right, and past its right end nothing is drawn.
-    const double rightmost = columns - 2;
-    for (const double bound : {double(left), double(left) + rightmost}) {
-        if ((x0 < bound && x1 > bound) || (x0 > bound && x1 < bound)) {
-            const double y = y0 + (bound - x0) * (y1 - y0) / (x1 - x0);
-            AccumulateEdge(x0, y0, bound, y, left, top, columns, rows);
-            AccumulateEdge(bound, y, x1, y1, left, top, columns, rows);
-            return;
-        }
-    }
-    double sign = 1;
-    if (y0 > y1) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        sign = -1;
-    }
-    x0 -= left;
-    x1 -= left;
-    y0 -= top;
-    y1 -= top;
-    const double slope = (x1 - x0) / (y1 - y0);
-    const int firstRow = std::max(0, FloorInt(y0));
-    const int endRow = std::min(rows, CeilInt(y1));
-    for (int r = firstRow; r < endRow; ++r) {
-        const double ya = std::max(double(r), y0), yb = std::min(double(r + 1), y1);
-        const double height = yb - ya;
-        if (!(height > 0))
-            continue;
-        const double xa = std::clamp(x0 + (ya - y0) * slope, 0.0, rightmost);
-        const double xb = std::clamp(x0 + (yb - y0) * slope, 0.0, rightmost);
-        const double lo = std::min(xa, xb), hi = std::max(xa, xb);
-        float* acc = coverage.coverage.data() + size_t(r) * size_t(columns);
-        const double h = height * sign;
-        const int first = FloorInt(lo);
-        if (hi - lo < 1e-9 || hi <= first + 1) {
-            // Within one pixel: the part of it right of the edge's mean position, the rest to the next.
-            const double mid = 0.5 * (lo + hi) - first;
-            acc[first] += float(h * (1 - mid));
-            acc[first + 1] += float(h * mid);
-            coverage.Touch(r, first, first + 1);
-            continue;
-        }
-        // Across several pixels: the share of pixel c is the mean over the edge of how much of [c, c + 1] lies
-        // right of it, (RampArea(c + 1 - lo) - RampArea(c + 1 - hi)) / (hi - lo).
-        const int last = CeilInt(hi);
-        const double inverse = 1.0 / (hi - lo);
-        double before = 0;
-        for (int c = first; c < last; ++c) {
-            const double share = (RampArea(c + 1 - lo) - RampArea(c + 1 - hi)) * inverse;
-            acc[c] += float(h * (share - before));
-            before = share;
-        }
-        acc[last] += float(h * (1 - before));
-        coverage.Touch(r, first, last);
-    }
+    AccumulateEdgeArea(x0, y0, x1, y1, left, top, columns, rows, coverage.coverage.data(),
+        [&](int row, int first, int last) { coverage.Touch(row, first, last); });
 }
 
 bool CSpanFiller::DrawLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float width, Gdiplus::ARGB colour)

@@ -1,39 +1,11 @@
 #pragma once
 
-// Flat triangles filled straight into the bitmap of a graphics, for meshes of many small facets: no painter, no
-// antialiasing, and the shared-edge rule, so that the facets of a mesh meet without seams and no pixel is
-// covered twice. A pixel is covered when its centre lies in the triangle; centres are the whole world
-// coordinates of the drawing layer, and a centre on an edge belongs to the triangle on its right (or below a
-// level edge), exactly as the layer's hard-edged fill rule (span_raster.h) decides.
 #include "platform_ui/gdiplus/graphics.h"
 #include "render/pixel_blend.h"
 
 #include <optional>
 #include <utility>
 #include <vector>
-
-class CTriangleFiller {
-public:
-    // Ready only for a graphics on a bitmap, not locked, with a whole-pixel translation and a clip of at most one
-    // rectangle; the caller otherwise draws with the reference painter (FillTriangleReference).
-    explicit CTriangleFiller(Gdiplus::Graphics* graphics);
-    bool Ready() const { return pixels_ != nullptr; }
-    // Source-over with the colour's own alpha (straight ARGB, as the bitmap holds it).
-    void Fill(const Gdiplus::PointF& a, const Gdiplus::PointF& b, const Gdiplus::PointF& c, Gdiplus::ARGB colour);
-
-private:
-    QImage* pixels_ = nullptr;
-    double dx_ = 0;
-    double dy_ = 0;
-    QRect limit_;
-};
-
-// The same pixels through the graphics' painter: the triangle filled hard-edged about the same centres.
-void FillTriangleReference(Gdiplus::Graphics* graphics, const Gdiplus::PointF& a, const Gdiplus::PointF& b,
-    const Gdiplus::PointF& c, Gdiplus::ARGB colour);
-
-// Straight-alpha source-over of one colour onto one pixel.
-uint32_t BlendOver(uint32_t destination, Gdiplus::ARGB colour);
 
 // Polygons and straight lines filled straight into the bitmap of a graphics the way its painter fills them, for
 // the thousands of small shapes of a frame, where the painter's set-up per call costs far more than the pixels.
@@ -92,6 +64,10 @@ public:
     int FirstColumn() const { return limit_.left(); }
     int EndColumn() const { return limit_.right() + 1; }
     uint32_t* RowPixels(int y) const { return Row(y); }
+    // Whether the clip (region and polygon) lets a pixel through.
+    bool PixelVisible(int x, int y) const;
+    // Whether the clip is more than the rectangle from FirstColumn, FirstRow to EndColumn, EndRow.
+    bool ClipsWithinItsBounds() const { return !regionRects_.empty() || !clip_.empty(); }
     // One pixel of a row: copied, or blended with `coverage` (0..255) of the colour's alpha.
     void PutPixel(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const
     {
@@ -116,7 +92,6 @@ private:
     // Cuts a line to a pixel beyond the bitmap on every side; false when nothing of it is left.
     bool ClipToDevice(DevicePoint& a, DevicePoint& b) const;
     int ClipRuns(int row, int from, int to, Run* runs, int capacity) const;
-    bool PixelVisible(int x, int y) const;
     bool InLimit(int x, int y) const
     {
         return x >= limit_.left() && x <= limit_.right() && y >= limit_.top() && y <= limit_.bottom();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QPainterPath>
 #include <QRandomGenerator>
 #include <cmath>
 
@@ -13,11 +12,10 @@
 #include "model/model_style.h"
 #include "pixel_test_support.h"
 #include "platform/messages/message_queue.h"
-#include "platform_ui/gdiplus/span_raster.h"
 #include "render/ellipsoid_appearance.h"
 #include "render/ellipsoid_drawing.h"
-#include "render/triangle_raster.h"
 #include "sprite_test_support.h"
+#include "support/facet_picture_comparison.h"
 
 using namespace Gdiplus;
 using namespace spritetest;
@@ -219,72 +217,6 @@ TEST_F(EllipsoidDrawingTest, FacetColourFromTheLightingModel)
     EXPECT_EQ(FacetColor(light, Vector3(1, 0, 0), 1, 1, 0.2f, 0.6f, 0.5f, 30, 0xFFFF0000), 0xFF330000u);
 }
 
-TEST_F(EllipsoidDrawingTest, ScanConvertedTrianglesFollowTheLayersFillRule)
-{
-    QRandomGenerator random(99);
-    for (int t = 0; t < 300; ++t) {
-        PointF p[3];
-        for (PointF& q : p)
-            q = PointF(float(random.bounded(80.0) - 10), float(random.bounded(80.0) - 10));
-        Bitmap bitmap(64, 64);
-        Graphics g(&bitmap);
-        g.TranslateTransform(2, 3);
-        CTriangleFiller filler(&g);
-        ASSERT_TRUE(filler.Ready());
-        filler.Fill(p[0], p[1], p[2], 0xFF204080);
-        QPainterPath path;
-        path.moveTo(p[0].X + 2.5, p[0].Y + 3.5);
-        path.lineTo(p[1].X + 2.5, p[1].Y + 3.5);
-        path.lineTo(p[2].X + 2.5, p[2].Y + 3.5);
-        path.closeSubpath();
-        const QRegion expected = RasterizePath(path) & QRect(0, 0, 64, 64);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                ASSERT_EQ(pixeltest::AlphaAt(bitmap, x, y) == 255, expected.contains(QPoint(x, y)))
-                    << t << ": " << x << "," << y;
-    }
-}
-
-TEST_F(EllipsoidDrawingTest, AMeshOfFacetsCoversEveryPixelOnceWithoutSeams)
-{
-    // A fan of thin triangles about an off-grid centre, and a grid of squares split along both diagonals.
-    std::vector<std::array<PointF, 3>> triangles;
-    const PointF centre(31.3f, 29.7f);
-    for (int k = 0; k < 37; ++k) {
-        const double a0 = 2 * M_PI * k / 37, a1 = 2 * M_PI * (k + 1) / 37;
-        triangles.push_back({centre, PointF(centre.X + 25 * float(std::cos(a0)), centre.Y + 25 * float(std::sin(a0))),
-            PointF(centre.X + 25 * float(std::cos(a1)), centre.Y + 25 * float(std::sin(a1)))});
-    }
-    std::vector<int> covered(64 * 64, 0);
-    for (const auto& tri : triangles) {
-        Bitmap bitmap(64, 64);
-        Graphics g(&bitmap);
-        CTriangleFiller filler(&g);
-        filler.Fill(tri[0], tri[1], tri[2], 0xFFFFFFFF);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                covered[size_t(y * 64 + x)] += pixeltest::AlphaAt(bitmap, x, y) == 255;
-    }
-    QPainterPath outline;
-    for (size_t k = 0; k < triangles.size(); ++k) {
-        const QPointF rim(triangles[k][1].X + 0.5, triangles[k][1].Y + 0.5);
-        k == 0 ? outline.moveTo(rim) : outline.lineTo(rim);
-    }
-    outline.closeSubpath();
-    const QRegion whole = RasterizePath(outline);
-    int inside = 0;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const int n = covered[size_t(y * 64 + x)];
-            EXPECT_LE(n, 1) << x << "," << y;
-            if (whole.contains(QPoint(x, y))) {
-                ++inside;
-                EXPECT_EQ(n, 1) << "seam at " << x << "," << y;
-            }
-        }
-    EXPECT_GT(inside, 1500);
-}
-
 TEST_F(EllipsoidDrawingTest, IsotropicSiteDrawsARoundBodyOfItsScaledRadius)
 {
     StructureRec s;
@@ -445,10 +377,16 @@ EllipsoidAppearance LitBody(float opacity)
     return look;
 }
 
-// A still frame draws the lit body's facets through the painter with its pen and brush made once per body; the
-// pixels are those of the graphics' own fill and outline of every facet, smoothed or not, opaque or translucent,
-// under a moved and scaled transform, a clip, and over a ground, and the painter's pen and brush come back.
-TEST_F(EllipsoidDrawingTest, StillFrameFacetsMatchTheGraphicsOwnFillAndOutline)
+// Up to three levels of a channel for each of the four coats a partly covered pixel may take, the fill and three
+// edges' outlines (support/facet_picture_comparison.h).
+constexpr int kFacetCoverageRounding = 4 * 3;
+
+// The lit body's facets, still or in a draft frame while turning, are the pixels of the graphics' own fill and
+// outline of every facet, smoothed or not, opaque or translucent, under a moved and scaled transform, a clip, and
+// over a ground, and the painter's pen and brush come back. A still frame draws through the painter with its pen and
+// brush made once per body: the same pixels. A smoothed draft frame writes them straight into the pixels: the same
+// up to the rounding of partly covered pixels, but for a few pixels at the ends of the outline's edges.
+TEST_F(EllipsoidDrawingTest, LitBodyFacetsMatchTheGraphicsOwnFillAndOutline)
 {
     StructureRec s;
     BuildAlignedEllipsoid(s);
@@ -456,12 +394,15 @@ TEST_F(EllipsoidDrawingTest, StillFrameFacetsMatchTheGraphicsOwnFillAndOutline)
         int plotRes;
         float opacity;
         bool turned;
+        bool draft;
     };
-    const Case cases[]
-        = {{96, 1, false}, {96, 0.4f, false}, {300, 1, false}, {300, 0.4f, false}, {96, 0.7f, true}, {600, 1, true}};
+    const Case cases[] = {{96, 1, false, false}, {96, 0.4f, false, false}, {300, 1, false, false},
+        {300, 0.4f, false, false}, {96, 0.7f, true, false}, {600, 1, true, false}, {96, 1, false, true},
+        {96, 0.4f, false, true}, {300, 1, false, true}, {96, 0.7f, true, true}};
     auto draw = [&](const Case& one, bool fast) {
         gPlotRes = one.plotRes;
-        gScreenRes = 150;
+        gScreenRes = one.turned ? 150 : one.plotRes;
+        CurrentRenderState().fastRotationInUse = one.draft;
         CurrentRenderContext().paths.fastFacetFill = fast;
         Bitmap picture(200, 200);
         Graphics g(&picture);
@@ -477,6 +418,7 @@ TEST_F(EllipsoidDrawingTest, StillFrameFacetsMatchTheGraphicsOwnFillAndOutline)
         EXPECT_EQ(g.VectorPainter()->pen(), QPen(Qt::green, 3));
         EXPECT_EQ(g.VectorPainter()->brush(), QBrush(Qt::red));
         CurrentRenderContext().paths.fastFacetFill = true;
+        CurrentRenderState().fastRotationInUse = false;
         return picture.ToQImage();
     };
     for (const Case& one : cases) {
@@ -484,19 +426,29 @@ TEST_F(EllipsoidDrawingTest, StillFrameFacetsMatchTheGraphicsOwnFillAndOutline)
         const QImage reference = draw(one, false);
         int inked = 0;
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 200; ++x) {
-                ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y))
-                    << one.plotRes << " dpi, opacity " << one.opacity << " at " << x << "," << y;
+            for (int x = 0; x < 200; ++x)
                 inked += fast.pixel(x, y) != 0x40FFE0A0u;
-            }
-        EXPECT_GT(inked, 3000) << one.plotRes << " dpi, opacity " << one.opacity;
+        // Only a smoothed draft frame on the plain transform is written straight into the pixels: the same up to
+        // coverage rounding but for a few pixels at the ends of the outline's edges.
+        if (one.draft && one.plotRes < 300 && !one.turned) {
+            const testsupport::FacetPictureDifference d
+                = testsupport::CompareFacetPictures(fast, reference, kFacetCoverageRounding);
+            EXPECT_EQ(d.apart, 0) << one.plotRes << " dpi, opacity " << one.opacity << ", first at " << d.where;
+            EXPECT_LT(d.atEnds, inked / 200) << one.plotRes << " dpi, opacity " << one.opacity;
+        } else {
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 200; ++x)
+                    ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y))
+                        << one.plotRes << " dpi, opacity " << one.opacity << ", draft " << one.draft << " at " << x
+                        << "," << y;
+        }
+        EXPECT_GT(inked, 3000) << one.plotRes << " dpi, opacity " << one.opacity << ", draft " << one.draft;
     }
 }
 
 // A lit body at 40 % opacity: each facet is filled at alpha 102 and outlined with a pen of a tenth of that
-// (alpha 10), so the facets show through a translucent body. A draft frame while turning fills flat facets once
-// per pixel and outlines none.
-TEST_F(EllipsoidDrawingTest, TranslucentLitBodyShowsItsFacetLinesExceptInADraft)
+// (alpha 10), so the facets show through a translucent body, in a draft frame while turning as in a still one.
+TEST_F(EllipsoidDrawingTest, TranslucentLitBodyShowsItsFacetLinesInADraftToo)
 {
     StructureRec s;
     BuildAlignedEllipsoid(s);
@@ -505,7 +457,7 @@ TEST_F(EllipsoidDrawingTest, TranslucentLitBodyShowsItsFacetLinesExceptInADraft)
         int plotRes;
         bool draft;
     };
-    for (const Case one : {Case{96, true}, Case{300, false}, Case{96, false}}) {
+    for (const Case one : {Case{96, true}, Case{300, true}, Case{300, false}, Case{96, false}}) {
         gPlotRes = one.plotRes;
         gScreenRes = 300; // one screen pixel is one picture pixel
         CurrentRenderState().fastRotationInUse = one.draft;
@@ -528,52 +480,50 @@ TEST_F(EllipsoidDrawingTest, TranslucentLitBodyShowsItsFacetLinesExceptInADraft)
                     ++partial;
                 if (a > 104)
                     ++lined;
-                if (one.draft) {
-                    ASSERT_EQ(a, 102) << x << "," << y; // 40 % once; twice would read 163
-                }
             }
         CurrentRenderState().fastRotationInUse = false;
-        EXPECT_GT(body, 6000) << one.plotRes;
-        if (one.draft)
-            continue;
-        EXPECT_GT(lined, 500) << "facet lines at " << one.plotRes << " dpi";
+        EXPECT_GT(body, 6000) << one.plotRes << " draft " << one.draft;
+        EXPECT_GT(lined, 500) << "facet lines at " << one.plotRes << " dpi, draft " << one.draft;
         if (one.plotRes >= 300) {
-            EXPECT_EQ(partial, 0) << "no smoothing at 300 dpi";
+            EXPECT_EQ(partial, 0) << "no smoothing at 300 dpi, draft " << one.draft;
         } else {
-            EXPECT_GT(partial, 100) << "smoothed edges below 300 dpi";
+            EXPECT_GT(partial, 100) << "smoothed edges below 300 dpi, draft " << one.draft;
         }
     }
 }
 
 // An opaque lit body: antialiased silhouette below 300 dpi (inside it the facets' seams may leak a trace of
-// alpha), every pixel whole from 300 up.
+// alpha), every pixel whole from 300 up; in a draft frame while turning as in a still one.
 TEST_F(EllipsoidDrawingTest, OpaqueLitBodyIsSmoothedOnlyBelow300Dpi)
 {
     StructureRec s;
     BuildAlignedEllipsoid(s);
     const EllipsoidAppearance look = LitBody(1);
-    for (int plotRes : {96, 299, 300, 600}) {
-        gPlotRes = plotRes;
-        gScreenRes = plotRes;
-        Bitmap picture(200, 200);
-        Graphics g(&picture);
-        g.SetSmoothingMode(SmoothingModeNone);
-        DrawEllipsoid(0, look, &g, &s);
-        int partial = 0, whole = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 200; ++x) {
-                const int a = pixeltest::AlphaAt(picture, x, y);
-                const bool seam = plotRes < 300 && a >= 250;
-                partial += a > 0 && a < 255 && !seam;
-                whole += a == 255 || seam;
+    for (const bool draft : {false, true})
+        for (int plotRes : {96, 299, 300, 600}) {
+            gPlotRes = plotRes;
+            gScreenRes = plotRes;
+            CurrentRenderState().fastRotationInUse = draft;
+            Bitmap picture(200, 200);
+            Graphics g(&picture);
+            g.SetSmoothingMode(SmoothingModeNone);
+            DrawEllipsoid(0, look, &g, &s);
+            CurrentRenderState().fastRotationInUse = false;
+            int partial = 0, whole = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    const int a = pixeltest::AlphaAt(picture, x, y);
+                    const bool seam = plotRes < 300 && a >= 250;
+                    partial += a > 0 && a < 255 && !seam;
+                    whole += a == 255 || seam;
+                }
+            EXPECT_GT(whole, 6000) << plotRes << " draft " << draft;
+            if (plotRes < 300) {
+                EXPECT_GT(partial, 100) << plotRes << " draft " << draft;
+            } else {
+                EXPECT_EQ(partial, 0) << plotRes << " draft " << draft;
             }
-        EXPECT_GT(whole, 6000) << plotRes;
-        if (plotRes < 300) {
-            EXPECT_GT(partial, 100) << plotRes;
-        } else {
-            EXPECT_EQ(partial, 0) << plotRes;
         }
-    }
 }
 
 // The caller's smoothing comes back, except that an antialiased mode comes back as none at 300 dpi and above, so a

@@ -30,16 +30,6 @@ namespace {
 
 constexpr int kSize = 48;
 
-// A background with every pixel different, opaque but for a half-transparent band, so that blending shows.
-void PaintBackground(Bitmap& bitmap)
-{
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const uint32_t alpha = y >= 30 && y < 36 ? 0x80 : 0xFF;
-            bitmap.SetPixel(x, y, Color((alpha << 24) | uint32_t(x * 5) << 16 | uint32_t(y * 5) << 8 | 0x60));
-        }
-}
-
 struct DrawSetup {
     SmoothingMode smoothing = SmoothingModeHighQuality;
     CompositingMode compositing = CompositingModeSourceOver;
@@ -68,8 +58,8 @@ Difference Compare(const DrawSetup& setup, const std::function<void(Graphics&)>&
     const std::function<void(CSpanFiller&)>& spans, const std::function<void(CSpanFiller&)>& clipSpans = nullptr)
 {
     Bitmap reference(kSize, kSize), fast(kSize, kSize);
-    PaintBackground(reference);
-    PaintBackground(fast);
+    pixeltest::PaintVariedGround(reference);
+    pixeltest::PaintVariedGround(fast);
     for (Bitmap* b : {&reference, &fast}) {
         Graphics g(b);
         g.TranslateTransform(setup.dx, setup.dy);
@@ -88,7 +78,7 @@ Difference Compare(const DrawSetup& setup, const std::function<void(Graphics&)>&
         }
     }
     Bitmap untouched(kSize, kSize);
-    PaintBackground(untouched);
+    pixeltest::PaintVariedGround(untouched);
     Difference d;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
@@ -404,8 +394,8 @@ TEST(SpanFiller, HaloedLinesLeaveThePixelsOfTheHaloThenTheLine)
     };
     for (const DeclinedCase& c : declined) {
         Bitmap picture(kSize, kSize), untouched(kSize, kSize);
-        PaintBackground(picture);
-        PaintBackground(untouched);
+        pixeltest::PaintVariedGround(picture);
+        pixeltest::PaintVariedGround(untouched);
         Graphics g(&picture);
         g.SetSmoothingMode(SmoothingModeHighQuality);
         CSpanFiller f(&g);
@@ -497,8 +487,8 @@ TEST(SpanFiller, ThinLinesBlendEachSteppedPixelByItsCoverage)
             for (size_t k = 0; k < lines.size(); ++k) {
                 const LineCase& line = lines[k];
                 Bitmap drawn(kSize, kSize), expected(kSize, kSize);
-                PaintBackground(drawn);
-                PaintBackground(expected);
+                pixeltest::PaintVariedGround(drawn);
+                pixeltest::PaintVariedGround(expected);
                 Graphics g(&drawn);
                 g.TranslateTransform(setups[s].dx, setups[s].dy);
                 if (setups[s].clip)
@@ -543,8 +533,8 @@ TEST(SpanFiller, KeptFillerFollowsEveryChangeOfTheGraphics)
     const ARGB colour = 0x80C03010u;
     for (const auto& [name, change] : changes) {
         Bitmap kept(kSize, kSize), fresh(kSize, kSize);
-        PaintBackground(kept);
-        PaintBackground(fresh);
+        pixeltest::PaintVariedGround(kept);
+        pixeltest::PaintVariedGround(fresh);
         Graphics g(&kept), reference(&fresh);
         for (Graphics* each : {&g, &reference})
             each->SetSmoothingMode(SmoothingModeHighSpeed);

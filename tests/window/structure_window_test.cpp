@@ -33,6 +33,7 @@
 #include "render/sphere_shading.h"
 #include "render/text_look.h"
 #include "scoped_preferences.h"
+#include "support/facet_picture_comparison.h"
 #include "support/fresh_render_context.h"
 #include "support/wait_for.h"
 #include "ui/manual_timers.h"
@@ -647,6 +648,38 @@ TEST_F(StructureWindowTest, FramesPaintedInBandsShowWhatOnePieceShows)
         }
         CurrentRenderState().fastRotationInUse = false;
     }
+}
+
+// While the user turns the thermal-ellipsoid example with its sites in the lit style (15), the window's draft
+// frames show the lit bodies smoothed with every facet outlined, as its still frames do: the pixels of the graphics'
+// own fill and outline of each facet, up to the rounding of partly covered pixels but for a few pixels at the ends
+// of the outline's edges (support/facet_picture_comparison.h), with the frame painted in bands.
+TEST_F(StructureWindowTest, DraftFramesShowTheLitEllipsoidsSmoothedAndOutlined)
+{
+    constexpr int kCoverageRounding = 4 * 3;
+    CGraphicsWnd* frame = Open(QStringLiteral("RutileEllipsoids.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->ViewCommands().SetModelStyle(ModelStyle::ThermalEllipsoids);
+    StructureRec* structure = frame->GetStructure();
+    for (int i = 0; i < structure->numSites; ++i)
+        structure->sites[i].ellipsoidStyle = 15;
+    const auto draftShown = [&](bool fast) {
+        render_.Context().paths.fastFacetFill = fast;
+        CurrentRenderState().fastRotationInUse = true;
+        pane->SetForceRender();
+        pane->RedrawPane();
+        CurrentRenderState().fastRotationInUse = false;
+        render_.Context().paths.fastFacetFill = true;
+        return Shown(pane);
+    };
+    const QImage fast = draftShown(true), reference = draftShown(false);
+    ASSERT_EQ(fast.size(), reference.size());
+    const int inked = PixelsOtherThan(fast, Background(frame));
+    EXPECT_GT(inked, fast.width() * fast.height() / 200);
+    const testsupport::FacetPictureDifference d = testsupport::CompareFacetPictures(fast, reference, kCoverageRounding);
+    EXPECT_EQ(d.apart, 0) << "first at " << d.where;
+    EXPECT_LT(d.atEnds, inked / 200);
 }
 
 // A stereo mode without a picture of its own (a document may name any) is drawn as mono, and the render is
