@@ -50,10 +50,10 @@ protected:
     }
 
     // The titles of the document windows, sorted: activation changes their order.
-    static QStringList Titles(const std::vector<CQNDocWnd*>& frames = DocumentFrames())
+    static QStringList Titles()
     {
         QStringList titles;
-        for (const CQNDocWnd* frame : frames)
+        for (const CQNDocWnd* frame : DocumentFrames())
             titles << frame->windowTitle();
         titles.sort();
         return titles;
@@ -80,9 +80,12 @@ TEST_F(HelpFromWindowTest, KeysThatCloseAWindowCloseTheHelpWindowAlone)
 {
     for (const char* example : {"Quartz.qndf", "Calcite.qndf", "RockSalt.qndf"})
         ASSERT_NE(OpenExample(QString::fromLatin1(example)), nullptr) << example;
-    const std::vector<CQNDocWnd*> documents = DocumentFrames();
-    ASSERT_EQ(documents.size(), 3u);
-    auto* calcite = dynamic_cast<CGraphicsWnd*>(documents[1]);
+    const QStringList all = Titles();
+    ASSERT_EQ(all.size(), 3);
+    CGraphicsWnd* calcite = nullptr;
+    for (CQNDocWnd* frame : DocumentFrames())
+        if (frame->windowTitle() == QStringLiteral("Calcite"))
+            calcite = dynamic_cast<CGraphicsWnd*>(frame);
     ASSERT_NE(calcite, nullptr);
 
     for (const CloseKey& key : kCloseKeys) {
@@ -97,19 +100,21 @@ TEST_F(HelpFromWindowTest, KeysThatCloseAWindowCloseTheHelpWindowAlone)
         QTest::keyClick(browser, key.key, key.modifiers);
         EXPECT_TRUE(WaitFor([viewer] { return !viewer->isVisible(); })) << "the help window stayed";
         QApplication::processEvents();
-        EXPECT_EQ(Titles(), Titles(documents)) << "a document closed with the help window";
+        // (The windows the rest of the test uses must still be there.)
+        ASSERT_EQ(Titles(), all) << "a document closed with the help window";
     }
 
     // The one document left keeps the program going.
-    documents[0]->close();
-    documents[2]->close();
+    for (CQNDocWnd* frame : DocumentFrames())
+        if (frame != calcite)
+            frame->close();
     ASSERT_TRUE(WaitFor([] { return DocumentFrames().size() == 1; }));
     CQNHelpViewer* viewer = PressHelpKey(calcite);
     ASSERT_NE(viewer, nullptr);
     QTest::keyClick(viewer->findChild<QTextBrowser*>(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(WaitFor([viewer] { return !viewer->isVisible(); }));
     QApplication::processEvents();
-    EXPECT_EQ(Titles(), QStringList{QStringLiteral("Calcite")}) << "Ctrl+W in the help closed the last document";
+    ASSERT_EQ(Titles(), QStringList{QStringLiteral("Calcite")}) << "Ctrl+W in the help closed the last document";
     // A key without Ctrl last, so that the tests after this one do not find it held (keyboard_state.h).
     QTest::keyClick(calcite->GetImagingPane(), Qt::Key_Escape);
 }
