@@ -1,6 +1,5 @@
-# File > Open as a user meets it: the dialog opens over the window on its last filter (the pictures); with the
-# first filter chosen it lists the crystal documents of the examples folder, and it opens the one whose name is
-# typed.
+# File > Open as a user meets it: the dialog opens over the window on its first filter, every kind of document; it
+# lists the documents of the examples folder, and it opens the one whose name is typed.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -12,8 +11,8 @@ e2e_settled "$window" opened
 e2e_type_keys "$window" ctrl+o
 dialog="$(e2e_wait_window '^Open$')"
 e2e_focus "$dialog"
-# Into the examples folder; then the first filter, in the file-type box after the name field: its file list fills
-# with the crystal documents.
+# Into the examples folder; the first filter stays chosen in the file-type box after the name field (Home there
+# changes nothing): its file list fills with the documents.
 xdotool type --delay 20 "$PWD/examples/"
 xdotool key Return
 sleep 0.5
