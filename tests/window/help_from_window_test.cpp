@@ -1,9 +1,8 @@
 // The help a structure window opens: the help window's keys act on the help window alone, and a web page of the Help
 // menu that the desktop cannot open is reported, also when its opener fails only after it started.
-#include "structure_window_fixture.h"
+#include "help_folder_fixture.h"
 
 #include "app/help_viewer.h"
-#include "core/data_path.h"
 #include "core/shell_open.h"
 #include "platform/command_names.h"
 #include "platform_ui/commands/command_action.h"
@@ -20,25 +19,8 @@
 
 namespace {
 
-class HelpFromWindowTest : public StructureWindowFixture {
+class HelpFromWindowTest : public HelpFolderWindowFixture {
 protected:
-    void SetUp() override
-    {
-        StructureWindowFixture::SetUp();
-        ASSERT_TRUE(program_.isValid());
-        ASSERT_TRUE(QFile::link(
-            QStringLiteral(LUMENIC_SOURCE_DIR "/resources/help"), program_.filePath(QStringLiteral("Lumenic Help"))));
-        folders_.program = program_.path();
-        DataFolders::SetCurrentForTesting(&folders_);
-        delete CQNHelpViewer::Instance();
-    }
-    void TearDown() override
-    {
-        delete CQNHelpViewer::Instance();
-        DataFolders::SetCurrentForTesting(nullptr);
-        StructureWindowFixture::TearDown();
-    }
-
     // F1 in `frame`, as the user presses it there; the help window it shows.
     static CQNHelpViewer* PressHelpKey(CGraphicsWnd* frame)
     {
@@ -58,9 +40,6 @@ protected:
         titles.sort();
         return titles;
     }
-
-    QTemporaryDir program_;
-    DataFolders folders_;
 };
 
 struct CloseKey {
