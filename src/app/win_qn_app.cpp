@@ -248,6 +248,18 @@ QStringList CWinQNApp::OpenFilesDialog(
     QString filter;
     int entries = 0;
     int preselected = 0;
+    // With more than one kind, the first entry admits every kind of document: a user who opens the dialog finds
+    // each document listed under the filter it shows first, where one kind's entry hid the others' documents.
+    QStringList allPatterns;
+    for (const int kind : kinds)
+        if (const CQNDocTemplate* docTemplate = FindDocTemplate(kind))
+            allPatterns << docTemplate->FilterPatterns();
+    if (kinds.size() > 1 && !allPatterns.isEmpty()) {
+        const QString patterns = allPatterns.join(u';');
+        filter = LoadResString(StringIds::kAllDocumentsFilter) + QStringLiteral(" (") + patterns + QStringLiteral(")|")
+            + patterns + u'|';
+        entries = 1;
+    }
     for (size_t i = 0; i < kinds.size(); ++i) {
         const bool last = i + 1 == kinds.size();
         QString entry;
@@ -265,9 +277,11 @@ QStringList CWinQNApp::OpenFilesDialog(
         entries += BuildImageFileFilter(true, &pictures, false);
         filter += pictures.isEmpty() ? QStringLiteral("|") : pictures;
     }
-    // A filter chosen here is always given, so the dialog does not put the one remembered for the list in its place.
-    if (preselected == 0)
-        preselected = entries;
+    // Without a default kind the first entry is chosen, so the dialog opens on the documents (the picture formats
+    // come last). A filter chosen here is always given, so the dialog does not put the one remembered for the list
+    // in its place.
+    if (preselected == 0 && entries > 0)
+        preselected = 1;
     CWinQNMainFrame* owner = GetMainFrame();
     CQNFileDialog dialog(true, QString(), QString(), OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter, owner);
     dialog.filterIndex = preselected;

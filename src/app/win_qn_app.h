@@ -71,9 +71,9 @@ public:
     bool OnFileNew(uint32_t id);
     // The Open command: the file dialog, then every chosen file.
     void PromptOpenDocuments();
-    // The open dialog over the main frame with an entry for each document kind (in order), then the picture formats
-    // or the all-files entry; `defaultKind`'s entry is preselected, else the last one. The chosen paths, empty on
-    // Cancel.
+    // The open dialog over the main frame with an entry for every document kind together (when there are several),
+    // one for each kind (in order), then the picture formats or the all-files entry; `defaultKind`'s entry is
+    // preselected, else the first one. The chosen paths, empty on Cancel.
     QStringList OpenFilesDialog(
         const std::vector<int>& kinds, int defaultKind, bool addAllFiles, bool addPictures) const;
     // The welcome molecule: beside the program, or in the installed data folders; empty when missing.

@@ -1,7 +1,6 @@
 // Help from every dialog that has a page of its own: its help button and F1 open that page of the shipped help in
 // the help viewer, through the help command the dialog posts to the main window.
 #include "app/help_viewer.h"
-#include "core/data_path.h"
 #include "dialogs/cell_transform_view.h"
 #include "dialogs/copy_graphics_view.h"
 #include "dialogs/distance_explorer_view.h"
@@ -15,14 +14,12 @@
 #include "dialogs/view_direction_view.h"
 #include "support/wait_for.h"
 #include "ui/qn_help_button.h"
-#include "window/structure_window_fixture.h"
+#include "window/help_folder_fixture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -34,26 +31,8 @@
 
 namespace {
 
-// The program's folder holds the help pages as they ship.
-class DialogHelpTest : public StructureWindowFixture {
+class DialogHelpTest : public HelpFolderWindowFixture {
 protected:
-    void SetUp() override
-    {
-        StructureWindowFixture::SetUp();
-        ASSERT_TRUE(program_.isValid());
-        ASSERT_TRUE(QFile::link(
-            QStringLiteral(LUMENIC_SOURCE_DIR "/resources/help"), program_.filePath(QStringLiteral("Lumenic Help"))));
-        folders_.program = program_.path();
-        DataFolders::SetCurrentForTesting(&folders_);
-        delete CQNHelpViewer::Instance();
-    }
-    void TearDown() override
-    {
-        delete CQNHelpViewer::Instance();
-        DataFolders::SetCurrentForTesting(nullptr);
-        StructureWindowFixture::TearDown();
-    }
-
     // The page the help viewer shows, relative to the help folder; empty without a viewer.
     static QString ShownPage()
     {
@@ -74,9 +53,6 @@ protected:
             viewer->ShowPage(QString(), true);
         ASSERT_EQ(ShownPage(), QStringLiteral("index.html"));
     }
-
-    QTemporaryDir program_;
-    DataFolders folders_;
 };
 
 // The dialog's help button, null when it has none.

@@ -336,6 +336,17 @@ e2e_wait_until() {
   done
 }
 
+# Alt+F4 as a user presses it: Alt held as a thumb holds it while F4 goes down and up, and let go only once the wait
+# given (SECONDS MESSAGE COMMAND..., as e2e_wait_until takes it) has ended, whether it succeeded or failed.
+e2e_alt_f4_until() {
+  local status=0
+  xdotool keydown alt
+  xdotool key F4
+  ( e2e_wait_until "$@" ) || status=$?
+  xdotool keyup alt
+  [ "$status" = 0 ] || exit "$status"
+}
+
 # Answers an alert with Return (its OK), as the user does once it has the focus, and waits until it has gone.
 e2e_ok_alert() {
   local alert="$1"

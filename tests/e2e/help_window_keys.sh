@@ -39,13 +39,7 @@ sleep 1
 documents_open Quartz Calcite RockSalt
 
 show_help "$calcite"
-# Alt is held as a user's thumb holds it while F4 goes down and up; it is let go once the window has gone.
-xdotool keydown alt
-xdotool key F4
-status=0
-( e2e_wait_until 30 "Alt+F4 left the help window open" help_gone ) || status=$?
-xdotool keyup alt
-[ "$status" = 0 ] || exit "$status"
+e2e_alt_f4_until 30 "Alt+F4 left the help window open" help_gone
 sleep 1
 documents_open Quartz Calcite RockSalt
 

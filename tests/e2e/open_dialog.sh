@@ -1,6 +1,5 @@
-# File > Open as a user meets it: the dialog opens over the window on its last filter (the pictures); with the
-# first filter chosen it lists the crystal documents of the examples folder, and it opens the one whose name is
-# typed.
+# File > Open as a user meets it: the dialog opens over the window on its first filter, every kind of document; it
+# lists the documents of the examples folder, and it opens the one whose name is typed.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -9,8 +8,8 @@ e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 e2e_settled "$window" opened
-# Into the examples folder; then the first filter, in the file-type box after the name field: its file list fills
-# with the crystal documents.
+# Into the examples folder; the first filter stays chosen in the file-type box after the name field (Home there
+# changes nothing): its file list fills with the documents.
 e2e_open_dialog_in_examples "$window"
 dialog="$OPEN_DIALOG"
 xdotool key Tab Home shift+Tab

@@ -10,11 +10,5 @@ xdotool windowactivate --sync "$PALETTE"
 window_gone() {
   ! xdotool search --onlyvisible --name '^Benzene$' >/dev/null 2>&1
 }
-# Alt is held as a user's thumb holds it while F4 goes down and up; it is let go once the program has acted.
-xdotool keydown alt
-xdotool key F4
-status=0
-( e2e_wait_until 30 "Alt+F4 in the atom picker did not close the structure window" window_gone ) || status=$?
-xdotool keyup alt
-[ "$status" = 0 ] || exit "$status"
+e2e_alt_f4_until 30 "Alt+F4 in the atom picker did not close the structure window" window_gone
 echo "Alt+F4 in the atom picker closed the structure window"

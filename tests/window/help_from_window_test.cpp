@@ -1,9 +1,8 @@
 // The help a structure window opens: the help window's keys act on the help window alone, and a web page of the Help
 // menu that the desktop cannot open is reported, also when its opener fails only after it started.
-#include "structure_window_fixture.h"
+#include "help_folder_fixture.h"
 
 #include "app/help_viewer.h"
-#include "core/data_path.h"
 #include "core/shell_open.h"
 #include "platform/command_names.h"
 #include "platform_ui/commands/command_action.h"
@@ -20,25 +19,8 @@
 
 namespace {
 
-class HelpFromWindowTest : public StructureWindowFixture {
+class HelpFromWindowTest : public HelpFolderWindowFixture {
 protected:
-    void SetUp() override
-    {
-        StructureWindowFixture::SetUp();
-        ASSERT_TRUE(program_.isValid());
-        ASSERT_TRUE(QFile::link(
-            QStringLiteral(LUMENIC_SOURCE_DIR "/resources/help"), program_.filePath(QStringLiteral("Lumenic Help"))));
-        folders_.program = program_.path();
-        DataFolders::SetCurrentForTesting(&folders_);
-        delete CQNHelpViewer::Instance();
-    }
-    void TearDown() override
-    {
-        delete CQNHelpViewer::Instance();
-        DataFolders::SetCurrentForTesting(nullptr);
-        StructureWindowFixture::TearDown();
-    }
-
     // F1 in `frame`, as the user presses it there; the help window it shows.
     static CQNHelpViewer* PressHelpKey(CGraphicsWnd* frame)
     {
@@ -50,17 +32,14 @@ protected:
     }
 
     // The titles of the document windows, sorted: activation changes their order.
-    static QStringList Titles(const std::vector<CQNDocWnd*>& frames = DocumentFrames())
+    static QStringList Titles()
     {
         QStringList titles;
-        for (const CQNDocWnd* frame : frames)
+        for (const CQNDocWnd* frame : DocumentFrames())
             titles << frame->windowTitle();
         titles.sort();
         return titles;
     }
-
-    QTemporaryDir program_;
-    DataFolders folders_;
 };
 
 struct CloseKey {
@@ -80,9 +59,12 @@ TEST_F(HelpFromWindowTest, KeysThatCloseAWindowCloseTheHelpWindowAlone)
 {
     for (const char* example : {"Quartz.qndf", "Calcite.qndf", "RockSalt.qndf"})
         ASSERT_NE(OpenExample(QString::fromLatin1(example)), nullptr) << example;
-    const std::vector<CQNDocWnd*> documents = DocumentFrames();
-    ASSERT_EQ(documents.size(), 3u);
-    auto* calcite = dynamic_cast<CGraphicsWnd*>(documents[1]);
+    const QStringList all = Titles();
+    ASSERT_EQ(all.size(), 3);
+    CGraphicsWnd* calcite = nullptr;
+    for (CQNDocWnd* frame : DocumentFrames())
+        if (frame->windowTitle() == QStringLiteral("Calcite"))
+            calcite = dynamic_cast<CGraphicsWnd*>(frame);
     ASSERT_NE(calcite, nullptr);
 
     for (const CloseKey& key : kCloseKeys) {
@@ -97,19 +79,21 @@ TEST_F(HelpFromWindowTest, KeysThatCloseAWindowCloseTheHelpWindowAlone)
         QTest::keyClick(browser, key.key, key.modifiers);
         EXPECT_TRUE(WaitFor([viewer] { return !viewer->isVisible(); })) << "the help window stayed";
         QApplication::processEvents();
-        EXPECT_EQ(Titles(), Titles(documents)) << "a document closed with the help window";
+        // (The windows the rest of the test uses must still be there.)
+        ASSERT_EQ(Titles(), all) << "a document closed with the help window";
     }
 
     // The one document left keeps the program going.
-    documents[0]->close();
-    documents[2]->close();
+    for (CQNDocWnd* frame : DocumentFrames())
+        if (frame != calcite)
+            frame->close();
     ASSERT_TRUE(WaitFor([] { return DocumentFrames().size() == 1; }));
     CQNHelpViewer* viewer = PressHelpKey(calcite);
     ASSERT_NE(viewer, nullptr);
     QTest::keyClick(viewer->findChild<QTextBrowser*>(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(WaitFor([viewer] { return !viewer->isVisible(); }));
     QApplication::processEvents();
-    EXPECT_EQ(Titles(), QStringList{QStringLiteral("Calcite")}) << "Ctrl+W in the help closed the last document";
+    ASSERT_EQ(Titles(), QStringList{QStringLiteral("Calcite")}) << "Ctrl+W in the help closed the last document";
     // A key without Ctrl last, so that the tests after this one do not find it held (keyboard_state.h).
     QTest::keyClick(calcite->GetImagingPane(), Qt::Key_Escape);
 }

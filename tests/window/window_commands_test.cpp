@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -56,10 +57,12 @@ QStringList Listed(QFileDialog* dialog)
     return names;
 }
 
-// The names in `folder` that a file dialog's filter ("Kind (*.a *.b)") admits.
+// The names in `folder` that a file dialog's filter ("Kind (*.a *.b)" or "Kind (*.a;*.b)") admits.
 QStringList Admitted(const QString& folder, const QString& filter)
 {
-    const QStringList patterns = filter.section(u'(', 1).section(u')', 0, 0).split(u' ', Qt::SkipEmptyParts);
+    const QStringList patterns = filter.section(u'(', 1)
+                                     .section(u')', 0, 0)
+                                     .split(QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts);
     QStringList names = QDir(folder).entryList(patterns, QDir::Files);
     names.sort();
     return names;
@@ -81,14 +84,14 @@ protected:
     }
 };
 
-// The Open dialog lists each kind of document under its own filter, then the picture formats, and opens on the
-// last entry, all pictures.
-TEST_F(WindowCommandsTest, OpenListsEachKindUnderItsOwnFilterAndOpensOnTheLast)
+// The Open dialog opens on an entry that lists every kind of document, followed by each kind under its own filter,
+// then the picture formats.
+TEST_F(WindowCommandsTest, OpenListsEveryDocumentFirstThenEachKindUnderItsOwnFilter)
 {
     OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame_, nullptr);
     const QString examples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples");
-    QStringList filters, crystals, molecules;
+    QStringList filters, documents, crystals, molecules;
     QString shownFirst;
     bool sawDialog = false;
     PollWhileModal([&] {
@@ -113,9 +116,14 @@ TEST_F(WindowCommandsTest, OpenListsEachKindUnderItsOwnFilterAndOpensOnTheLast)
         const QStringList listed = Listed(dialog);
         if (listed.isEmpty() || listed != Admitted(examples, dialog->selectedNameFilter()))
             return false;
+        if (documents.isEmpty()) {
+            documents = listed;
+            dialog->selectNameFilter(filters.value(1));
+            return false;
+        }
         if (crystals.isEmpty()) {
             crystals = listed;
-            dialog->selectNameFilter(filters.value(1));
+            dialog->selectNameFilter(filters.value(2));
             return false;
         }
         if (molecules.isEmpty()) {
@@ -128,17 +136,21 @@ TEST_F(WindowCommandsTest, OpenListsEachKindUnderItsOwnFilterAndOpensOnTheLast)
     });
     frame_->OnCmdMsg(CWinQNApp::kCmdFileOpen, CCmdTarget::kCommandCode, nullptr);
     ASSERT_TRUE(sawDialog);
-    ASSERT_GT(filters.size(), 3);
-    EXPECT_TRUE(filters[0].contains(QStringLiteral("Crystal File (*.qndf"))) << filters[0].toStdString();
-    EXPECT_TRUE(filters[1].contains(QStringLiteral("Molecule File (*.qnmf"))) << filters[1].toStdString();
-    EXPECT_EQ(shownFirst, filters.last());
+    ASSERT_GT(filters.size(), 4);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Lumenic Documents"))) << filters[0].toStdString();
+    EXPECT_TRUE(filters[1].contains(QStringLiteral("Crystal File (*.qndf"))) << filters[1].toStdString();
+    EXPECT_TRUE(filters[2].contains(QStringLiteral("Molecule File (*.qnmf"))) << filters[2].toStdString();
+    EXPECT_EQ(shownFirst, filters.first());
     EXPECT_TRUE(filters.last().contains(QStringLiteral("*.png"))) << filters.last().toStdString();
+    EXPECT_EQ(documents,
+        QStringList({"Benzene.qnmf", "Calcite.qndf", "Quartz.qndf", "RockSalt.qndf", "Rutile.qndf",
+            "RutileEllipsoids.qndf", "Welcome.qnmf"}));
     EXPECT_EQ(crystals,
         QStringList({"Calcite.qndf", "Quartz.qndf", "RockSalt.qndf", "Rutile.qndf", "RutileEllipsoids.qndf"}));
     EXPECT_EQ(molecules, QStringList({"Benzene.qnmf", "Welcome.qnmf"}));
 }
 
-// What the Open command gives its dialog: the last entry chosen, which no remembered choice replaces, and room for
+// What the Open command gives its dialog: the first entry chosen, which no remembered choice replaces, and room for
 // a long name, so that a name typed without its extension, deep in folders, is completed and opened.
 TEST_F(WindowCommandsTest, OpenCompletesALongNameAndKeepsItsOwnFilterChoice)
 {
@@ -165,7 +177,7 @@ TEST_F(WindowCommandsTest, OpenCompletesALongNameAndKeepsItsOwnFilterChoice)
         entries = static_cast<int>(dialog.filter.count(QChar(0)) / 2);
         givenIndex = dialog.filterIndex;
         // The user picks the crystal entry and types the name without its extension.
-        dialog.filterIndex = 1;
+        dialog.filterIndex = 2;
         dialog.fileName = document;
         dialog.selectedPaths = QStringList{document};
         kept = dialog.OnFileNameOK();
@@ -178,8 +190,8 @@ TEST_F(WindowCommandsTest, OpenCompletesALongNameAndKeepsItsOwnFilterChoice)
     frame_->OnCmdMsg(CWinQNApp::kCmdFileOpen, CCmdTarget::kCommandCode, nullptr);
     CQNFileDialog::SetRunner(previous);
     EXPECT_GT(entries, 3);
-    EXPECT_EQ(firstIndex, entries);
-    EXPECT_EQ(givenIndex, entries) << "the remembered choice does not replace the last entry";
+    EXPECT_EQ(firstIndex, 1);
+    EXPECT_EQ(givenIndex, 1) << "the remembered choice does not replace the first entry";
     EXPECT_FALSE(kept) << "the completed name is accepted";
     EXPECT_EQ(chosen, document + QStringLiteral(".qndf"));
     EXPECT_TRUE(WaitFor([&] { return FindGraphicsWndByPath(document + QStringLiteral(".qndf")) != nullptr; }));
