@@ -228,18 +228,27 @@ TEST(ProbeBounds, SizesCountsAndRectanglesAreBoundedAndAFailedWriteIsReported)
     EXPECT_EQ(RunProbe({"picture", "stats", out, "nan", "0", "1", "1"}).exitCode, 2);
 }
 
-// A picture that is a named pipe is refused as no regular file, never opened: without a writer the probe would
-// wait for one for good. (Picture files still read: the bounds test above.)
-TEST(ProbeBounds, APictureThatIsAPipeIsRefused)
+// A picture or a document that is a named pipe is refused as no regular file, never opened: without a writer the
+// probe would wait for one for good. (Pictures and documents still read: the bounds test above, and the dump of
+// a written document in the probe's own tests.)
+TEST(ProbeBounds, APictureOrDocumentThatIsAPipeIsRefused)
 {
-    QTemporaryDir dir;
-    const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
-    FifoWithWriter fifo(pipe, QByteArrayLiteral("not a picture"));
-    ASSERT_TRUE(fifo.Made());
-    const ProbeRun run = RunProbe({"picture", "stats", pipe});
-    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("cannot read ") + pipe + QStringLiteral(": not a regular file")))
-        << run.output.toStdString();
+    const struct {
+        QStringList command;
+        QString refusal;
+    } cases[] = {
+        {{"picture", "stats"}, QStringLiteral("cannot read %1: not a regular file")},
+        {{"dump"}, QStringLiteral("cannot open %1: not a regular file")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("pipe"));
+        FifoWithWriter fifo(pipe, QByteArrayLiteral("neither a picture nor a document"));
+        ASSERT_TRUE(fifo.Made());
+        const ProbeRun run = RunProbe(c.command + QStringList{pipe});
+        EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(c.refusal.arg(pipe))) << run.output.toStdString();
+    }
 }
 
 // A probe ended by a signal while it works takes its temporary folder with it.
