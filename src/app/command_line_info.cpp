@@ -1,6 +1,7 @@
 #include "app/command_line_info.h"
 
 #include "app/doc_types.h"
+#include "app/termination_signals.h"
 #include "core/path_utils.h"
 #include "platform/ipc/local_socket.h"
 
@@ -306,6 +307,7 @@ bool CQNCommandLineInfo::Unpack(const QByteArray& block)
     paths_ = names;
     files_ = std::move(names);
     fileCount_ = files_.size();
+    walkCutShort_ = false;
     next_ = files_.end();
     done_ = true;
     return true;
@@ -316,52 +318,48 @@ void CQNCommandLineInfo::SetFiles(std::list<QString> paths)
     paths_ = std::move(paths);
     files_.clear();
     fileCount_ = 0;
+    walkCutShort_ = false;
     for (const QString& path : paths_)
         AddPath(path, kManyFiles + 1);
 }
 
 void CQNCommandLineInfo::AddPath(const QString& path, size_t walkLimit)
 {
-    // A folder is listed only as far as the question about many files: a whole disk would take a lot of memory to
-    // list before the user could say no. It is counted whole all the same, holding nothing, so that the question
-    // says how many files the user would open.
+    // A folder is listed, and counted, only as far as the question about many files: a whole disk would take long
+    // to walk before the user could say no. A signal to end the program ends the walk.
     const size_t before = files_.size();
-    const bool limited = walkLimit != SIZE_MAX;
-    size_t found = 0;
-    CUtils::EnumFilesRecursive(path, files_, limited ? before + walkLimit : SIZE_MAX, &found);
+    const size_t limit = walkLimit == SIZE_MAX ? SIZE_MAX : before + walkLimit;
+    CUtils::EnumFilesRecursive(path, files_, limit, nullptr, &CTerminationSignals::Pending);
+    if (files_.size() == limit)
+        walkCutShort_ = true;
     // A folder with nothing in it still goes to the open, which tells the user it is a folder: dropped here, it
     // would leave the user with nothing opened and no word why.
-    if (files_.size() == before) {
+    if (files_.size() == before)
         files_.push_back(path);
-        found = 1;
-    }
-    fileCount_ += found;
+    fileCount_ = files_.size();
 }
 
 std::optional<std::list<QString>> CQNCommandLineInfo::WholeFileList(size_t limit) const
 {
-    // Only a walk cut short counted more files than it listed.
-    if (fileCount_ == files_.size())
-        return fileCount_ <= limit ? std::optional(files_) : std::nullopt;
-    if (fileCount_ > limit)
-        return std::nullopt;
+    if (!walkCutShort_)
+        return files_.size() <= limit ? std::optional(files_) : std::nullopt;
     CQNCommandLineInfo whole;
-    for (const QString& path : paths_)
-        whole.AddPath(path, SIZE_MAX);
-    // The folders may have grown since they were counted.
-    if (whole.files_.size() > limit)
-        return std::nullopt;
+    for (const QString& path : paths_) {
+        // The folders may have grown since they were listed; one file past the limit is enough to refuse them.
+        whole.AddPath(path, limit + 1);
+        if (whole.files_.size() > limit)
+            return std::nullopt;
+    }
     return whole.files_;
 }
 
-// The user goes on past the question: every file of the folders opens, not only those counted for it.
+// The user goes on past the question: every file of the folders opens, not only those listed for it.
 void CQNCommandLineInfo::WalkFoldersWhole()
 {
-    // Only a walk cut short counted more files than it listed.
-    if (fileCount_ == files_.size())
+    if (!walkCutShort_)
         return;
     files_.clear();
-    fileCount_ = 0;
+    walkCutShort_ = false;
     for (const QString& path : paths_)
         AddPath(path, SIZE_MAX);
     next_ = files_.begin();

@@ -123,7 +123,7 @@ public:
 
 private:
     void BeginFilesImpl(bool allowsNewWindow);
-    // Adds a path to the files, a folder listed for at most `walkLimit` files and counted whole.
+    // Adds a path to the files, a folder listed for at most `walkLimit` files.
     void AddPath(const QString& path, size_t walkLimit);
     void WalkFoldersWhole();
     // Every file the paths give, each folder walked whole; nothing when there are more than `limit`.
@@ -133,9 +133,10 @@ private:
     const std::vector<DocTypeEntry>* types_;
     std::list<QString> paths_;
     std::list<QString> files_;
-    // Every file the paths give, those past what a folder's walk listed too: more than `files_` holds when a walk
-    // was cut short.
+    // The files to open or hand over, as `files_` holds them.
     size_t fileCount_ = 0;
+    // Whether a folder's walk stopped at its limit, so that `files_` may hold only part of what the paths give.
+    bool walkCutShort_ = false;
     std::list<QString>::const_iterator next_;
     bool done_ = true;
 };

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -239,8 +240,16 @@ HelpSyncRecord CQNHelpViewer::SyncRecord() const
 
 void CQNHelpViewer::ApplySyncRecord(const HelpSyncRecord& record)
 {
-    if (!record.rect.isEmpty())
-        setGeometry(record.rect);
+    // The record comes from another process: a rectangle larger than the screens' work area (edges at the ends
+    // of what a record holds, say) is cut to that area's size and placed on a screen as the viewer's own place is,
+    // never made a window of a gigabyte.
+    if (!record.rect.isEmpty()) {
+        // The window manager's frame goes round the rectangle, within the area too.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        QRect rect = record.rect;
+        rect.setSize(rect.size().boundedTo(screen()->availableVirtualGeometry().size() - frame));
+        Place(rect);
+    }
     model->SetVisible(record.visible);
     if (g_pPreferences)
         g_pPreferences->HelpWinVisible.Set(record.prefVisible);

@@ -56,7 +56,7 @@ QByteArrayList EntriesWithout(const QByteArray& line, const QByteArray& entry, b
 
 } // namespace
 
-bool CMimeAppsList::Load(const QString& path)
+bool CMimeAppsList::Load(const QString& path, QString* problem)
 {
     lines_.clear();
     newline_ = "\n";
@@ -64,8 +64,11 @@ bool CMimeAppsList::Load(const QString& path)
     const auto read = ReadRegularFile(path, kMaxFileSize, &openError);
     if (openError == ENOENT)
         return true;
-    if (!std::holds_alternative<QByteArray>(read))
+    if (const QString* why = std::get_if<QString>(&read)) {
+        if (problem)
+            *problem = *why;
         return false;
+    }
     const QByteArray& bytes = std::get<QByteArray>(read);
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -87,15 +90,17 @@ bool CMimeAppsList::Load(const QString& path)
     return true;
 }
 
-bool CMimeAppsList::Save(const QString& path) const
+bool CMimeAppsList::Save(const QString& path, QString* problem) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes;
     for (const Line& line : lines_)
         bytes += line.text + line.end;
-    return file.write(bytes) == bytes.size() && file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (problem)
+        *problem = file.errorString();
+    return false;
 }
 
 qsizetype CMimeAppsList::FindGroup(const QString& group) const

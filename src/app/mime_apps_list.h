@@ -18,11 +18,13 @@ public:
     // The largest list read, as for the settings file: far beyond any desktop's, yet small enough to hold.
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
-    // Reads the file; a missing file is an empty list. False when it exists but cannot be read, is no regular file
-    // (a pipe would wait for a writer for good, a device never end) or is larger than kMaxFileSize.
-    bool Load(const QString& path);
-    // Writes the whole list in one step (the old file stays until the new one is complete); false on failure.
-    bool Save(const QString& path) const;
+    // Reads the file; a missing file is an empty list. False, with why in `problem` when given, when it exists but
+    // cannot be read, is no regular file (a pipe would wait for a writer for good, a device never end) or is larger
+    // than kMaxFileSize.
+    bool Load(const QString& path, QString* problem = nullptr);
+    // Writes the whole list in one step (the old file stays until the new one is complete); false on failure, with
+    // why in `problem` when given.
+    bool Save(const QString& path, QString* problem = nullptr) const;
 
     QStringList Entries(const QString& group, const QString& mimeType) const;
     // Puts `entry` first on the type's line of the group, the line's other entries staying as they are; a missing

@@ -4,16 +4,13 @@
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/named_mutex.h"
 #include "platform/ipc/path_problem.h"
-#include "platform/ipc/runtime_folder.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -36,15 +33,6 @@ QString UserName()
 
 constexpr char kAccepted = 1;
 constexpr char kRefused = 0;
-
-// Says on standard error which rendezvous point of the runtime folder cannot serve and why, and what follows.
-void ReportRendezvous(const QString& path, RendezvousKind kind, int error, const char* consequence)
-{
-    QString problem = DescribePathProblem(path, kind);
-    if (problem.isEmpty())
-        problem = QStringLiteral("cannot be used (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
-    std::fprintf(stderr, "lumenic: %s %s: %s\n", qUtf8Printable(path), qUtf8Printable(problem), consequence);
-}
 
 } // namespace
 
@@ -104,14 +92,7 @@ bool CSingleInstance::CreateQueryMutex()
     if (queryMutex_->IsValid())
         return true;
     // The start cannot go on: say which folder or lock file stops it.
-    int error = 0;
-    QString tried;
-    const QString folder = PrivateRuntimeFolder(&error, &tried);
-    if (folder.isEmpty())
-        ReportRendezvous(tried, RendezvousKind::Folder, error, "Lumenic keeps its locks and sockets there");
-    else
-        ReportRendezvous(folder + u'/' + NamedMutex::LockFileName(name), RendezvousKind::File, EPERM,
-            "Lumenic cannot take its start-up lock");
+    NamedMutex::ReportUnusable(name, "Lumenic cannot take its start-up lock");
     return false;
 }
 
@@ -140,7 +121,7 @@ bool CSingleInstance::CheckSingleInstance(bool takeOwnership)
                 server_ = std::make_unique<CLocalServer>([this](const QByteArray& r) { return HandleRequest(r); });
                 const QString name = DecorateObjectName(QString::fromLatin1(kHandOverName), scope_);
                 if (const int error = server_->Listen(name); error != 0)
-                    ReportRendezvous(LocalSocketPath(name), RendezvousKind::Socket, error,
+                    ReportPathProblem(LocalSocketPath(name), RendezvousKind::Socket, error,
                         "later starts cannot hand their documents to this one");
             } else {
                 otherExists = held == kWaitTimeout;
@@ -182,7 +163,7 @@ int CSingleInstance::HandOverCommandLine(const QByteArray& block, int timeoutMs)
         if ((error != ENOENT && error != ECONNREFUSED) || Clock::now() + std::chrono::milliseconds(50) >= deadline) {
             const QString path = LocalSocketPath(name);
             if (!DescribePathProblem(path, RendezvousKind::Socket).isEmpty())
-                ReportRendezvous(
+                ReportPathProblem(
                     path, RendezvousKind::Socket, error, "the running instance cannot be handed the documents");
             return error == ECONNREFUSED ? ENOENT : error;
         }

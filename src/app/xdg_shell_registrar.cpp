@@ -3,6 +3,7 @@
 #include "app/mime_apps_list.h"
 #include "app/termination_signals.h"
 #include "core_ui/window_icon.h"
+#include "platform/system/regular_file.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,6 +25,8 @@ constexpr int kToolTimeoutMs = 60000;
 constexpr int kToolPollMs = 100;
 // Beside the desktop entry, the user's own entry of the same name while ours stands in its place.
 constexpr char kKeptEntrySuffix[] = ".before-registration";
+// Far more than a desktop entry with every translation of its names holds.
+constexpr qint64 kMaxDesktopEntrySize = 1024 * 1024;
 // The database files update-mime-database writes beside the packages.
 constexpr const char* kMimeDatabaseFiles[] = {"XMLnamespaces", "aliases", "generic-icons", "globs", "globs2", "icons",
     "magic", "mime.cache", "subclasses", "treemagic", "types", "version"};
@@ -233,14 +236,20 @@ QString CXdgShellRegistrar::KeptDesktopEntryPath() const
     return DesktopEntryPath() + QLatin1String(kKeptEntrySuffix);
 }
 
+QList<QByteArray> CXdgShellRegistrar::DesktopEntryLines() const
+{
+    const auto read = ReadRegularFile(DesktopEntryPath(), kMaxDesktopEntrySize);
+    if (!std::holds_alternative<QByteArray>(read))
+        return {};
+    return std::get<QByteArray>(read).split('\n');
+}
+
 bool CXdgShellRegistrar::IsOurDesktopEntry() const
 {
-    const QFileInfo info(DesktopEntryPath());
-    QFile entry(DesktopEntryPath());
-    if (info.isSymLink() || !info.isFile() || !entry.open(QIODevice::ReadOnly))
+    if (QFileInfo(DesktopEntryPath()).isSymLink())
         return false;
     const QByteArray key = QByteArray(kCreatedKey) + '=';
-    for (const QByteArray& line : entry.readAll().split('\n'))
+    for (const QByteArray& line : DesktopEntryLines())
         if (line.startsWith(key))
             return true;
     return false;
@@ -308,14 +317,11 @@ QString CXdgShellRegistrar::ItemPath(const QString& item) const
 
 QStringList CXdgShellRegistrar::RecordedCreations() const
 {
-    QFile entry(DesktopEntryPath());
-    if (!entry.open(QIODevice::ReadOnly))
-        return {};
     const QByteArray key = QByteArray(kCreatedKey) + '=';
     const QStringList known = CreatableItems()
         << GroupItem(CMimeAppsList::kDefaultApplications) << GroupItem(CMimeAppsList::kAddedAssociations);
     QStringList recorded;
-    for (const QByteArray& line : entry.readAll().split('\n')) {
+    for (const QByteArray& line : DesktopEntryLines()) {
         if (!line.startsWith(key))
             continue;
         // Only the names a registration can make count: the entry is a file anybody of the user's may edit.
@@ -416,23 +422,40 @@ void CXdgShellRegistrar::WriteAssociations(const std::vector<int>& defaultKinds,
 {
     const QString desktopId = QLatin1String(kDesktopId);
     CMimeAppsList list;
-    bool ok = list.Load(MimeAppsPath());
+    QString problem;
+    bool ok = list.Load(MimeAppsPath(), &problem);
+    if (!ok) {
+        ReportUnusableList(problem, result);
+        return;
+    }
     QStringList defaults;
-    if (ok) {
-        for (const ShellDocType& type : types_) {
-            list.PrependEntry(QLatin1String(CMimeAppsList::kAddedAssociations), type.mimeType, desktopId);
-            if (std::find(defaultKinds.begin(), defaultKinds.end(), type.kind) == defaultKinds.end())
-                continue;
-            // Ahead of the handlers named before, which take over again when this program goes.
-            list.PrependEntry(QLatin1String(CMimeAppsList::kDefaultApplications), type.mimeType, desktopId);
-            defaults << type.typeWord;
-        }
-        ok = QDir().mkpath(location_.configHome) && list.Save(MimeAppsPath());
+    for (const ShellDocType& type : types_) {
+        list.PrependEntry(QLatin1String(CMimeAppsList::kAddedAssociations), type.mimeType, desktopId);
+        if (std::find(defaultKinds.begin(), defaultKinds.end(), type.kind) == defaultKinds.end())
+            continue;
+        // Ahead of the handlers named before, which take over again when this program goes.
+        list.PrependEntry(QLatin1String(CMimeAppsList::kDefaultApplications), type.mimeType, desktopId);
+        defaults << type.typeWord;
+    }
+    if (!QDir().mkpath(location_.configHome))
+        problem = QStringLiteral("its folder cannot be made");
+    else
+        list.Save(MimeAppsPath(), &problem);
+    if (!problem.isEmpty()) {
+        ReportUnusableList(problem, result);
+        return;
     }
     QString what = QStringLiteral("associations in ") + MimeAppsPath();
     if (!defaults.isEmpty())
         what += QStringLiteral(" (default for ") + defaults.join(QStringLiteral(", ")) + u')';
-    (ok ? result.done : result.failed) << what;
+    result.done << what;
+}
+
+void CXdgShellRegistrar::ReportUnusableList(const QString& problem, ShellRegistrationResult& result) const
+{
+    const QString failure = QStringLiteral("associations in %1 (%2)").arg(MimeAppsPath(), problem);
+    if (!result.failed.contains(failure))
+        result.failed << failure;
 }
 
 void CXdgShellRegistrar::RemoveAssociations(const QStringList& created, ShellRegistrationResult& result) const
@@ -440,8 +463,9 @@ void CXdgShellRegistrar::RemoveAssociations(const QStringList& created, ShellReg
     CMimeAppsList list;
     if (!QFileInfo::exists(MimeAppsPath()))
         return;
-    if (!list.Load(MimeAppsPath())) {
-        result.failed << QStringLiteral("associations in ") + MimeAppsPath();
+    QString problem;
+    if (!list.Load(MimeAppsPath(), &problem)) {
+        ReportUnusableList(problem, result);
         return;
     }
     bool changed = list.RemoveEntry(QLatin1String(kDesktopId));
@@ -451,10 +475,14 @@ void CXdgShellRegistrar::RemoveAssociations(const QStringList& created, ShellReg
             changed = true;
     const QString what = QStringLiteral("associations in ") + MimeAppsPath();
     // A list that the registration made and that now names nothing goes with it.
-    if (created.contains(QLatin1String(kMimeAppsItem)) && !list.HasEntries())
+    if (created.contains(QLatin1String(kMimeAppsItem)) && !list.HasEntries()) {
         (QFile::remove(MimeAppsPath()) ? result.done : result.failed) << what;
-    else if (changed)
-        (list.Save(MimeAppsPath()) ? result.done : result.failed) << what;
+    } else if (changed) {
+        if (list.Save(MimeAppsPath(), &problem))
+            result.done << what;
+        else
+            ReportUnusableList(problem, result);
+    }
 }
 
 void CXdgShellRegistrar::RemoveFile(const QString& path, const QString& what, ShellRegistrationResult& result) const
@@ -533,10 +561,7 @@ bool CXdgShellRegistrar::IsTypeRegistered(int kind, bool* isDefault) const
     }
     if (list.Entries(QLatin1String(CMimeAppsList::kAddedAssociations), type->mimeType).contains(desktopId))
         return true;
-    QFile entry(DesktopEntryPath());
-    if (!entry.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : entry.readAll().split('\n'))
+    for (const QByteArray& line : DesktopEntryLines())
         if (line.startsWith("MimeType=") && QString::fromUtf8(line.mid(9)).split(u';').contains(type->mimeType))
             return true;
     return false;

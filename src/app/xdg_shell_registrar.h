@@ -50,8 +50,14 @@ private:
     void WriteIcons(ShellRegistrationResult& result) const;
     void WriteAssociations(const std::vector<int>& defaultKinds, ShellRegistrationResult& result) const;
     void RemoveAssociations(const QStringList& created, ShellRegistrationResult& result) const;
+    // Names the list of associations that could not be read or written, with why: once, however many steps
+    // needed it.
+    void ReportUnusableList(const QString& problem, ShellRegistrationResult& result) const;
     // Where the user's own desktop entry of our name waits while ours stands in its place.
     QString KeptDesktopEntryPath() const;
+    // The lines of the desktop entry at our path; none when it is missing, no regular file or larger than any
+    // desktop entry (a pipe there would wait for a writer for good, a device never end).
+    QList<QByteArray> DesktopEntryLines() const;
     // Whether the desktop entry there is the one a registration wrote (it records what the registration made).
     bool IsOurDesktopEntry() const;
     // Moves a desktop entry of the user's own aside before ours is written; false when it cannot be kept.

@@ -36,8 +36,11 @@ void CQNMutexBase::ReleaseAllHoldsOfCaller()
 CQNMutex::CQNMutex(const QString& name)
 {
     auto mutex = std::make_unique<NamedMutex>(name);
-    if (!mutex->IsValid())
+    if (!mutex->IsValid()) {
+        // The alert cannot say which file is in the way (another kind of file, another user's): this does.
+        NamedMutex::ReportUnusable(name, "Lumenic cannot take its lock");
         throw CQNXCantCreateMutex(kExceptionFatal, mutex->Error(), 439);
+    }
     mutex_ = std::move(mutex);
     valid_ = true; // created unowned: nobody holds it through this object
 }

@@ -129,16 +129,16 @@ bool IsProtectedFolder(const QString& absolute)
 
 } // namespace
 
-void EnumFilesRecursive(const QString& path, std::list<QString>& files, size_t limit, size_t* found)
+void EnumFilesRecursive(const QString& path, std::list<QString>& files, size_t limit, size_t* found, bool (*stop)())
 {
-    if (files.size() >= limit && !found)
+    if ((files.size() >= limit && !found) || (stop && stop()))
         return;
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
         // One entry at a time, so that a folder of a million entries is not read whole for the few taken.
         QDirIterator entries(path, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         while ((found || files.size() < limit) && entries.hasNext())
-            EnumFilesRecursive(entries.next(), files, limit, found);
+            EnumFilesRecursive(entries.next(), files, limit, found, stop);
         return;
     }
     if (found)

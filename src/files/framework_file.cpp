@@ -15,72 +15,12 @@ bool CNotSupportedException::GetErrorMessage(QString& message) const
     return true;
 }
 
-namespace {
-
-// The folder's own entry must reach the disk too, or after a power cut the folder may still name the old file
-// (or none). 0, or the error; a file system that cannot sync a folder (EINVAL) has nothing to sync.
-int SyncFolderOf(const QByteArray& name)
-{
-    const int slash = name.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".")
-        : slash == 0                    ? QByteArrayLiteral("/")
-                                        : name.left(slash);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int reason = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    ::close(fd);
-    return reason;
-}
-
-} // namespace
-
 CFile::CFile() = default;
 
 CFile::~CFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
-    DiscardReplacement();
-}
-
-// The new file is made in the target's folder, so that the rename that puts it in place never crosses file
-// systems; it takes the mode of the file it replaces.
-bool CFile::OpenReplacement(const QByteArray& name, int flags, int& fd, int& reason)
-{
-    struct stat old { };
-    const bool exists = ::stat(name.constData(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        reason = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    const int slash = name.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray() : name.left(slash + 1);
-    const QByteArray base = name.mid(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate
-            = folder + '.' + base + '.' + QByteArray::number(uint32_t(::getpid()) * 131u + uint32_t(attempt)) + ".tmp";
-        fd = ::open(candidate.constData(), (flags & ~O_TRUNC) | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0) {
-            if (exists)
-                ::fchmod(fd, old.st_mode & 07777);
-            replacement_ = candidate;
-            return true;
-        }
-        if (errno != EEXIST) {
-            reason = errno;
-            return false;
-        }
-    }
-    reason = EEXIST;
-    return false;
-}
-
-void CFile::DiscardReplacement()
-{
-    if (!replacement_.isEmpty())
-        ::unlink(replacement_.constData());
-    replacement_.clear();
 }
 
 bool CFile::Open(const QString& path, uint32_t flags, CFileException* error)
@@ -115,7 +55,8 @@ bool CFile::Open(const QString& path, uint32_t flags, CFileException* error)
     int fd = -1;
     if ((oflags & O_TRUNC) && (oflags & (O_WRONLY | O_RDWR))) {
         int reason = 0;
-        if (!OpenReplacement(name, oflags, fd, reason))
+        fd = replacement_.Open(name, oflags, reason);
+        if (fd < 0)
             return fail(reason);
     } else {
         // Non-blocking so that a FIFO in place of a document cannot hang the open; only regular files are taken.
@@ -135,7 +76,7 @@ bool CFile::Open(const QString& path, uint32_t flags, CFileException* error)
         reason = errno;
     if (reason != 0) {
         ::close(fd);
-        DiscardReplacement();
+        replacement_.Discard();
         return fail(reason);
     }
     fd_ = fd;
@@ -243,7 +184,7 @@ void CFile::Abort()
         ::close(fd_);
     fd_ = -1;
     path_.clear();
-    DiscardReplacement();
+    replacement_.Discard();
 }
 
 void CFile::Flush()
@@ -254,25 +195,13 @@ void CFile::Close()
 {
     if (fd_ < 0)
         return;
-    // A replacement must be on disk before it takes the old file's name.
-    int reason = 0;
-    if (!replacement_.isEmpty() && ::fsync(fd_) != 0)
-        reason = errno;
-    if (::close(fd_) != 0 && errno != EINTR && reason == 0)
-        reason = errno;
-    fd_ = -1;
+    const int fd = std::exchange(fd_, -1);
     const QString path = std::exchange(path_, QString());
-    if (!replacement_.isEmpty()) {
-        const QByteArray name = QFile::encodeName(path);
-        if (reason == 0 && ::rename(replacement_.constData(), name.constData()) != 0)
-            reason = errno;
-        if (reason == 0) {
-            replacement_.clear();
-            reason = SyncFolderOf(name);
-        } else {
-            DiscardReplacement();
-        }
-    }
+    int reason = 0;
+    if (replacement_.IsOpen())
+        reason = replacement_.Complete(fd);
+    else if (::close(fd) != 0 && errno != EINTR)
+        reason = errno;
     if (reason != 0)
         throw new CFileException(path, reason);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/file_replacement.h"
 #include "platform/system/framework_exception.h"
 
 #include <QString>
@@ -74,11 +75,8 @@ protected:
     int Handle() const { return fd_; }
 
 private:
-    bool OpenReplacement(const QByteArray& name, int flags, int& fd, int& reason);
-    void DiscardReplacement();
-
     int fd_ = -1;
     QString path_;
     // While a created file is written: the new file that takes the path's place on Close.
-    QByteArray replacement_;
+    CFileReplacement replacement_;
 };

@@ -7,6 +7,15 @@
 QN_DECLARE_EXCEPTION(CQNXVideo, CQNXProduct, 23628);
 QN_DECLARE_EXCEPTION(CQNXVideoAVIBadBitmap, CQNXVideo, 23629);
 QN_DECLARE_EXCEPTION(CQNXVideoAVIErr, CQNXVideo, 23630);
+// The AVI errors have no text of their own: a movie file that could not be written says in the body what failed.
+class CQNXVideoAVIFileErr : public CQNXVideoAVIErr {
+public:
+    CQNXVideoAVIFileErr(int line, const QString& failure)
+        : CQNXVideoAVIErr(kExceptionMessage, -1, line)
+    {
+        SetPart(kBody, failure);
+    }
+};
 QN_DECLARE_EXCEPTION(CQNXVideoEnterMovie, CQNXVideo, 23631);
 QN_DECLARE_EXCEPTION(CQNXVideoGDIError, CQNXVideo, 23632);
 QN_DECLARE_EXCEPTION(CQNXVideoInitCompressor, CQNXVideo, 23633);

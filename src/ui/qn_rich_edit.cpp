@@ -213,8 +213,11 @@ bool CQNRichEdit::OpenLink(const QString& link)
     const QString text = link.trimmed();
     if (text.isEmpty())
         return false;
+    // A bare host ("www.example.com") is taken as a web address; text that names its scheme and is no valid URL
+    // (a port beyond 65535, say) is refused, never read again as a host called "http".
     CUrl url;
-    if (!url.CrackUrl(text) && !url.CrackUrl(QStringLiteral("http://") + text))
+    const bool namesScheme = text.contains(QLatin1String("://"));
+    if (!url.CrackUrl(text) && (namesScheme || !url.CrackUrl(QStringLiteral("http://") + text)))
         return false;
     switch (url.scheme) {
     case CUrl::Scheme::Http:

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,6 +25,20 @@ constexpr int kMacCodePage = 10000;
 constexpr int kMaxDepth = 1000;
 // Qt measures block margins in pixels at 96 per inch; RTF in twips (1440 per inch).
 constexpr double kTwipsPerPixel = 15.0;
+// No indent or paragraph spacing can be wider or taller than a page: 22 inches, the long side of the largest
+// paper a notes page is printed on. Beyond that a measure only makes the text layout work for minutes.
+constexpr int kMaxPageTwips = 22 * 1440;
+
+// An indent, which may reach left of the margin as far as right of it.
+int IndentTwips(int twips)
+{
+    return std::clamp(twips, -kMaxPageTwips, kMaxPageTwips);
+}
+
+int SpacingTwips(int twips)
+{
+    return std::clamp(twips, 0, kMaxPageTwips);
+}
 
 int HexDigit(QChar c)
 {
@@ -573,15 +588,15 @@ void Reader::ControlWord(const QString& word, bool hasParam, int param)
     } else if (word == QLatin1String("qj")) {
         s.alignment = 3;
     } else if (word == QLatin1String("li")) {
-        s.leftIndent = param;
+        s.leftIndent = IndentTwips(param);
     } else if (word == QLatin1String("ri")) {
-        s.rightIndent = param;
+        s.rightIndent = IndentTwips(param);
     } else if (word == QLatin1String("fi")) {
-        s.firstIndent = param;
+        s.firstIndent = IndentTwips(param);
     } else if (word == QLatin1String("sb")) {
-        s.spaceBefore = param;
+        s.spaceBefore = SpacingTwips(param);
     } else if (word == QLatin1String("sa")) {
-        s.spaceAfter = param;
+        s.spaceAfter = SpacingTwips(param);
     }
     // Special characters.
     else if (word == QLatin1String("par") || word == QLatin1String("sect") || word == QLatin1String("page")

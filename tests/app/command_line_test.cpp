@@ -1,5 +1,6 @@
 #include "app/command_line_info.h"
 #include "app/doc_types.h"
+#include "app/termination_signals.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <set>
 
@@ -202,9 +204,9 @@ TEST(CommandLine, MoreThanTwentyFilesAskFirst)
     EXPECT_FALSE(many.NextFile());
 }
 
-// A folder (the whole disk, say) is listed only as far as the question about many files, and counted whole: the
-// question says how many files the user would open.
-TEST(CommandLine, AFolderIsListedOnlyAsFarAsTheQuestionAboutManyFilesAndCountedWhole)
+// A folder (the whole disk, say) is listed and counted only as far as the question about many files, which then
+// comes at once instead of after a walk of the whole disk.
+TEST(CommandLine, AFolderIsListedAndCountedOnlyAsFarAsTheQuestionAboutManyFiles)
 {
     QTemporaryDir dir;
     for (int folder = 0; folder < 5; ++folder) {
@@ -221,7 +223,7 @@ TEST(CommandLine, AFolderIsListedOnlyAsFarAsTheQuestionAboutManyFilesAndCountedW
     EXPECT_EQ(info.Files().back(), QStringLiteral("/last.qndf"));
     int asked = 0;
     info.BeginFiles(true, [&](int count) { return asked = count, false; });
-    EXPECT_EQ(asked, 152);
+    EXPECT_EQ(asked, 23);
     EXPECT_FALSE(info.NextFile());
 
     // Going on past the question opens every file of the folder, the paths around it in their places; a hand-over
@@ -238,6 +240,14 @@ TEST(CommandLine, AFolderIsListedOnlyAsFarAsTheQuestionAboutManyFilesAndCountedW
     ASSERT_TRUE(handed.Unpack(*info.Pack()));
     EXPECT_EQ(info.Paths().size(), 3u);
     EXPECT_EQ(handed.Files(), opened);
+
+    // A signal to end the program ends the walk: nothing of the folder is listed.
+    {
+        const CTerminationSignals termination;
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        const CQNCommandLineInfo ended = Parse({"/first.qndf", dir.filePath(QStringLiteral("set")), "/last.qndf"});
+        EXPECT_EQ(ended.Files().size(), 3u);
+    }
 }
 
 // A hand-over carries the files a folder holds, not the folder, walked before the question about many files.

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
@@ -579,6 +580,14 @@ TEST(HelpViewer, TheViewerIsAPaletteThatSharesItsStateAndTakesOverAnotherViewers
     other.url = QUrl::fromLocalFile(help.folder + QStringLiteral("/pages/Credits.html")).toString();
     viewer->Model().ApplySyncRecord(other.Encode());
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
+    EXPECT_EQ(viewer->geometry(), other.rect);
+    // A record with extreme edges makes no window larger than the screens' work area, and puts it on a screen.
+    HelpSyncRecord extreme = other;
+    extreme.rect = QRect(QPoint(-(1 << 24), -(1 << 24)), QPoint((1 << 24) - 1, (1 << 24) - 1));
+    viewer->Model().ApplySyncRecord(extreme.Encode());
+    const QRect workArea = viewer->screen()->availableVirtualGeometry();
+    EXPECT_TRUE(workArea.contains(viewer->frameGeometry()));
+    viewer->Model().ApplySyncRecord(other.Encode());
     EXPECT_EQ(viewer->geometry(), other.rect);
     // A record of another palette kind changes nothing.
     QByteArray foreign = other.Encode();

@@ -5,6 +5,8 @@
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/named_mutex.h"
 
+#include "core/core_exceptions.h"
+#include "core/mutex.h"
 #include "core/stderr_capture.h"
 #include "support/wait_for.h"
 
@@ -410,10 +412,19 @@ TEST(LocalSocket, WhatIsWrongAtARendezvousPointIsNamedAndLeftAlone)
     const QString lock
         = folder + u'/' + NamedMutex::LockFileName(DecorateObjectName(QString::fromLatin1(kQueryMutexName), 3));
     ASSERT_TRUE(QDir().mkdir(lock));
-    CSingleInstance instance(3, nullptr);
+    {
+        CSingleInstance instance(3, nullptr);
+        StderrCapture capture;
+        EXPECT_FALSE(instance.CreateQueryMutex());
+        EXPECT_TRUE(capture.Take().contains(lock + QStringLiteral(" is a folder, not a file")));
+    }
+    // A lock taken once the program runs (the preferences') is named the same way: documents cannot open without it.
+    const QString name = QStringLiteral("Lumenic-Squatted-Lock");
+    const QString later = folder + u'/' + NamedMutex::LockFileName(name);
+    ASSERT_TRUE(QDir().mkdir(later));
     StderrCapture capture;
-    EXPECT_FALSE(instance.CreateQueryMutex());
-    EXPECT_TRUE(capture.Take().contains(lock + QStringLiteral(" is a folder, not a file")));
+    EXPECT_THROW(CQNMutex{name}, CQNXCantCreateMutex);
+    EXPECT_TRUE(capture.Take().contains(later + QStringLiteral(" is a folder, not a file")));
 }
 
 // ---- Two real instances.

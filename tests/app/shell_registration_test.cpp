@@ -100,7 +100,9 @@ TEST_F(ShellRegistrationTest, OnlyARegularListOfBoundedSizeIsRead)
         EXPECT_FALSE(list.Load(registrar.MimeAppsPath()));
         const ShellRegistrationResult result = registrar.RegisterFileTypes({1});
         EXPECT_FALSE(result.Succeeded());
-        EXPECT_TRUE(result.failed.join(u'\n').contains(registrar.MimeAppsPath()));
+        // Named once, with why, though both the clean-up and the writing of the associations needed it.
+        EXPECT_EQ(result.failed.filter(registrar.MimeAppsPath()),
+            QStringList{QStringLiteral("associations in %1 (not a regular file)").arg(registrar.MimeAppsPath())});
     }
     ASSERT_TRUE(QFile::remove(registrar.MimeAppsPath()));
 
@@ -112,8 +114,30 @@ TEST_F(ShellRegistrationTest, OnlyARegularListOfBoundedSizeIsRead)
     big.close();
     CMimeAppsList list;
     EXPECT_FALSE(list.Load(registrar.MimeAppsPath()));
-    EXPECT_FALSE(registrar.RegisterFileTypes({1}).Succeeded());
+    const ShellRegistrationResult result = registrar.RegisterFileTypes({1});
+    EXPECT_EQ(result.failed.filter(registrar.MimeAppsPath()),
+        QStringList{QStringLiteral("associations in %1 (the file is too large)").arg(registrar.MimeAppsPath())});
     EXPECT_GT(QFileInfo(registrar.MimeAppsPath()).size(), CMimeAppsList::kMaxFileSize);
+}
+
+// The desktop entry is read as the list is: neither a pipe (whose open would wait for a writer for good) nor an
+// entry beyond any desktop's (a link to a device that never ends) is read, and neither makes a type registered.
+TEST_F(ShellRegistrationTest, OnlyARegularDesktopEntryOfBoundedSizeIsRead)
+{
+    const QByteArray claim = "[Desktop Entry]\nMimeType=" + kCrystalType.toUtf8() + ";\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(registrar.DesktopEntryPath()).path()));
+    {
+        const FifoWithWriter pipe(registrar.DesktopEntryPath(), claim);
+        ASSERT_TRUE(pipe.Made());
+        EXPECT_FALSE(registrar.IsTypeRegistered(1, nullptr));
+    }
+    ASSERT_TRUE(QFile::remove(registrar.DesktopEntryPath()));
+
+    WriteText(registrar.DesktopEntryPath(), claim + QByteArray(2 * 1024 * 1024, '#'));
+    EXPECT_FALSE(registrar.IsTypeRegistered(1, nullptr));
+    // The same claim in an entry of a desktop's size is read.
+    WriteText(registrar.DesktopEntryPath(), claim);
+    EXPECT_TRUE(registrar.IsTypeRegistered(1, nullptr));
 }
 
 TEST_F(ShellRegistrationTest, RegisteringTwiceLeavesOneSetOfEntries)

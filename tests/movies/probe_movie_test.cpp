@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -21,9 +23,12 @@ struct ProbeRun {
     QString output;
 };
 
-ProbeRun RunProbe(const QStringList& args)
+// `inChild`, when given, runs in the probe's process before it starts.
+ProbeRun RunProbe(const QStringList& args, const std::function<void()>& inChild = {})
 {
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(LUMENIC_PROBE), args);
     ProbeRun run;
     if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
@@ -119,6 +124,57 @@ TEST_F(ProbeMovie, ObjectMovieHoldsTheGridAndTheVrTracks)
     EXPECT_EQ(ProbeField(path, QStringLiteral("codec_name")), QStringLiteral("qtrle"));
 }
 
+// A recording that fails part way (here a file-size limit, as a full disc would) leaves the file that was at the
+// path byte for byte and nothing beside it, and the failure says what failed.
+TEST_F(ProbeMovie, AFailedRecordingLeavesTheOldFileByteForByte)
+{
+    const QStringList kinds[] = {
+        {"--type", "avi", "--codec", "dib", "--frames", "4"},
+        {"--type", "mov", "--frames", "4"},
+        {"--type", "qtvr", "--rows", "2", "--cols", "2"},
+    };
+    const QByteArray before = QByteArrayLiteral("a user's own file, not a movie\n");
+    const auto smallFileLimit = [] {
+        // Past the limit a write fails with EFBIG rather than ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+    for (const QStringList& kind : kinds) {
+        SCOPED_TRACE(kind.join(' ').toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.mov"));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+        old.close();
+        const ProbeRun run = RunProbe(
+            QStringList{"movie", kDocument} + kind + QStringList{"--size", "160x120", "-o", path}, smallFileLimit);
+        EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"kept.mov"});
+        if (kind[1] == QStringLiteral("avi")) {
+            EXPECT_TRUE(
+                run.output.contains(QStringLiteral("cannot write ") + path + QStringLiteral(": File too large")))
+                << run.output.toStdString();
+        }
+    }
+}
+
+// A path that holds anything but a regular file is never written or removed: here a named pipe, which the old
+// writers would have waited on for a reader.
+TEST_F(ProbeMovie, APathThatIsNoRegularFileIsRefusedAndKept)
+{
+    const QString pipe = Out(QStringLiteral("pipe.avi"));
+    FifoWithWriter fifo(pipe, QByteArrayLiteral("not a movie"));
+    ASSERT_TRUE(fifo.Made());
+    const ProbeRun run
+        = RunProbe({"movie", kDocument, "--type", "avi", "--frames", "2", "--size", "80x60", "-o", pipe});
+    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("cannot write ") + pipe + QStringLiteral(": not a regular file")))
+        << run.output.toStdString();
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+}
+
 TEST_F(ProbeMovie, RefusesOptionsThatDoNotFitTheType)
 {
     const QStringList refused[] = {
@@ -172,18 +228,27 @@ TEST(ProbeBounds, SizesCountsAndRectanglesAreBoundedAndAFailedWriteIsReported)
     EXPECT_EQ(RunProbe({"picture", "stats", out, "nan", "0", "1", "1"}).exitCode, 2);
 }
 
-// A picture that is a named pipe is refused as no regular file, never opened: without a writer the probe would
-// wait for one for good. (Picture files still read: the bounds test above.)
-TEST(ProbeBounds, APictureThatIsAPipeIsRefused)
+// A picture or a document that is a named pipe is refused as no regular file, never opened: without a writer the
+// probe would wait for one for good. (Pictures and documents still read: the bounds test above, and the dump of
+// a written document in the probe's own tests.)
+TEST(ProbeBounds, APictureOrDocumentThatIsAPipeIsRefused)
 {
-    QTemporaryDir dir;
-    const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
-    FifoWithWriter fifo(pipe, QByteArrayLiteral("not a picture"));
-    ASSERT_TRUE(fifo.Made());
-    const ProbeRun run = RunProbe({"picture", "stats", pipe});
-    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("cannot read ") + pipe + QStringLiteral(": not a regular file")))
-        << run.output.toStdString();
+    const struct {
+        QStringList command;
+        QString refusal;
+    } cases[] = {
+        {{"picture", "stats"}, QStringLiteral("cannot read %1: not a regular file")},
+        {{"dump"}, QStringLiteral("cannot open %1: not a regular file")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("pipe"));
+        FifoWithWriter fifo(pipe, QByteArrayLiteral("neither a picture nor a document"));
+        ASSERT_TRUE(fifo.Made());
+        const ProbeRun run = RunProbe(c.command + QStringList{pipe});
+        EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(c.refusal.arg(pipe))) << run.output.toStdString();
+    }
 }
 
 // A probe ended by a signal while it works takes its temporary folder with it.

@@ -226,6 +226,8 @@ TEST_F(RichEditTest, OnlyWebAndMailLinksAreOpened)
         {"mailto:a@b.c?attach=/home/user/.ssh/id_rsa", "xdg-open mailto:a@b.c"},
         {"MAILTO:a@b.c?subject=s&ATTACHMENT=/home/user/.ssh/id_rsa", "xdg-open mailto:a@b.c?subject=s"},
         {"http://[::1]/", "xdg-open http://[::1]/"},
+        {"http://host:99999/", nullptr}, // an invalid web address is not read again as a host called "http"
+        {"https://host:0x50/", nullptr},
         {"javascript:alert(1)", nullptr},
         {"file:///etc/passwd", nullptr},
         {"ftp://example.org/f", nullptr},

@@ -120,6 +120,29 @@ TEST(RtfCodecTest, ParagraphPropertiesAreThoseAtTheMark)
     EXPECT_EQ(document.toPlainText(), QStringLiteral("one\ntwo\n"));
 }
 
+// Indents and paragraph spacing are bounded by a page (22 inches: 2112 pixels); larger ones kept the text layout
+// busy for minutes at open.
+TEST(RtfCodecTest, MeasuresBeyondAPageAreBoundedToThePage)
+{
+    QTextDocument document;
+    ASSERT_TRUE(RtfCodec::Read(QStringLiteral("{\\rtf1\\pard\\sa100000000\\sb999999999\\li-999999999\\ri999999999"
+                                              "\\fi-100000000 one\\par two\\par\\pard\\sb-300\\li-720 three\\par}"),
+        document));
+    const QTextBlockFormat wide = document.begin().blockFormat();
+    ASSERT_DOUBLE_EQ(wide.bottomMargin(), 2112.0);
+    ASSERT_DOUBLE_EQ(wide.topMargin(), 2112.0);
+    EXPECT_DOUBLE_EQ(wide.leftMargin(), -2112.0);
+    EXPECT_DOUBLE_EQ(wide.rightMargin(), 2112.0);
+    EXPECT_DOUBLE_EQ(wide.textIndent(), -2112.0);
+    const QTextBlockFormat inside = document.findBlockByNumber(2).blockFormat();
+    ASSERT_EQ(document.findBlockByNumber(2).text(), QStringLiteral("three"));
+    EXPECT_DOUBLE_EQ(inside.topMargin(), 0.0); // spacing is never negative
+    EXPECT_DOUBLE_EQ(inside.leftMargin(), -48.0); // an indent inside a page stays as it is
+    // The whole document lays out at once, no taller than its pages.
+    document.setTextWidth(400);
+    EXPECT_LT(document.size().height(), 4 * 2112.0 + 200.0);
+}
+
 TEST(RtfCodecTest, EscapesAndUnicodeFallbacks)
 {
     struct Case {

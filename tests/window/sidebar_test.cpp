@@ -40,7 +40,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <QWindow>
 
@@ -545,6 +547,23 @@ TEST(CopyFaceName, KeepsThirtyOneCharactersAndSaysWhenItCut)
     EXPECT_EQ(copied, fits);
     EXPECT_TRUE(CopyFaceName(copied, QString()));
     EXPECT_TRUE(copied.isEmpty());
+}
+
+// Paragraph spacing far beyond a page (a crafted document) is held to a page: the notes show at once instead of
+// keeping the text layout busy for minutes.
+TEST_F(NotesTest, SpacingBeyondAPageIsHeldToAPage)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CNotesPane* notes = frame->GetNotesPane();
+    ASSERT_TRUE(notes && notes->Editor());
+    StructureRec* s = frame->GetStructure();
+    s->notesRtf = QStringLiteral("{\\rtf1\\ansi\\sa999999999\\sb999999999 one\\par two\\par}");
+    notes->OnViewUpdate();
+    const QTextDocument* document = notes->Editor()->document();
+    ASSERT_LE(document->begin().blockFormat().bottomMargin(), 22 * 96.0);
+    EXPECT_EQ(notes->Editor()->GetPlainText().trimmed(), QStringLiteral("one\ntwo"));
+    EXPECT_LT(document->size().height(), 6 * 22 * 96.0);
 }
 
 TEST_F(NotesTest, TypingStoresBothFormsAndMarksTheDocumentModified)

@@ -2,6 +2,7 @@
 // so that documents open into the frames the program makes.
 #include "app/win_qn_app.h"
 #include "core/drawing_resolution.h"
+#include "core/sound_utils.h"
 #include "core_ui/widget_services.h"
 #include "render/gdiplus_startup.h"
 #include "window/structure_window_host.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -16,6 +18,9 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     CWinQNApp app(argc, argv);
     InstallWidgetServices();
+    // The tests play no sound (the zapper's, say): the desktop's sound server is no part of what they check, and
+    // its client library runs a thread of its own, not built with the thread sanitizer, which reports races there.
+    SetSoundSink(std::make_unique<CNullSoundSink>());
     InstallStructureWindows();
     StartGdiPlus();
     gScreenRes = gPlotRes = 96;

@@ -4,8 +4,8 @@
 #include "core/exception.h"
 #include "files/crystal_file_base.h"
 
-#include <QFile>
-
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -33,26 +33,29 @@ int RunDump(const QStringList& args)
         ProbePrint(QStringLiteral("usage: lumenic-probe dump FILE"));
         return 2;
     }
-    QFile raw(args[0]);
-    if (!raw.open(QIODevice::ReadOnly)) {
-        ProbePrint(QStringLiteral("cannot open ") + args[0]);
+    // Opened as a document is, so that a pipe or a device in its place is refused instead of waited on.
+    DumpedDocument file;
+    CFileException openError(args[0], 0);
+    if (!file.Open(args[0], CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &openError)) {
+        // Anything but a regular file is refused as an invalid argument.
+        const QString reason = openError.SystemError() == EINVAL
+            ? QStringLiteral("not a regular file")
+            : QString::fromLocal8Bit(std::strerror(openError.SystemError()));
+        ProbePrint(QStringLiteral("cannot open %1: %2").arg(args[0], reason));
         return 1;
     }
-    const QByteArray header = raw.read(32);
-    raw.close();
+    QByteArray header(32, '\0');
+    header.resize(file.Read(header.data(), uint32_t(header.size())));
     if (header.size() < 32) {
         ProbePrint(QStringLiteral("too short for a header: %1 bytes").arg(header.size()));
         return 1;
     }
+    file.Seek(0, CFile::begin);
     ProbePrint(QStringLiteral("magic \"%1\"").arg(Printable(header.mid(0, 4))));
     ProbePrint(QStringLiteral("creator \"%1\"").arg(Printable(header.mid(4, 12))));
     ProbePrint(QStringLiteral("platform '%1'").arg(Printable(header.mid(16, 1))));
     ProbePrint(QStringLiteral("level %1").arg(uint8_t(header.at(17))));
     ProbePrint(QStringLiteral("version \"%1\"").arg(Printable(header.mid(18, 10))));
-
-    DumpedDocument file;
-    if (!file.Open(args[0], CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
-        return 1;
     try {
         uint32_t magic = 0;
         QString version;

@@ -4,6 +4,8 @@
 #include "probe/probe_command.h"
 
 #include "core/exception.h"
+#include "files/record_io.h"
+#include "model/crystal_geometry.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -132,8 +134,9 @@ bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
     if (!haveCell || symbol.isEmpty() || sites.empty())
         return Fail(QStringLiteral("--cell, --spacegroup and at least one --site are needed"));
     for (int k = 0; k < 3; ++k) {
-        if (!(cell[k] > 0))
-            return Fail(QStringLiteral("cell edges must be positive"));
+        // As short an edge as a document may give: a shorter one leaves nothing to expand, orient or draw.
+        if (!(cell[k] >= RecordIO::kMinCellEdge))
+            return Fail(QStringLiteral("cell edges must be at least %1 Angstrom").arg(double(RecordIO::kMinCellEdge)));
         if (!(cell[3 + k] > 0 && cell[3 + k] < 180))
             return Fail(QStringLiteral("cell angles lie between 0 and 180 degrees"));
     }
@@ -143,6 +146,11 @@ bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
     s.alpha = cell[3];
     s.beta = cell[4];
     s.gamma = cell[5];
+    if (!IsCellUsable(&s))
+        return Fail(QStringLiteral("the cell angles %1, %2 and %3 degrees enclose no volume")
+                        .arg(double(s.alpha))
+                        .arg(double(s.beta))
+                        .arg(double(s.gamma)));
     if (!ParseSpaceGroupSymbol(symbol, 0, s.alpha, s.beta, s.gamma, 0, s.spacegroup))
         return Fail(QStringLiteral("\"%1\" names no space group").arg(symbol));
     s.numSites = static_cast<int>(sites.size());

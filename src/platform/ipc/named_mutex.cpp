@@ -1,6 +1,7 @@
 #include "platform/ipc/named_mutex.h"
 
 #include "platform/ipc/lock_file.h"
+#include "platform/ipc/path_problem.h"
 #include "platform/ipc/runtime_folder.h"
 #include "platform/messages/thread_id.h"
 
@@ -189,6 +190,17 @@ NamedMutex::NamedMutex(const QString& name)
     state_->fd = fd;
     state_->path = path;
     states[name] = state_;
+}
+
+void NamedMutex::ReportUnusable(const QString& name, const char* consequence)
+{
+    int error = 0;
+    QString tried;
+    const QString folder = PrivateRuntimeFolder(&error, &tried);
+    if (folder.isEmpty())
+        ReportPathProblem(tried, RendezvousKind::Folder, error, "Lumenic keeps its locks and sockets there");
+    else
+        ReportPathProblem(folder + u'/' + LockFileName(name), RendezvousKind::File, EPERM, consequence);
 }
 
 NamedMutex::~NamedMutex()

@@ -45,6 +45,9 @@ public:
 
     // The lock file that stands for `name` in the runtime folder (for diagnostics and tests).
     static QString LockFileName(const QString& name);
+    // For a mutex of `name` that could not be made: says on standard error whether the runtime folder or the lock
+    // file is in the way and why, then `consequence`.
+    static void ReportUnusable(const QString& name, const char* consequence);
 
     struct State;
 

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,4 +66,12 @@ QString DescribePathProblem(const QString& path, RendezvousKind wanted)
     if (info.st_uid != ::geteuid())
         return QStringLiteral("belongs to user %1, not to user %2").arg(info.st_uid).arg(::geteuid());
     return QString();
+}
+
+void ReportPathProblem(const QString& path, RendezvousKind kind, int error, const char* consequence)
+{
+    QString problem = DescribePathProblem(path, kind);
+    if (problem.isEmpty())
+        problem = QStringLiteral("cannot be used (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    std::fprintf(stderr, "lumenic: %s %s: %s\n", qUtf8Printable(path), qUtf8Printable(problem), consequence);
 }

@@ -9,3 +9,7 @@ enum class RendezvousKind { Folder, File, Socket };
 // the path in a message ("is a folder, not a socket", "is a symbolic link", "belongs to user 1001"); empty when
 // nothing does or nothing is there.
 QString DescribePathProblem(const QString& path, RendezvousKind wanted);
+
+// Says on standard error which rendezvous point cannot serve and why (its problem above, or else the error number
+// `error`), and what follows from it: "lumenic: PATH is a folder, not a file: CONSEQUENCE".
+void ReportPathProblem(const QString& path, RendezvousKind kind, int error, const char* consequence);

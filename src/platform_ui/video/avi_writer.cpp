@@ -48,9 +48,8 @@ bool CAviWriter::Open(const QString& path, const Format& format, QString* error)
     index_.clear();
     largestFrame_ = 0;
     chunkId_ = FourCC(format.compression == 0 ? "00db" : "00dc");
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Fail(error, file_.errorString());
+    if (!file_.Open(path, error))
+        return false;
 
     const uint32_t frameBytes = uint32_t(format.width) * uint32_t(format.height) * format.bitCount / 8;
     CByteSink h;
@@ -109,8 +108,8 @@ bool CAviWriter::Open(const QString& path, const Format& format, QString* error)
     h.PutLE32(0); // 'movi' size, set by Finish
     PutRiffCode(h, "movi");
     Q_ASSERT(h.Size() == kHeaderSize);
-    if (file_.write(h.Bytes()) != h.Size()) {
-        const QString reason = file_.errorString();
+    if (!file_.Write(h.Bytes())) {
+        const QString reason = file_.Failure();
         Abandon();
         return Fail(error, reason);
     }
@@ -120,7 +119,7 @@ bool CAviWriter::Open(const QString& path, const Format& format, QString* error)
 
 bool CAviWriter::WriteFrame(const QByteArray& data, QString* error)
 {
-    if (!file_.isOpen())
+    if (!file_.IsOpen())
         return Fail(error, QStringLiteral("the movie file is not open"));
     const qint64 padded = data.size() + (data.size() & 1);
     const qint64 indexAfter = qint64(index_.size() + 1) * 16 + 8;
@@ -132,8 +131,8 @@ bool CAviWriter::WriteFrame(const QByteArray& data, QString* error)
     chunk.PutBytes(data);
     if (data.size() & 1)
         chunk.PutU8(0);
-    if (file_.write(chunk.Bytes()) != chunk.Size())
-        return Fail(error, file_.errorString());
+    if (!file_.Write(chunk.Bytes()))
+        return Fail(error, file_.Failure());
     index_.push_back({uint32_t(moviEnd_ - kMoviTypeAt), uint32_t(data.size())});
     moviEnd_ += chunk.Size();
     largestFrame_ = std::max(largestFrame_, uint32_t(data.size()));
@@ -142,7 +141,7 @@ bool CAviWriter::WriteFrame(const QByteArray& data, QString* error)
 
 bool CAviWriter::Finish(QString* error)
 {
-    if (!file_.isOpen())
+    if (!file_.IsOpen())
         return Fail(error, QStringLiteral("the movie file is not open"));
     CByteSink idx;
     idx.PutFourCC(FourCC("idx1"));
@@ -157,28 +156,23 @@ bool CAviWriter::Finish(QString* error)
     const auto patch = [this](qint64 at, uint32_t value) {
         CByteSink field;
         field.PutLE32(value);
-        return file_.seek(at) && file_.write(field.Bytes()) == 4;
+        return file_.Seek(at) && file_.Write(field.Bytes());
     };
     const uint32_t frames = uint32_t(index_.size());
-    const bool ok = file_.seek(moviEnd_) && file_.write(idx.Bytes()) == idx.Size()
-        && patch(kRiffSizeAt, uint32_t(fileSize - 8)) && patch(kAvihAt + 16, frames)
-        && patch(kAvihAt + 28, largestFrame_) && patch(kStrhAt + 32, frames) && patch(kStrhAt + 36, largestFrame_)
-        && patch(kMoviSizeAt, uint32_t(moviEnd_ - kMoviTypeAt)) && file_.flush();
+    const bool ok = file_.Seek(moviEnd_) && file_.Write(idx.Bytes()) && patch(kRiffSizeAt, uint32_t(fileSize - 8))
+        && patch(kAvihAt + 16, frames) && patch(kAvihAt + 28, largestFrame_) && patch(kStrhAt + 32, frames)
+        && patch(kStrhAt + 36, largestFrame_) && patch(kMoviSizeAt, uint32_t(moviEnd_ - kMoviTypeAt));
     if (!ok) {
-        const QString reason = file_.errorString();
+        const QString reason = file_.Failure();
         Abandon();
         return Fail(error, reason);
     }
-    file_.close();
     index_.clear();
-    return true;
+    return file_.Complete(error);
 }
 
 void CAviWriter::Abandon()
 {
-    if (!file_.isOpen())
-        return;
-    file_.close();
-    file_.remove();
+    file_.Abandon();
     index_.clear();
 }

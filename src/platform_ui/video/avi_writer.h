@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "platform_ui/video/movie_file.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -27,14 +28,14 @@ public:
     CAviWriter& operator=(const CAviWriter&) = delete;
     ~CAviWriter();
 
-    // Creates (replacing) the file; false with a reason when it cannot be written.
+    // Starts the movie beside the path (see CMovieFile); false with what failed when it cannot be written.
     bool Open(const QString& path, const Format& format, QString* error);
-    bool IsOpen() const { return file_.isOpen(); }
+    bool IsOpen() const { return file_.IsOpen(); }
     // Appends one frame; every frame is a key frame for the codecs we write.
     bool WriteFrame(const QByteArray& data, QString* error);
-    // Writes the index and the final counts and closes the file.
+    // Writes the index and the final counts and puts the movie in the path's place.
     bool Finish(QString* error);
-    // Closes and deletes an unfinished file.
+    // Gives up an unfinished movie; the path keeps what it held.
     void Abandon();
     int32_t FrameCount() const { return int32_t(index_.size()); }
 
@@ -46,7 +47,7 @@ private:
 
     bool Fail(QString* error, const QString& what);
 
-    QFile file_;
+    CMovieFile file_;
     Format format_;
     uint32_t chunkId_ = 0;
     uint32_t largestFrame_ = 0;

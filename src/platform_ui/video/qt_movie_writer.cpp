@@ -69,16 +69,15 @@ bool CQtMovieWriter::Open(const QString& path, QString* error)
     tracks_.clear();
     userData_.clear();
     created_ = uint32_t(QDateTime::currentSecsSinceEpoch() + kSecondsFrom1904);
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Fail(error, file_.errorString());
+    if (!file_.Open(path, error))
+        return false;
     CByteSink head;
     head.PutBE32(8);
     head.PutFourCC(FourCC("wide"));
     head.PutBE32(0);
     head.PutFourCC(FourCC("mdat"));
-    if (file_.write(head.Bytes()) != head.Size()) {
-        const QString reason = file_.errorString();
+    if (!file_.Write(head.Bytes())) {
+        const QString reason = file_.Failure();
         Abandon();
         return Fail(error, reason);
     }
@@ -103,12 +102,12 @@ void CQtMovieWriter::SetSampleDescription(int track, const QByteArray& descripti
 
 bool CQtMovieWriter::AddSample(int track, const QByteArray& data, uint32_t duration, bool sync, QString* error)
 {
-    if (!file_.isOpen())
+    if (!file_.IsOpen())
         return Fail(error, QStringLiteral("the movie file is not open"));
     if (end_ + data.size() > kMaxMovieFileSize)
         return Fail(error, QStringLiteral("the movie file would exceed the size a QuickTime movie can hold here"));
-    if (file_.write(data) != data.size())
-        return Fail(error, file_.errorString());
+    if (!file_.Write(data))
+        return Fail(error, file_.Failure());
     tracks_[size_t(track)].samples.push_back({uint32_t(end_), uint32_t(data.size()), duration, sync});
     end_ += data.size();
     return true;
@@ -349,26 +348,21 @@ QByteArray CQtMovieWriter::MovieAtom() const
 
 bool CQtMovieWriter::Finish(QString* error)
 {
-    if (!file_.isOpen())
+    if (!file_.IsOpen())
         return Fail(error, QStringLiteral("the movie file is not open"));
     const QByteArray movie = MovieAtom();
     CByteSink size;
     size.PutBE32(uint32_t(end_ - kMdatAt));
-    const bool ok = file_.seek(end_) && file_.write(movie) == movie.size() && file_.seek(kMdatAt)
-        && file_.write(size.Bytes()) == 4 && file_.flush();
+    const bool ok = file_.Seek(end_) && file_.Write(movie) && file_.Seek(kMdatAt) && file_.Write(size.Bytes());
     if (!ok) {
-        const QString reason = file_.errorString();
+        const QString reason = file_.Failure();
         Abandon();
         return Fail(error, reason);
     }
-    file_.close();
-    return true;
+    return file_.Complete(error);
 }
 
 void CQtMovieWriter::Abandon()
 {
-    if (!file_.isOpen())
-        return;
-    file_.close();
-    file_.remove();
+    file_.Abandon();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform_ui/video/movie_file.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
     ~CQtMovieWriter();
 
     bool Open(const QString& path, QString* error);
-    bool IsOpen() const { return file_.isOpen(); }
+    bool IsOpen() const { return file_.IsOpen(); }
 
     // A track of media type `mediaType` ('vide', 'qtvr', 'obje' ...); returns its index (its id is index + 1).
     int AddTrack(uint32_t mediaType, int32_t width, int32_t height);
@@ -44,7 +45,7 @@ public:
     uint32_t TrackDuration(int track) const;
 
     bool Finish(QString* error);
-    // Closes and deletes the unfinished file.
+    // Gives up an unfinished movie; the path keeps what it held.
     void Abandon();
 
 private:
@@ -67,7 +68,7 @@ private:
     QByteArray TrackAtom(int track) const;
     bool Fail(QString* error, const QString& what);
 
-    QFile file_;
+    CMovieFile file_;
     qint64 end_ = 0;
     uint32_t created_ = 0;
     std::vector<Track> tracks_;
