@@ -107,6 +107,15 @@ e2e_pixels() {
     { v[k++] = $1; if (k == 3) { printf "%d,%d: (%d,%d,%d)\n", n % width, int(n / width), v[0], v[1], v[2]; n++; k = 0 } }'
 }
 
+# How many pixels of a rectangle (LEFT TOP WIDTH HEIGHT) of the shot NAME have a colour that passes the awk test on
+# r, g, b (0-255).
+e2e_count_colour() {
+  local name="$1" left="$2" top="$3" width="$4" height="$5" test="$6"
+  e2e_pixels "$E2E_WORK/$name.png" -crop "${width}x${height}+${left}+${top}" +repage | awk '
+    NR > 1 { gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]; if ('"$test"') n++ }
+    END { print n + 0 }'
+}
+
 # "size WxH area N background #rrggbb other N colours N" of a picture, optionally inside a rectangle given as
 # fractions of the picture.
 e2e_stats() {
