@@ -1,7 +1,8 @@
 # Dragging atoms with the Arrow tool as a user does, after answering Discard to the symmetry question the first drag
 # asks. "ellipsoids": RutileEllipsoids, every atom selected (Ctrl+A) and dragged twice: the ellipsoids keep their
 # size, so the picture holds about as much of them as before. "wrap": RockSalt, a corner Na selected and dragged
-# 30 pixels out of the cell: it comes back into the cell on the opposite side, still selected.
+# 30 pixels out of the cell: it comes back into the cell on the opposite side, still selected, with the bonds of its
+# new place.
 # Arguments: the build's bin folder, the case.
 LUMENIC_BIN="$1"
 case_name="$2"
@@ -100,5 +101,13 @@ else
   # Not where the pointer left it: it came back into the cell, on its other side.
   near="$(e2e_count_colour dragged $((nx + dx - 60)) $((ny + dy - 60)) 120 120 "$selection")"
   [ "$near" -lt 20 ] || e2e_fail "the Na stayed outside the cell where the pointer left it"
+  # Its bonds are those of its new place: none crosses the empty quarters of the cell's face between the place it
+  # left and the middle, or between the middle and the opposite corner, which its old bonds would.
+  for q in "$(((nx + cx) / 2)) $(((ny + cy) / 2))" "$(((3 * cx - nx) / 2)) $(((3 * cy - ny) / 2))"; do
+    read -r qx qy <<<"$q"
+    crossing="$(e2e_count_colour dragged $((qx - 10)) $((qy - 10)) 20 20 '(r < 235 || g < 235 || b < 235)')"
+    echo "model pixels at $qx,$qy: $crossing"
+    [ "$crossing" -lt 10 ] || e2e_fail "a bond runs across the cell from the Na's old place"
+  done
 fi
 echo "PASS"
