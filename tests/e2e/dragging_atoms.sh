@@ -13,13 +13,8 @@ ellipsoids) document=RutileEllipsoids ;;
 wrap) document=RockSalt ;;
 *) e2e_fail "unknown case '$case_name'" ;;
 esac
-e2e_start "examples/$document.qndf"
-window="$(e2e_wait_window "^$document\$")"
-xdotool windowsize "$window" 1400 800
-xdotool windowmove "$window" 0 0
-e2e_shot "$window" start
-eval "$(xdotool getwindowgeometry --shell "$window")"
-read -r left top right bottom <<<"$(e2e_pane_box start)"
+e2e_start_large "examples/$document.qndf" "$document"
+window="$WINDOW" left="$PANE_LEFT" top="$PANE_TOP" right="$PANE_RIGHT" bottom="$PANE_BOTTOM"
 cx=$(((left + right) / 2))
 cy=$(((top + bottom) / 2))
 settled() {

@@ -7,14 +7,9 @@
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
-e2e_start examples/Benzene.qnmf
-window="$(e2e_wait_window '^Benzene$')"
 # Large, with room for the torsion's label between the atoms.
-xdotool windowsize "$window" 1400 800
-xdotool windowmove "$window" 0 0
-e2e_shot "$window" start
-eval "$(xdotool getwindowgeometry --shell "$window")"
-read -r left top right bottom <<<"$(e2e_pane_box start)"
+e2e_start_large examples/Benzene.qnmf Benzene
+window="$WINDOW" left="$PANE_LEFT" top="$PANE_TOP" right="$PANE_RIGHT" bottom="$PANE_BOTTOM"
 cx=$(((left + right) / 2))
 cy=$(((top + bottom) / 2))
 
