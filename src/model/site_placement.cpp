@@ -18,15 +18,6 @@ constexpr float kSameImage = 1e-3f;
 
 } // namespace
 
-float ReduceIntoCell(float v)
-{
-    if (v > 1)
-        v -= std::floor(v);
-    else if (v < 0)
-        v = v - std::trunc(v) + 1;
-    return v > 0.99999f || v < 0.00001f ? 0.0f : v;
-}
-
 bool PlaceSite(StructureRec* structure, int siteIndex, const float reduced[3], const float displacement[3])
 {
     SiteRec& site = structure->sites[siteIndex];

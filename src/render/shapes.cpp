@@ -367,6 +367,29 @@ void DrawDisclosureTriangle(Gdiplus::Graphics* graphics, const CQNRect& rect, Gd
         angle, colour);
 }
 
+namespace {
+
+// The font and layout of a callout's text that wraps within its capsule.
+struct WrappedTextStyle {
+    std::unique_ptr<Gdiplus::Font> font;
+    std::unique_ptr<Gdiplus::StringFormat> format;
+};
+
+WrappedTextStyle MakeWrappedTextStyle(
+    Gdiplus::Graphics* graphics, const QString& fontName, float sizeInPoints, uint32_t flags)
+{
+    return {CreateFontByName(fontName, sizeInPoints * CurrentTextLook().outputScale, int(flags & kTextStyleMask)),
+        MakeStringFormat(graphics, flags & ~kTextNoWrap, sizeInPoints)};
+}
+
+// The width a capsule `width` wide leaves its wrapped text, clear of its round ends (`em` the text's size).
+float CalloutTextWidth(float width, float em)
+{
+    return std::max(1.0f, width - em - 40);
+}
+
+} // namespace
+
 void DrawShadowedCallout(Gdiplus::Graphics* graphics, const QString& text, float opacity, CQNRect& box,
     bool measureOnly, const QString& fontName, float sizeInPoints, uint32_t flags)
 {
@@ -386,7 +409,19 @@ void DrawShadowedCallout(Gdiplus::Graphics* graphics, const QString& text, float
         const float h0 = float(box.IntForm().Height);
         float grow = (30 - m - h0) / 2;
         grow = std::max(grow, -measured.Height / 2);
-        box.SetXYWH(0, 0, measured.Width + 2 * (m / 2 + 20), measured.Height + 2 * grow);
+        float width = measured.Width + 2 * (m / 2 + 20);
+        float height = measured.Height;
+        // A wrapped message in a capsule of the width given: as tall as its lines need, so that none is cut.
+        if ((flags & kTextTrimMask) && box.FloatForm().Width > 0) {
+            width = box.FloatForm().Width;
+            const WrappedTextStyle style = MakeWrappedTextStyle(graphics, fontName, sizeInPoints, flags);
+            Gdiplus::RectF lines;
+            if (style.font)
+                graphics->MeasureString(text, -1, style.font.get(), Gdiplus::RectF(0, 0, CalloutTextWidth(width, m), 0),
+                    style.format.get(), &lines);
+            height = std::max(height, lines.Height);
+        }
+        box.SetXYWH(0, 0, width, height + 2 * grow);
     } else {
         Gdiplus::GraphicsPath path;
         BuildCalloutPath(&path, box, float(box.IntForm().Height) * 0.5f, false, CQNPoint());
@@ -408,14 +443,11 @@ void DrawShadowedCallout(Gdiplus::Graphics* graphics, const QString& text, float
             // A long message wraps within the capsule, clear of its round ends, and what does not fit its lines ends
             // in an ellipsis.
             const Gdiplus::RectF& b = box.FloatForm();
-            const Gdiplus::RectF textBox(b.X + m / 2 + 20, b.Y, std::max(1.0f, b.Width - m - 40), b.Height);
-            const std::unique_ptr<Gdiplus::Font> font
-                = CreateFontByName(fontName, sizeInPoints * CurrentTextLook().outputScale, int(flags & kTextStyleMask));
-            const std::unique_ptr<Gdiplus::StringFormat> format
-                = MakeStringFormat(graphics, flags & ~kTextNoWrap, sizeInPoints);
+            const Gdiplus::RectF textBox(b.X + m / 2 + 20, b.Y, CalloutTextWidth(b.Width, m), b.Height);
+            const WrappedTextStyle style = MakeWrappedTextStyle(graphics, fontName, sizeInPoints, flags);
             const Gdiplus::SolidBrush brush{Gdiplus::Color(textColour)};
-            if (font)
-                graphics->DrawString(text, -1, font.get(), textBox, format.get(), &brush);
+            if (style.font)
+                graphics->DrawString(text, -1, style.font.get(), textBox, style.format.get(), &brush);
         } else {
             DrawTextInRect(graphics, text, sizeInPoints, fontName, flags, textColour, box, true);
         }
@@ -423,26 +455,36 @@ void DrawShadowedCallout(Gdiplus::Graphics* graphics, const QString& text, float
     graphics->Restore(saved);
 }
 
-void DrawOverlayMessage(
-    Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints, float opacity)
+CQNRect PlaceOverlayMessage(
+    Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints, uint32_t& flags)
 {
-    if (!graphics || text.isEmpty())
-        return;
-    const QString font = QStringLiteral("Arial");
     CQNRect box;
-    uint32_t flags = 0;
-    DrawShadowedCallout(graphics, text, opacity, box, true, font, sizeInPoints, flags);
+    flags = 0;
+    if (!graphics || text.isEmpty())
+        return box;
+    DrawShadowedCallout(graphics, text, 1, box, true, kOverlayMessageFont, sizeInPoints, flags);
     const Gdiplus::RectF& v = view.FloatForm();
     if (box.FloatForm().Width > 0.8f * v.Width) {
-        box.SetXYWH(0, 0, 0.8f * v.Width, float(2 * box.IntForm().Height));
         flags = kTextTrimWord;
+        box.SetXYWH(0, 0, 0.8f * v.Width, 0);
+        DrawShadowedCallout(graphics, text, 1, box, true, kOverlayMessageFont, sizeInPoints, flags);
     }
     box.SetFloatX(std::floor((v.Width - box.FloatForm().Width) / 2 + v.X));
     box.SetFloatY(v.Height - float(box.IntForm().Height + 30));
     const int overhang = view.IntForm().GetBottom() - box.IntForm().GetBottom() - 5;
     if (overhang < 0)
         box.SetFloatY(box.FloatForm().Y + float(overhang));
-    DrawShadowedCallout(graphics, text, opacity, box, false, font, sizeInPoints, flags);
+    return box;
+}
+
+void DrawOverlayMessage(
+    Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints, float opacity)
+{
+    if (!graphics || text.isEmpty())
+        return;
+    uint32_t flags = 0;
+    CQNRect box = PlaceOverlayMessage(graphics, text, view, sizeInPoints, flags);
+    DrawShadowedCallout(graphics, text, opacity, box, false, kOverlayMessageFont, sizeInPoints, flags);
 }
 
 namespace {

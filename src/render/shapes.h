@@ -29,9 +29,16 @@ Gdiplus::Status BuildCalloutPath(
 void DrawShadowedCallout(Gdiplus::Graphics* graphics, const QString& text, float opacity, CQNRect& box,
     bool measureOnly, const QString& fontName, float sizeInPoints, uint32_t flags);
 
-// A structure pane's message in a shadowed callout near the bottom of the view, its capsule and shadow at
-// `opacity` (0 to 1). A message wider than 80 % of the view gets a callout of that width with room for two
-// lines, and is wrapped and trimmed with an ellipsis.
+// The font of a structure pane's message.
+inline const QString kOverlayMessageFont = QStringLiteral("Arial");
+
+// Where a structure pane's message goes: a shadowed callout near the bottom of the view. A message wider than 80 %
+// of the view gets a callout of that width, as tall as its wrapped lines need (trimmed with an ellipsis only where the
+// view cannot hold a word). `flags` receives the text flags it is drawn with.
+CQNRect PlaceOverlayMessage(
+    Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints, uint32_t& flags);
+
+// The message drawn where PlaceOverlayMessage puts it, its capsule and shadow at `opacity` (0 to 1).
 void DrawOverlayMessage(
     Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints, float opacity);
 

@@ -34,6 +34,8 @@ public:
 
     // Lays out when needed and draws the card.
     void Draw(Gdiplus::Graphics* graphics);
+    // The part of the pane the card is placed in from its next draw on.
+    void SetView(const CQNRect& view) { view_ = view; }
     // Texts and places on `graphics` (its resolution sizes the texts); Draw does it when the layout is stale, and
     // places the card again at every other draw.
     void Layout(Gdiplus::Graphics* graphics);

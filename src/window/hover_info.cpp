@@ -130,6 +130,8 @@ void CHoverInfo::RefreshAtomInfoCard(Gdiplus::Graphics* overlay)
     // The hover timer is the delay's one clock: the card shows once it has run out for this card.
     if (!card_ || !cardDue_ || !overlay || !g_pPreferences || !g_pPreferences->ShowAtomInfoTips.Get())
         return;
+    // Clear of the line of text over the picture (a tool's hint, the selection), which stays readable.
+    card_->SetView(selectionHost_.CardArea(host_.GetViewRect()));
     card_->Draw(overlay);
     cardShown_ = true;
 }

@@ -44,7 +44,6 @@
 namespace {
 
 constexpr float kTinyFloat = 1.1920929e-7f;
-constexpr float kOverlayTextPoints = 10.0f;
 // The message callout lets a trace of the model show through.
 constexpr float kOverlayOpacity = 0.95f;
 
@@ -593,6 +592,21 @@ void CImagingPane::DrawMessageCallout()
 {
     if (!messageText_.isEmpty() && ownGraphics_)
         DrawOverlayMessage(ownGraphics_.get(), messageText_, GetViewRect(), kOverlayTextPoints, kOverlayOpacity);
+}
+
+CQNRect CImagingPane::AreaAboveMessage(const CQNRect& view)
+{
+    if (messageText_.isEmpty() || !ownGraphics_)
+        return view;
+    uint32_t flags = 0;
+    const CQNRect message = PlaceOverlayMessage(ownGraphics_.get(), messageText_, view, kOverlayTextPoints, flags);
+    const Gdiplus::RectF& v = view.FloatForm();
+    const float bottom = message.FloatForm().Y;
+    if (!(bottom > v.Y))
+        return view;
+    CQNRect area;
+    area.SetXYWH(v.X, v.Y, v.Width, std::min(v.Height, bottom - v.Y));
+    return area;
 }
 
 void CImagingPane::resizeEvent(QResizeEvent* event)

@@ -135,6 +135,11 @@ public:
     void ShowMessageText(const QString& text, bool blit);
     // The message text's callout over the own buffer.
     void DrawMessageCallout();
+    // The size of the line of text the pane shows over its picture, in points.
+    static constexpr float kOverlayTextPoints = 10.0f;
+    // The part of `view` above the line of text the pane shows over its picture (all of it without one), so that
+    // what the tools draw there leaves the line readable.
+    CQNRect AreaAboveMessage(const CQNRect& view);
     const QString& MessageText() const { return messageText_; }
 
     // Invalidates the picture and asks for a paint; at once unless updates are deferred.

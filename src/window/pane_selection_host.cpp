@@ -66,6 +66,11 @@ bool CPaneSelectionHost::CardTakesPress(int x, int y)
     return hover_ && tools_ && hover_->CardTakesPress(x, y, tools_->IsButtonDown());
 }
 
+CQNRect CPaneSelectionHost::CardArea(const CQNRect& view)
+{
+    return pane_.AreaAboveMessage(view);
+}
+
 void CPaneSelectionHost::ShowHoverInfo()
 {
     if (hover_)

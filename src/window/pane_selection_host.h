@@ -22,6 +22,7 @@ public:
     bool DiscardSymmetry(StructureRec* structure, bool& asked) override;
     bool DuplicateSelectedAtoms() override;
     bool CardTakesPress(int x, int y) override;
+    CQNRect CardArea(const CQNRect& view) override;
     void ShowHoverInfo() override;
     void HoverArrowTool() override;
 

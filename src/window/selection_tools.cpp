@@ -3,6 +3,7 @@
 #include "core/matrix3x3.h"
 #include "core/vector3.h"
 #include "core_ui/drawing_guards.h"
+#include "model/atom_duplication.h"
 #include "model/orientation.h"
 #include "model/record_arrays.h"
 #include "model/selection.h"
@@ -393,7 +394,8 @@ void CSelectionTools::MoveSelectedAtoms(const float displacement[3])
             return;
         const Vector3 f = inverse
             * Vector3(atom.view[0] + displacement[0], atom.view[1] + displacement[1], atom.view[2] + displacement[2]);
-        const std::array<float, 3> reduced = {ReduceIntoCell(f.x), ReduceIntoCell(f.y), ReduceIntoCell(f.z)};
+        const std::array<float, 3> reduced
+            = {WrapCopyCoordinate(f.x), WrapCopyCoordinate(f.y), WrapCopyCoordinate(f.z)};
         const SiteRec& site = structure->sites[atom.site];
         bool differs = false;
         for (int k = 0; k < 3; ++k)
@@ -440,7 +442,7 @@ void CSelectionTools::SetFirstSelectedAtomPosition(const float point[3], bool fr
         SetViewOfAtom(orientation, atom);
         return;
     }
-    const float reduced[3] = {ReduceIntoCell(f[0]), ReduceIntoCell(f[1]), ReduceIntoCell(f[2])};
+    const float reduced[3] = {WrapCopyCoordinate(f[0]), WrapCopyCoordinate(f[1]), WrapCopyCoordinate(f[2])};
     const float displacement[3] = {f[0] - atom.fract[0], f[1] - atom.fract[1], f[2] - atom.fract[2]};
     if (PlaceSite(structure, atom.site, reduced, displacement))
         RebondPlacedSites(structure);

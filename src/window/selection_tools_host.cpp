@@ -6,6 +6,10 @@ bool CSelectionToolsHost::DuplicateSelectedAtoms()
 {
     return false;
 }
+CQNRect CSelectionToolsHost::CardArea(const CQNRect& view)
+{
+    return view;
+}
 void CSelectionToolsHost::ShowHoverInfo()
 {
 }

@@ -4,6 +4,8 @@
 // lasso and polygon into, the announcements of a changed selection, the status subtitle, alerts, and the
 // symmetry question that dragging a crystal's atoms needs. Tests implement it to watch the tools without a
 // display.
+#include "core/qn_rect.h"
+
 #include <cstdint>
 
 class CQNException;
@@ -37,6 +39,8 @@ public:
 
     // The atom-information card took the press at this point.
     virtual bool CardTakesPress(int x, int y) = 0;
+    // The part of the view the atom-information card is placed in; by default all of it.
+    virtual CQNRect CardArea(const CQNRect& view);
 
     // Hooks of what other parts of the window provide; by default they do nothing.
     // The selected atoms are duplicated in place (Alt at the press on a selected atom); false when they were not,

@@ -117,6 +117,29 @@ e2e_pixels() {
     { v[k++] = $1; if (k == 3) { printf "%d,%d: (%d,%d,%d)\n", n % width, int(n / width), v[0], v[1], v[2]; n++; k = 0 } }'
 }
 
+# Starts lumenic on the document given (a path) in a window titled TITLE, 1400 x 800 at the screen's top left
+# corner, grabs it into $E2E_WORK/start.png once settled and finds the model's picture there. Sets WINDOW, X and Y
+# (where the window's picture is on the screen) and PANE_LEFT, PANE_TOP, PANE_RIGHT and PANE_BOTTOM.
+e2e_start_large() {
+  local document="$1" title="$2"
+  e2e_start "$document"
+  WINDOW="$(e2e_wait_window "^$title\$")"
+  xdotool windowsize "$WINDOW" 1400 800
+  xdotool windowmove "$WINDOW" 0 0
+  e2e_shot "$WINDOW" start
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  read -r PANE_LEFT PANE_TOP PANE_RIGHT PANE_BOTTOM <<<"$(e2e_pane_box start)"
+}
+
+# How many pixels of a rectangle (LEFT TOP WIDTH HEIGHT) of the shot NAME have a colour that passes the awk test on
+# r, g, b (0-255).
+e2e_count_colour() {
+  local name="$1" left="$2" top="$3" width="$4" height="$5" test="$6"
+  e2e_pixels "$E2E_WORK/$name.png" -crop "${width}x${height}+${left}+${top}" +repage | awk '
+    NR > 1 { gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]; if ('"$test"') n++ }
+    END { print n + 0 }'
+}
+
 # "size WxH area N background #rrggbb other N colours N" of a picture, optionally inside a rectangle given as
 # fractions of the picture.
 e2e_stats() {

@@ -8,6 +8,7 @@
 #include "core/drawing_resolution.h"
 #include "pixel_test_support.h"
 #include "platform_ui/gdiplus/gdiplus.h"
+#include "render/font_names.h"
 #include "render/formatted_text.h"
 #include "render/shapes.h"
 
@@ -161,6 +162,36 @@ TEST(Callout, RadiusDecidesBoxCapsuleOrDisc)
         ASSERT_EQ(BuildCalloutPath(&disc, CQNRect(RectF(40, 0, 30, 30)), 15, true, target), Ok);
         EXPECT_TRUE(HasVertex(disc, target.GetFloatX(), target.GetFloatY()));
         EXPECT_TRUE(disc.IsVisible(55, 15));
+    }
+}
+
+// A message too wide for one line is wrapped in a callout tall enough for all of its lines, however narrow the view:
+// no line is cut short with an ellipsis while the view has room.
+TEST(Callout, AWrappedOverlayMessageKeepsAllItsWords)
+{
+    ResolutionGuard resolution;
+    const QString hint = QStringLiteral("Arrow Tool: Select and de-select atoms; click & drag to move selection");
+    for (int width = 160; width <= 520; width += 40) {
+        SCOPED_TRACE(width);
+        Bitmap bitmap(width, 600);
+        Graphics g(&bitmap);
+        uint32_t flags = 0;
+        const CQNRect box = PlaceOverlayMessage(&g, hint, CQNRect(RectF(0, 0, float(width), 600)), 12, flags);
+        ASSERT_TRUE(flags & kTextTrimMask);
+        EXPECT_LE(box.FloatForm().Width, 0.8f * float(width) + 0.5f);
+        // The text's room in the capsule: clear of the round ends, 12 points (16 pixels) and 20 pixels each side.
+        const RectF room(0, 0, box.FloatForm().Width - 16 - 40, box.FloatForm().Height);
+        const std::unique_ptr<Font> font = CreateFontByName(kOverlayMessageFont, 12, 0);
+        const std::unique_ptr<StringFormat> format = MakeStringFormat(&g, flags, 12);
+        // As many lines in the callout as the words need when nothing limits their height.
+        RectF bounds;
+        INT fitted = 0, shownLines = 0, neededLines = 0;
+        ASSERT_EQ(g.MeasureString(hint, -1, font.get(), room, format.get(), &bounds, &fitted, &shownLines), Ok);
+        ASSERT_EQ(g.MeasureString(
+                      hint, -1, font.get(), RectF(0, 0, room.Width, 0), format.get(), &bounds, &fitted, &neededLines),
+            Ok);
+        EXPECT_GE(neededLines, 2);
+        EXPECT_EQ(shownLines, neededLines);
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include "core/status.h"
 #include "platform/messages/message_spy.h"
+#include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 #include "render/measure_overlays.h"
+#include "render/shapes.h"
+#include "window/atom_info_card.h"
 #include "window/hover_info.h"
 
 namespace {
@@ -136,6 +139,41 @@ TEST_F(HoverInfoTest, AHoveredBondShowsItsLength)
 }
 
 // The pointer over nothing shows the status subtitle again where the marks were.
+// The card of any atom keeps clear of the tool's hint at the bottom of the pane when it fits above it: an atom low
+// in the picture gets its card above itself.
+TEST_F(HoverInfoTest, TheCardLeavesTheToolsHintReadable)
+{
+    StatusRegisterThread();
+    SetStatusSubtitle(u"%ls", qUtf16Printable(LoadResString(6713)));
+    const QString shown = pane_->MessageText();
+    Gdiplus::Bitmap bitmap(pane_->width(), pane_->height());
+    Gdiplus::Graphics graphics(&bitmap);
+    uint32_t flags = 0;
+    const CQNRect view = pane_->GetViewRect();
+    const Gdiplus::RectF hint
+        = PlaceOverlayMessage(&graphics, shown, view, CImagingPane::kOverlayTextPoints, flags).FloatForm();
+    int checked = 0;
+    for (int atom : PickableAtoms()) {
+        MoveTo(2, 2);
+        HoverAtom(atom);
+        timers_->Advance(kHoverDelayMs);
+        ASSERT_TRUE(hover_->IsCardShown()) << atom;
+        const Gdiplus::RectF& card = hover_->Card()->CardRect();
+        const Gdiplus::RectF& at = hover_->Card()->AtomRect();
+        // A card that fits neither below the atom nor above it stays below: nothing to ask of it.
+        if (at.Y - card.Height - CAtomInfoCard::kGap < view.FloatForm().Y + CAtomInfoCard::kGap)
+            continue;
+        ++checked;
+        const bool overlaps = card.X < hint.X + hint.Width && hint.X < card.X + card.Width
+            && card.Y < hint.Y + hint.Height && hint.Y < card.Y + card.Height;
+        EXPECT_FALSE(overlaps) << "the card of atom " << atom << " covers the hint";
+    }
+    ClearStatusSubtitle(false);
+    StatusUnregisterThread();
+    EXPECT_EQ(shown, LoadResString(6713));
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(HoverInfoTest, HoveringNothingSendsTheSubtitleAgain)
 {
     StatusRegisterThread();
