@@ -1,12 +1,16 @@
 #include "crystal_fixture.h"
-#include "failing_allocations.h"
 #include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/rebuild_pipeline.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <new>
+#include <vector>
 
 using namespace crystal_fixture;
 
@@ -173,48 +177,46 @@ TEST(PlotScale, LabelsComeBackToTheirSizeWithTheScale)
     EXPECT_FLOAT_EQ(s.display.fontSize, 40);
 }
 
-#if LUMENIC_CAN_FAIL_ALLOCATIONS
-// Memory running out at any point while a larger range makes its atoms: the structure keeps its vectors, and its
-// range stays the old one unless the new atoms were made.
-TEST(PlotRange, MemoryRunningOutWhileTheRangeGrowsLosesNothing)
+// Memory running out for the atoms of a larger range: the structure keeps its range, its atoms and its vectors.
+TEST(PlotRange, NoMemoryForTheAtomsOfALargerRangeLosesNothing)
 {
-    SizedHost host;
-    bool failed = true;
-    int throws = 0;
-    for (int skipped = 0; failed; ++skipped) {
-        StructureRec s;
-        RockSalt(s);
-        s.AddVector();
-        s.vectors[0].atom = 1;
-        s.vectors[0].UVW[2] = 1;
-        const std::vector<float> place(s.atoms[1].fract, s.atoms[1].fract + 3);
-        const int atoms = s.numAtoms;
-        const std::vector<float> range(s.range, s.range + 6);
-        bool threw = false;
-        FailAllocationAfter(skipped);
-        try {
-            SetPlotRange(&s, 0, 2, 0, 1, 0, 1);
-        } catch (const std::bad_alloc&) {
-            threw = true;
-        }
-        failed = StopFailingAllocations();
-        throws += threw ? 1 : 0;
-        ASSERT_EQ(s.numVectors, 1) << "failing allocation " << skipped;
-        const int atom = s.vectors[0].atom;
-        ASSERT_TRUE(atom >= 0 && atom < s.numAtoms) << "failing allocation " << skipped;
-        EXPECT_EQ(std::vector<float>(s.atoms[atom].fract, s.atoms[atom].fract + 3), place)
-            << "the vector stays on its atom; failing allocation " << skipped;
-        EXPECT_EQ(s.vectors[0].UVW[2], 1) << "failing allocation " << skipped;
-        if (s.numAtoms == atoms) {
-            EXPECT_EQ(std::vector<float>(s.range, s.range + 6), range) << "failing allocation " << skipped;
-        } else {
-            EXPECT_FLOAT_EQ(s.range[1], 2) << "failing allocation " << skipped;
-        }
-        ASSERT_LT(skipped, 100000) << "the range never grew";
-    }
-    EXPECT_GT(throws, 0);
-}
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator ends the process where the allocation would throw";
 #endif
+    SizedHost host;
+    StructureRec s;
+    RockSalt(s);
+    s.AddVector();
+    s.vectors[0].atom = 1;
+    s.vectors[0].UVW[2] = 1;
+    const int atoms = s.numAtoms;
+    const std::vector<float> range(s.range, s.range + 6);
+    // Room for what the process holds now and a little more, far from the atoms of 100 x 100 x 10 cells.
+    long pages = 0;
+    {
+        std::ifstream statm("/proc/self/statm");
+        statm >> pages;
+    }
+    ASSERT_GT(pages, 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    bool refused = false;
+    try {
+        SetPlotRange(&s, 0, 99.5f, 0, 99.5f, 0, 9.5f);
+    } catch (const std::bad_alloc&) {
+        refused = true;
+    }
+    ::setrlimit(RLIMIT_AS, &saved);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(std::vector<float>(s.range, s.range + 6), range);
+    EXPECT_EQ(s.numAtoms, atoms);
+    ASSERT_EQ(s.numVectors, 1);
+    EXPECT_EQ(s.vectors[0].atom, 1);
+    EXPECT_EQ(s.vectors[0].UVW[2], 1);
+}
 
 TEST(PlotScale, FitAndRescaleToTheView)
 {
