@@ -216,6 +216,19 @@ e2e_has_focus() {
 
 # Gives the window the keyboard focus as a desktop does (through the window manager when there is one) and waits
 # until it has it, so that keys typed next reach it and no other window.
+# Starts the program on Rutile and opens File > Open over its window with the keys, the dialog taking the focus;
+# sets `dialog` to the dialog's window.
+e2e_open_file_dialog() {
+  local window
+  e2e_start_wm
+  e2e_start examples/Rutile.qndf
+  window="$(e2e_wait_window '^Rutile$')"
+  e2e_settled "$window" opened
+  e2e_type_keys "$window" ctrl+o
+  dialog="$(e2e_wait_window '^Open$')"
+  e2e_focus "$dialog"
+}
+
 e2e_focus() {
   local window="$1"
   e2e_has_focus "$window" && return 0

@@ -5,13 +5,7 @@
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
-e2e_start_wm
-e2e_start examples/Rutile.qndf
-window="$(e2e_wait_window '^Rutile$')"
-e2e_settled "$window" opened
-e2e_type_keys "$window" ctrl+o
-dialog="$(e2e_wait_window '^Open$')"
-e2e_focus "$dialog"
+e2e_open_file_dialog
 # Into the examples folder; then the first filter, in the file-type box after the name field: its file list fills
 # with the crystal documents.
 xdotool type --delay 20 "$PWD/examples/"

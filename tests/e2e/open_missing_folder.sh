@@ -5,13 +5,7 @@ LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
 export LUMENIC_TRACE_ALERTS=1
-e2e_start_wm
-e2e_start examples/Rutile.qndf
-window="$(e2e_wait_window '^Rutile$')"
-e2e_settled "$window" opened
-e2e_type_keys "$window" ctrl+o
-dialog="$(e2e_wait_window '^Open$')"
-e2e_focus "$dialog"
+e2e_open_file_dialog
 xdotool type --delay 20 "$E2E_WORK/NoSuchFolder/Quartz.qndf"
 xdotool key Return
 alert="$(e2e_wait_window '^Folder Not Found$')"
