@@ -10,7 +10,6 @@
 #include "core/console_mode.h"
 #include "core/message.h"
 #include "core/qn_rect.h"
-#include "core_ui/desktop_screens.h"
 #include "core_ui/window_utils.h"
 #include "model/model_preferences.h"
 #include "model/structure_rec.h"
@@ -287,7 +286,7 @@ void CWinQNMainFrame::PlaceWindow()
         maximised = g_pPreferences->MainFrameMaximized.Get();
     }
     if (rect.isEmpty())
-        rect = DefaultMainFrameRect(AvailableDesktop(), DesktopScreens().CaptionHeight());
+        rect = DefaultMainFrameRect(AvailableDesktop());
     // A placement stored on a monitor that has since gone, or partly off its monitor, comes back whole onto it.
     CQNRect placed;
     placed.SetLTRB(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
@@ -558,14 +557,13 @@ QRect TileCellRect(const TileGrid& grid, const QRect& area, int k)
         area.top() + grid.cell.height() * (k / grid.columns), grid.cell.width(), grid.cell.height());
 }
 
-QRect DefaultMainFrameRect(const QRect& workArea, int captionHeight)
+QRect DefaultMainFrameRect(const QRect& workArea)
 {
     // Halves rounded down, also where the work area is smaller than the window.
     auto half = [](int extent) { return extent >= 0 ? extent / 2 : -((1 - extent) / 2); };
     const int left = workArea.left() + half(workArea.width() - CWinQNMainFrame::kDefaultWidth);
     const int top = workArea.top() + half(workArea.height() - CWinQNMainFrame::kDefaultHeight);
-    return QRect(left, top, CWinQNMainFrame::kDefaultWidth, CWinQNMainFrame::kDefaultHeight)
-        .adjusted(captionHeight, captionHeight, -captionHeight, -captionHeight);
+    return QRect(left, top, CWinQNMainFrame::kDefaultWidth, CWinQNMainFrame::kDefaultHeight);
 }
 
 // The work area of the window's screen rather than the whole screen: the desktop's panels reserve their strips,

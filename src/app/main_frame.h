@@ -192,9 +192,8 @@ struct TileGrid {
 TileGrid ComputeTileGrid(int count, const QRect& area);
 // The rectangle of window k of the grid (row by row from the top left).
 QRect TileCellRect(const TileGrid& grid, const QRect& area, int k);
-// The main window with no stored placement: the window the desktop would make, 1088 x 816 centred in the work area
-// (left and top rounded down), deflated by the caption height on each side.
-QRect DefaultMainFrameRect(const QRect& workArea, int captionHeight);
+// The main window with no stored placement: 1088 x 816 centred in the work area (left and top rounded down).
+QRect DefaultMainFrameRect(const QRect& workArea);
 // The desktop's area: the work area (the available geometry) of the screen `window` is on, or of the primary
 // screen without a window. Every form of `out` is set; `out` is left as it was when there is no screen.
 void GetDesktopRect(CQNRect& out, const QWidget* window = nullptr);

@@ -624,14 +624,12 @@ TEST(DocTemplate, StringsAndFilters)
 
 // ---- Placement and tiling.
 
-// The window the desktop would make, centred, with the caption height taken off each side.
 TEST(MainFrame, TheDefaultWindowIsCentredInTheWorkArea)
 {
-    EXPECT_EQ(DefaultMainFrameRect(QRect(0, 0, 1920, 1080), 0), QRect(416, 132, 1088, 816));
-    EXPECT_EQ(DefaultMainFrameRect(QRect(0, 0, 1920, 1080), 20), QRect(436, 152, 1048, 776));
-    EXPECT_EQ(DefaultMainFrameRect(QRect(100, 50, 1089, 817), 23), QRect(123, 73, 1042, 770));
+    EXPECT_EQ(DefaultMainFrameRect(QRect(0, 0, 1920, 1080)), QRect(416, 132, 1088, 816));
+    EXPECT_EQ(DefaultMainFrameRect(QRect(100, 50, 1089, 817)), QRect(100, 50, 1088, 816));
     // Smaller than the window: the halves round down.
-    EXPECT_EQ(DefaultMainFrameRect(QRect(0, 0, 1087, 815), 20), QRect(19, 19, 1048, 776));
+    EXPECT_EQ(DefaultMainFrameRect(QRect(0, 0, 1087, 815)), QRect(-1, -1, 1088, 816));
 }
 
 TEST(MainFrame, GridsGrowColumnsFirst)

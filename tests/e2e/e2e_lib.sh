@@ -249,6 +249,18 @@ e2e_has_focus() {
 
 # Gives the window the keyboard focus as a desktop does (through the window manager when there is one) and waits
 # until it has it, so that keys typed next reach it and no other window.
+# Starts the program on Rutile and opens File > Open over its window with the keys, the dialog taking the focus;
+# sets `dialog` to the dialog's window.
+e2e_open_file_dialog() {
+  local window
+  e2e_start_wm
+  e2e_start examples/Rutile.qndf
+  window="$(e2e_wait_window '^Rutile$')"
+  e2e_settled "$window" opened
+  e2e_open_dialog_over "$window"
+  dialog="$OPEN_DIALOG"
+}
+
 e2e_focus() {
   local window="$1"
   e2e_has_focus "$window" && return 0
@@ -442,15 +454,25 @@ e2e_open_rutile_swatch() {
   read -r SWATCH_X SWATCH_Y <<<"$swatch"
 }
 
-# File > Open from the window given (Ctrl+O), in the examples folder (typed into the name field, then Return); sets
-# OPEN_DIALOG to the dialog's id.
-e2e_open_dialog_in_examples() {
+# File > Open from the window given (Ctrl+O), the dialog taking the focus; sets OPEN_DIALOG to the dialog's id.
+e2e_open_dialog_over() {
   e2e_type_keys "$1" ctrl+o
   OPEN_DIALOG="$(e2e_wait_window '^Open$')"
   e2e_focus "$OPEN_DIALOG"
-  xdotool type --delay 20 "$PWD/examples/"
+}
+
+# Types a path into the focused file dialog's name field and enters it.
+e2e_type_into_open_dialog() {
+  xdotool type --delay 20 "$1"
   xdotool key Return
   sleep 0.5
+}
+
+# File > Open from the window given (Ctrl+O), in the examples folder (typed into the name field, then Return); sets
+# OPEN_DIALOG to the dialog's id.
+e2e_open_dialog_in_examples() {
+  e2e_open_dialog_over "$1"
+  e2e_type_into_open_dialog "$PWD/examples/"
 }
 
 # File > Exit from the keyboard (Alt+F, then X) in the window given; waits until the program has ended, with status 0.

@@ -4,14 +4,10 @@
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
-e2e_start_wm
-e2e_start examples/Rutile.qndf
-window="$(e2e_wait_window '^Rutile$')"
-e2e_settled "$window" opened
+e2e_open_file_dialog
 # Into the examples folder; the first filter stays chosen in the file-type box after the name field (Home there
 # changes nothing): its file list fills with the documents.
-e2e_open_dialog_in_examples "$window"
-dialog="$OPEN_DIALOG"
+e2e_type_into_open_dialog "$PWD/examples/"
 xdotool key Tab Home shift+Tab
 listed=0
 for _ in $(seq 1 150); do

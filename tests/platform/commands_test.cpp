@@ -28,7 +28,8 @@ public:
     {
         CreateWindowHandle(nullptr);
         OnCommandRange(kEnabled, kFiltered, [this](uint32_t id) { ran.push_back(id); });
-        OnUpdate(kEnabled, [](CCmdUI* ui) {
+        OnUpdate(kEnabled, [this](CCmdUI* ui) {
+            updated.push_back(ui->Other());
             ui->Enable(true);
             ui->SetCheck(1);
             ui->SetText(QStringLiteral("On"));
@@ -38,6 +39,7 @@ public:
     }
 
     std::vector<uint32_t> ran;
+    std::vector<void*> updated; // what each update of kEnabled was for
 };
 
 bool RefuseFiltered(CCmdUI* ui)
@@ -122,34 +124,22 @@ TEST_F(CommandsTest, ActionsTakeTheirUpdateAndPostTheirCommand)
     EXPECT_EQ(frame.ran, (std::vector<uint32_t>{kEnabled}));
 }
 
-// An entry that opens a submenu takes the state of the submenu's first item; one that no handler decides, or an
-// empty submenu's, stays as it was.
-TEST_F(CommandsTest, ASubmenuEntryFollowsItsFirstItem)
+// An entry that opens a submenu goes to the handler of the submenu's first item, which gets the submenu to work on;
+// the entry itself keeps its text and stays enabled, whatever that item's state.
+TEST_F(CommandsTest, ASubmenuEntryGoesToItsFirstItemsHandler)
 {
     TestFrame frame;
-    struct Case {
-        uint32_t first; // 0: an empty submenu
-        bool enabledBefore;
-        bool enabledAfter;
-    };
-    const Case cases[] = {
-        {kDisabled, true, false},
-        {kEnabled, false, true},
-        {kUnhandled, true, true},
-        {kUnhandled, false, false},
-        {0, false, false},
-    };
-    for (const Case& c : cases) {
+    for (const uint32_t first : {kEnabled, kDisabled, kUnhandled}) {
+        frame.updated.clear();
         QMenu menu;
         QMenu* submenu = menu.addMenu(QStringLiteral("more"));
-        if (c.first != 0) {
-            BindCommandAction(submenu->addAction(QStringLiteral("first")), c.first, &frame);
-            BindCommandAction(submenu->addAction(QStringLiteral("second")), kEnabled, &frame);
-        }
-        QAction* entry = menu.actions().first();
-        entry->setEnabled(c.enabledBefore);
+        BindCommandAction(submenu->addAction(QStringLiteral("first")), first, &frame);
         UpdateCommandActions(menu.actions(), &frame);
-        EXPECT_EQ(entry->isEnabled(), c.enabledAfter) << c.first << " " << c.enabledBefore;
+        QAction* entry = menu.actions().first();
+        EXPECT_TRUE(entry->isEnabled()) << first;
+        EXPECT_FALSE(entry->isChecked()) << first;
+        EXPECT_EQ(entry->text(), QStringLiteral("more")) << first;
+        EXPECT_EQ(frame.updated, first == kEnabled ? std::vector<void*>{submenu} : std::vector<void*>{}) << first;
     }
 }
 

@@ -31,7 +31,7 @@ void SetCommandIdOf(QAction* action, uint32_t commandId)
 }
 
 CActionCmdUI::CActionCmdUI(QAction* action, uint32_t id, uint32_t index, CheckMarks marks)
-    : CCmdUI(id, index, action)
+    : CCmdUI(id, index, action->menu() ? static_cast<void*>(action->menu()) : action)
     , action_(action)
     , marks_(marks)
 {
@@ -40,13 +40,15 @@ CActionCmdUI::CActionCmdUI(QAction* action, uint32_t id, uint32_t index, CheckMa
 void CActionCmdUI::Enable(bool on)
 {
     CCmdUI::Enable(on);
-    action_->setEnabled(on);
+    // A submenu's entry is not switched through its first item: the other items may well be available.
+    if (!action_->menu())
+        action_->setEnabled(on);
 }
 
 void CActionCmdUI::SetCheck(int check)
 {
     CCmdUI::SetCheck(check);
-    if (marks_ == CheckMarks::kNone)
+    if (marks_ == CheckMarks::kNone || action_->menu())
         return;
     if (check != 0)
         action_->setCheckable(true);
@@ -56,7 +58,8 @@ void CActionCmdUI::SetCheck(int check)
 void CActionCmdUI::SetText(const QString& text)
 {
     CCmdUI::SetText(text);
-    action_->setText(text);
+    if (!action_->menu())
+        action_->setText(text);
 }
 
 namespace {

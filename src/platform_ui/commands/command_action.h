@@ -21,8 +21,9 @@ void SetCommandIdOf(QAction* action, uint32_t commandId);
 // Whether the actions of a menu show their checked state (a menu without a check-mark column does not).
 enum class CheckMarks { kShown, kNone };
 
-// The update of one action under command `id` (its own, or for an entry that opens a submenu the submenu's first
-// item's): enabling, checking and texts go straight to the action.
+// The update of one action under command `id`: enabling, checking and texts go straight to the action. An entry
+// that opens a submenu is updated under the submenu's first item's command, for handlers that fill the submenu
+// (`Other` is the submenu); the entry itself is not changed by that item's state.
 class CActionCmdUI : public CCmdUI {
 public:
     CActionCmdUI(QAction* action, uint32_t id, uint32_t index, CheckMarks marks = CheckMarks::kShown);
@@ -44,7 +45,7 @@ void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window);
 
 // Updates every action that has a command id through `target`'s routing (submenus are updated when shown); the
 // product's filter is asked first for the ids whose state the target does not decide itself. An entry that opens
-// a submenu is updated as the submenu's first item, and stays as it is when no handler decides.
+// a submenu goes to the handler of the submenu's first item, and is disabled by nothing.
 void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, CheckMarks marks = CheckMarks::kShown);
 // Updates the menu's actions each time it is about to be shown, through the target that `targetOf` gives then
 // (null: nothing is updated).
