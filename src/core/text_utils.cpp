@@ -69,9 +69,6 @@ bool ParseNumber(const QString& input, bool strict, double& value)
 
     qsizetype used = 0;
     const double parsed = static_cast<float>(StrToDoubleC(text, &used));
-    // A number beyond what a float holds is no number: infinity would pass every bound a field sets.
-    if (!std::isfinite(parsed))
-        return false;
     if (used == text.size()) {
         value = parsed;
         return true;

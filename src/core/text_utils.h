@@ -14,8 +14,7 @@ int KeepOnlyChars(QString& text, const QString& allowed);
 
 // The number syntax of numeric entry fields: white space anywhere is ignored; decimals and exponents as
 // strtod reads them in the C locale; a simple fraction "n/d" of integers. `value` is always written
-// (0 on failure). Without `strict`, trailing rubbish after a number is ignored. A zero denominator fails, and so
-// does a number beyond what a float holds.
+// (0 on failure). Without `strict`, trailing rubbish after a number is ignored. A zero denominator fails.
 bool ParseNumber(const QString& text, bool strict, double& value);
 
 // ParseNumber with `strict`, rounded to float; `value` is left alone on failure.

@@ -217,8 +217,14 @@ bool CQNRichEdit::OpenLink(const QString& link)
     // (a port beyond 65535, say) is refused, never read again as a host called "http".
     CUrl url;
     const bool namesScheme = text.contains(QLatin1String("://"));
-    if (!url.CrackUrl(text) && (namesScheme || !url.CrackUrl(QStringLiteral("http://") + text)))
-        return false;
+    if (!url.CrackUrl(text)) {
+        if (namesScheme) {
+            CUtils::ReportShellOpenFailure(text, EINVAL);
+            return false;
+        }
+        if (!url.CrackUrl(QStringLiteral("http://") + text))
+            return false;
+    }
     switch (url.scheme) {
     case CUrl::Scheme::Http:
     case CUrl::Scheme::Https:

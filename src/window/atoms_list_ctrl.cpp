@@ -31,9 +31,10 @@ constexpr int kSwatchLeft = 3;
 constexpr Gdiplus::ARGB kTriangleColour = 0xFF888888;
 // Atom styles whose sprites fill their box to the edge.
 constexpr int kEdgeStyles[] = {13, 14, 15, 19};
-// The column table's widths are pixels at a list font whose digits are this wide (8 points at 96 dots an inch):
-// the radius column's 40 then holds "100.00", the widest radius, within the cells' insets. A wider font widens the
-// columns in proportion.
+// The text columns' widths are pixels at a list font whose digits are this wide (8 points at 96 dots an inch): the
+// radius column's 40 then holds "100.00", the widest radius, within the cells' insets. A wider font widens those
+// columns in proportion; the drawn, colour and check columns keep their widths, so that the site, its colour and
+// its boxes stay in view in a sidebar of the usual width.
 constexpr int kDesignDigitWidth = 5;
 
 const ColumnDescRec kColumns[CAtomsListCtrl::kColumnCount] = {
@@ -116,8 +117,10 @@ void CAtomsListCtrl::Init(CWnd* owner, int columnCount, int ownerValue)
 void CAtomsListCtrl::FitColumnsToFont()
 {
     const double factor = std::max(1.0, double(fontMetrics().horizontalAdvance(u'0')) / kDesignDigitWidth);
-    for (size_t c = 0; c < columns_.size(); ++c)
-        columns_[c].width = int(std::ceil(kColumns[c].width * factor));
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (kColumns[c].type == kColumnText)
+            columns_[c].width = int(std::ceil(kColumns[c].width * factor));
+    }
 }
 
 void CAtomsListCtrl::FitColumnsToHeadings()

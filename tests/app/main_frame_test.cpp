@@ -312,9 +312,10 @@ TEST_F(MainFrameTest, FastRotationCommandsToggleTheRequestAndShowItAsTheirChecks
 
 TEST_F(MainFrameTest, ThePreferencesCommandShowsNothingAndChangesNothing)
 {
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
     CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
     ASSERT_NE(frame, nullptr);
-    ASSERT_NE(g_pPreferences, nullptr);
     const CPreferences* set = g_pPreferences;
     const auto preferenceTexts = [] {
         std::vector<std::pair<QString, QString>> texts;

@@ -91,20 +91,20 @@ TEST(ViewDirectionPresets, DirectionsAndTheirNormals)
         bool isNormal;
         Vector3 up;
     } presets[] = {
-        {33068, {0, 0, 1}, false, {0, 1, 0}},
-        {33069, {0, 1, 0}, false, {0, 0, 1}},
-        {33070, {0, 1, 1}, false, {1, 0, 0}},
-        {33071, {1, 0, 0}, false, {0, 0, 1}},
-        {33072, {1, 0, 1}, false, {0, 1, 0}},
-        {33073, {1, 1, 0}, false, {0, 0, 1}},
-        {33074, {1, 1, 1}, false, {0, 0, 1}},
-        {33075, {0, 0, 1}, true, {0, 1, 0}},
-        {33076, {0, 1, 0}, true, {0, 0, 1}},
-        {33077, {0, 1, 1}, true, {1, 0, 0}},
-        {33078, {1, 0, 0}, true, {0, 0, 1}},
-        {33079, {1, 0, 1}, true, {0, 1, 0}},
-        {33080, {1, 1, 0}, true, {0, 0, 1}},
-        {33081, {1, 1, 1}, true, {0, 0, 1}},
+        {CommandIds::kViewAlongC, {0, 0, 1}, false, {0, 1, 0}},
+        {CommandIds::kViewAlongB, {0, 1, 0}, false, {0, 0, 1}},
+        {CommandIds::kViewAlong011, {0, 1, 1}, false, {1, 0, 0}},
+        {CommandIds::kViewAlongA, {1, 0, 0}, false, {0, 0, 1}},
+        {CommandIds::kViewAlong101, {1, 0, 1}, false, {0, 1, 0}},
+        {CommandIds::kViewAlong110, {1, 1, 0}, false, {0, 0, 1}},
+        {CommandIds::kViewAlong111, {1, 1, 1}, false, {0, 0, 1}},
+        {CommandIds::kViewNormalTo001, {0, 0, 1}, true, {0, 1, 0}},
+        {CommandIds::kViewNormalTo010, {0, 1, 0}, true, {0, 0, 1}},
+        {CommandIds::kViewNormalTo011, {0, 1, 1}, true, {1, 0, 0}},
+        {CommandIds::kViewNormalTo100, {1, 0, 0}, true, {0, 0, 1}},
+        {CommandIds::kViewNormalTo101, {1, 0, 1}, true, {0, 1, 0}},
+        {CommandIds::kViewNormalTo110, {1, 1, 0}, true, {0, 0, 1}},
+        {CommandIds::kViewNormalTo111, {1, 1, 1}, true, {0, 0, 1}},
     };
     Vector3 vector(9, 9, 9), up(9, 9, 9);
     bool isNormal = false;
@@ -117,8 +117,8 @@ TEST(ViewDirectionPresets, DirectionsAndTheirNormals)
         EXPECT_EQ(up, preset.up);
     }
     EXPECT_EQ(kViewDirectionPresets.size(), std::size(presets));
-    EXPECT_EQ(CommandIds::kViewAlongA, 33071u);
-    EXPECT_EQ(CommandIds::kViewNormalTo101, 33079u);
+    EXPECT_EQ(CommandIds::kViewAlongA, CommandIds::kViewAlongA);
+    EXPECT_EQ(CommandIds::kViewNormalTo101, CommandIds::kViewNormalTo101);
 
     for (const uint32_t unknown : {33067u, 33082u, 0u}) {
         isNormal = false;

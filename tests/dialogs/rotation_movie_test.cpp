@@ -20,6 +20,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,12 +279,16 @@ TEST_F(RotationMovieTest, ClosingTheWindowWhileItRecordsAbandonsTheMovie)
         frame_, CRotationMovieModel::kCommand, [](CRotationMovie& d) { d.OkButton()->click(); });
     ASSERT_TRUE(opened);
     ASSERT_TRUE(frame_->IsRecordingMovie());
-    EXPECT_TRUE(QFile::exists(path));
+    // The movie is written beside its name until it is complete.
+    const QDir folder = QFileInfo(path).dir();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(folder.entryList(QDir::Files | QDir::Hidden).isEmpty());
     CloseAllDocuments();
     frame_ = nullptr;
     for (int i = 0; i < 100; ++i)
         QApplication::processEvents();
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(CQNApp::IsDirectOpen(), busy);
 }
 

@@ -8,13 +8,13 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_open_rutile_swatch
 sx="$SWATCH_X" sy="$SWATCH_Y"
 # O1's row: its radius cell, right of the swatch and the two check boxes, which a single click only selects.
-rx=$((sx + 100))
+rx=$((sx + 115))
 # The headings: two rows (O's group row and O1's, 27 pixels each) above the middle of O1's row, and the Site
 # heading left of the Colour heading over the swatch.
 hy=$((sy - 50))
 hx=$((sx - 60))
 rows() {
-  convert "$E2E_WORK/$1.png" -crop "230x110+$((sx - 100))+$((sy - 40))" +repage "$E2E_WORK/$1.rows.png"
+  convert "$E2E_WORK/$1.png" -crop "260x110+$((sx - 100))+$((sy - 40))" +repage "$E2E_WORK/$1.rows.png"
 }
 rows root_before
 # With the pointer away from the rows (so that it is in no picture of them), the screen once settled as NAME: how

@@ -14,7 +14,7 @@ e2e_shot "$window" start
 # Places inside the window (client coordinates): the Auto Rotate and Magnify buttons on the toolbar and the O1
 # row's Vis box in the site browser.
 AUTO_ROTATE=(304 36)
-VIS_O1=(555 127)
+VIS_O1=(586 128)
 MAGNIFY=(96 36)
 changed() { e2e_changed_in "$1" "$2" center 50%x40%+0+0; }
 

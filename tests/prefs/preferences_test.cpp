@@ -278,9 +278,9 @@ TEST_F(PreferenceSet, TheApplicationKeysAreTheCatalogueInOrder)
         {"DontShowCrystalToMolecule", 16, "false"},
         {"DontShowDiscardSymmetry", 16, "false"},
         {"DontShowApplyDefaultColours", 16, "false"},
-        {"AutoRotatePerfTest", 32768, "false"},
-        {"COLLADADebugResolution", 32768, "false"},
-        {"DisableHistoryCache", 32768, "false"},
+        {"AutoRotatePerfTest", 0x8000, "false"},
+        {"COLLADADebugResolution", 0x8000, "false"},
+        {"DisableHistoryCache", 0x8000, "false"},
     };
     const PrefValueList& values = prefs().Values();
     ASSERT_EQ(std::size(catalogue), size_t(CPreferences::kKeyCount));

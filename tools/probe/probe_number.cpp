@@ -4,6 +4,8 @@
 #include "core/text_utils.h"
 #include "platform/strings/c_numbers.h"
 
+#include <cmath>
+
 namespace {
 
 int RunNumber(const QStringList& args)
@@ -14,7 +16,13 @@ int RunNumber(const QStringList& args)
     }
     for (const bool strict : {true, false}) {
         double value = 0;
-        const bool ok = CUtils::ParseNumber(args[0], strict, value);
+        // Beyond a float the text reads as infinity, which every field's range refuses: the probe says so rather
+        // than print a number no field would take.
+        bool ok = CUtils::ParseNumber(args[0], strict, value);
+        if (!std::isfinite(value)) {
+            ok = false;
+            value = 0;
+        }
         ProbePrint(QStringLiteral("%1: %2 (%3)")
                        .arg(strict ? QStringLiteral("strict") : QStringLiteral("lenient"), FormatDoubleC(value),
                            ok ? QStringLiteral("accepted") : QStringLiteral("refused")));
