@@ -7,8 +7,9 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 e2e_open_rutile_swatch
 sx="$SWATCH_X" sy="$SWATCH_Y"
-# O1's row: its radius cell, right of the swatch and the two check boxes, which a single click only selects.
-rx=$((sx + 115))
+# O1's row: its site name, left of the swatch, which a single click only selects (the radius cell lies off the
+# screen in a window as wide as the screen).
+rx=$((sx - 75))
 # The headings: two rows (O's group row and O1's, 27 pixels each) above the middle of O1's row, and the Site
 # heading left of the Colour heading over the swatch.
 hy=$((sy - 50))
