@@ -98,10 +98,11 @@ CExportPicture::CExportPicture(CGraphicsWnd* window)
     transparent_->setChecked(held_->Transparent());
     ShowWarning();
 
-    // Connected once the dialog shows the model, so that only the user's input moves the linked fields.
+    // Heard once the dialog shows the model, so that only the user's input moves the linked fields; heard from the
+    // fields themselves, so that a refused value put back moves them like a typed one.
     for (int i = 0; i < 4; ++i) {
         const Field field = Field(i);
-        connect(edits_[i], &QLineEdit::textEdited, this, [this, field] {
+        held_->Edit(field).SetChangeListener([this, field] {
             RunReported([&] { held_->OnSizeChanged(field); });
             ShowWarning();
         });
@@ -110,7 +111,7 @@ CExportPicture::CExportPicture(CGraphicsWnd* window)
             ShowWarning();
         });
     }
-    connect(resolution_, &QLineEdit::textEdited, this, [this] {
+    held_->ResolutionEdit().SetChangeListener([this] {
         RunReported([&] { held_->OnResolutionChanged(); });
         ShowWarning();
     });

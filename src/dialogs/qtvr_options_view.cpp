@@ -109,16 +109,15 @@ CQTVROptions::CQTVROptions(CMovieRecorderQTVR* recorder, QWidget* parent)
     layout->addLayout(grid);
     ok_ = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption)).ok;
 
-    CNumberFieldBinder::Bind(held_->StartPan(), edits_[0], this);
-    CNumberFieldBinder::Bind(held_->EndPan(), edits_[1], this);
-    CNumberFieldBinder::Bind(held_->Columns(), edits_[2], this);
-    CNumberFieldBinder::Bind(held_->StartTilt(), edits_[3], this);
-    CNumberFieldBinder::Bind(held_->EndTilt(), edits_[4], this);
-    CNumberFieldBinder::Bind(held_->Rows(), edits_[5], this);
+    CNumberFieldBase* const fields[6] = {&held_->StartPan(), &held_->EndPan(), &held_->Columns(), &held_->StartTilt(),
+        &held_->EndTilt(), &held_->Rows()};
+    for (int i = 0; i < 6; ++i)
+        CNumberFieldBinder::Bind(*fields[i], edits_[i], this);
     held_->Load(recorder ? recorder->GetFrameSize() : 0);
     UpdateEstimate();
-    for (QLineEdit* edit : edits_)
-        connect(edit, &QLineEdit::textEdited, this, [this] {
+    // Heard from the fields themselves, so that a refused value put back counts as a change like a typed one.
+    for (CNumberFieldBase* field : fields)
+        field->SetChangeListener([this] {
             preview_->repaint();
             UpdateEstimate();
         });

@@ -72,25 +72,27 @@ CRotationMovie::CRotationMovie(CGraphicsWnd* window, CMovieRecorder* recorder)
 
     CNumberFieldBinder::Bind(held_->FramesEdit(), frames_, this);
     CNumberFieldBinder::Bind(held_->DurationEdit(), duration_, this);
-    CNumberFieldSpinner<int>::Bind(held_->FramesEdit(), framesSpin_, CRotationMovieModel::kMaxFrames)->FollowChanges();
-    CNumberFieldSpinner<float>::Bind(held_->DurationEdit(), durationSpin_, CRotationMovieModel::kDurationSpinnerSteps)
-        ->FollowChanges();
+    auto* framesFollow
+        = CNumberFieldSpinner<int>::Bind(held_->FramesEdit(), framesSpin_, CRotationMovieModel::kMaxFrames);
+    auto* durationFollow = CNumberFieldSpinner<float>::Bind(
+        held_->DurationEdit(), durationSpin_, CRotationMovieModel::kDurationSpinnerSteps);
     held_->Load(recorder);
+    framesFollow->Follow();
+    durationFollow->Follow();
     ShowModel();
 
-    // Connected once the dialog shows the model, so that only the user's input changes the movie.
-    auto framesChanged = [this] {
+    // Heard once the dialog shows the model, so that only the user's input changes the movie; heard from the
+    // fields themselves, so that a spinner's step and a refused value put back count like a typed one.
+    held_->FramesEdit().SetChangeListener([this, framesFollow] {
+        framesFollow->Follow();
         RunReported([&] { held_->OnFramesChanged(); });
         ShowModel();
-    };
-    auto durationChanged = [this] {
+    });
+    held_->DurationEdit().SetChangeListener([this, durationFollow] {
+        durationFollow->Follow();
         RunReported([&] { held_->OnDurationChanged(); });
         ShowModel();
-    };
-    connect(frames_, &QLineEdit::textEdited, this, framesChanged);
-    connect(framesSpin_, &QScrollBar::valueChanged, this, framesChanged);
-    connect(duration_, &QLineEdit::textEdited, this, durationChanged);
-    connect(durationSpin_, &QScrollBar::valueChanged, this, durationChanged);
+    });
     connect(loop_, &QCheckBox::toggled, this, [this](bool on) { held_->SetLoop(on); });
     connect(autoPlay_, &QCheckBox::toggled, this, [this](bool on) { held_->SetAutoPlay(on); });
     connect(options_, &QPushButton::clicked, this, [this] {

@@ -11,6 +11,7 @@
 
 #include "command_group_runner.h"
 #include "picture_likeness.h"
+#include "refused_entry.h"
 
 #include <QCheckBox>
 #include <QImageReader>
@@ -186,6 +187,30 @@ TEST_F(ExportPictureTest, TheCommandWritesAPictureOfTheChosenSize)
     EXPECT_EQ(picture.size(), QSize(320, int(std::lround(320 * view.height() / view.width()))));
     EXPECT_TRUE(ShowsTheWindowsModel(picture, frame_));
     EXPECT_FALSE(frame_->IsExportRunning());
+}
+
+// An output width the field refuses is put back when the user leaves the field, and the height and the pixels put
+// back with it: OK gives the picture the dialog opened with.
+TEST_F(ExportPictureTest, AWidthPutBackOnLeavingPutsTheOtherSizesBack)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    PictureSettings settings(96, kUnitsPixels, kUnitsInches, kUnitsPixelsPerInch);
+    CExportPicture dialog(frame_);
+    dialog.show();
+    QStringList opened;
+    for (const Field field : {Field::kImageWidth, Field::kImageHeight, Field::kOutputWidth, Field::kOutputHeight})
+        opened << dialog.Edit(field)->text();
+    const CExportPictureModel::Result openedResult = dialog.Model().Accept();
+
+    const std::vector<uint32_t> alerts = TypeAndLeave(dialog, dialog.Edit(Field::kOutputWidth), QStringLiteral("5000"));
+    EXPECT_EQ(alerts, std::vector<uint32_t>{CQNXFloatRange::kStringId});
+    QStringList shown;
+    for (const Field field : {Field::kImageWidth, Field::kImageHeight, Field::kOutputWidth, Field::kOutputHeight})
+        shown << dialog.Edit(field)->text();
+    EXPECT_EQ(shown, opened);
+    const CExportPictureModel::Result result = dialog.Model().Accept();
+    EXPECT_EQ(result.width, openedResult.width);
+    EXPECT_EQ(result.height, openedResult.height);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "modal_dialog_runner.h"
 #include "picture_and_movie_files.h"
 #include "platform/command_names.h"
+#include "refused_entry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -372,6 +373,28 @@ TEST_F(MovieOptionsTest, ThePictureExportDialogShowsItsIllustrations)
                 inked += shown.pixel(x, y) != 0xFFFFFFFFu;
         EXPECT_GT(inked, 200);
     }
+}
+
+// A row count the field refuses is put back when the user leaves the field, and the count of views follows it back.
+TEST_F(MovieOptionsTest, RowsPutBackOnLeavingPutTheViewsBack)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    const int rows = g_pPreferences->VideoNumRows.Get();
+    const int columns = g_pPreferences->VideoNumCols.Get();
+    g_pPreferences->VideoNumRows.Set(1);
+    g_pPreferences->VideoNumCols.Set(12);
+    {
+        CQTVROptions dialog(nullptr, frame_);
+        dialog.show();
+        ASSERT_EQ(dialog.ViewsLabel()->text(), "12");
+        QLineEdit* rowsEdit = dialog.Edit(CQTVROptionsModel::kRows);
+        const std::vector<uint32_t> alerts = TypeAndLeave(dialog, rowsEdit, QStringLiteral("0"));
+        EXPECT_EQ(alerts, std::vector<uint32_t>{CQNXFloatRange::kStringId});
+        EXPECT_EQ(rowsEdit->text(), "1");
+        EXPECT_EQ(dialog.ViewsLabel()->text(), "12");
+    }
+    g_pPreferences->VideoNumRows.Set(rows);
+    g_pPreferences->VideoNumCols.Set(columns);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "command_group_runner.h"
 #include "picture_and_movie_files.h"
+#include "refused_entry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -369,6 +370,25 @@ TEST_F(RotationMovieTest, TheWindowKeepsItsSizeWhileItRecords)
     for (uint32_t id : sizing)
         EXPECT_TRUE(FrameEnables(frame_, id)) << id;
     EXPECT_TRUE(GroupEnables(frame_, CPlotSizeModel::kCommand));
+}
+
+// A frame count the field refuses is put back when the user leaves the field, and the rate and the turn a frame
+// follow it back.
+TEST_F(RotationMovieTest, FramesPutBackOnLeavingPutTheRateBack)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    settings_.emplace(36, 12);
+    RateChoosingRecorder recorder;
+    CRotationMovie dialog(frame_, &recorder);
+    dialog.show();
+    ASSERT_EQ(dialog.DurationEdit()->text(), "3.0");
+
+    const std::vector<uint32_t> alerts = TypeAndLeave(dialog, dialog.FramesEdit(), QStringLiteral("5000"));
+    EXPECT_EQ(alerts, std::vector<uint32_t>{CQNXFloatRange::kStringId});
+    EXPECT_EQ(dialog.FramesEdit()->text(), "36");
+    EXPECT_FLOAT_EQ(g_pPreferences->VideoFrameRate.Get(), 12.0f);
+    EXPECT_EQ(dialog.RateLabel()->text(), "12.00 fps");
+    EXPECT_EQ(dialog.DegreesLabel()->text(), QString::fromUtf8("10.00\xc2\xb0"));
 }
 
 } // namespace
