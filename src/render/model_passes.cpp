@@ -361,15 +361,16 @@ void PlotStickAtom(StructureRec* structure, Gdiplus::Graphics* graphics, int ato
                 DrawSelectionDot(graphics, structure, other);
             Vectors(graphics, structure, other, kVectorsInFront);
         }
-        if (a.labelShown)
-            DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
-        if (a.selected)
-            DrawSelectionDot(graphics, structure, atom);
     } else {
         const SiteRec* site = SiteOfAtom(structure, atom);
         if (site && site->CN < 1)
             Drawers().atom(graphics, structure, depth, atom, nullptr);
     }
+    // Every atom, bonded or not, carries its label and selection dot, over whatever of it was drawn.
+    if (a.labelShown)
+        DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
+    if (a.selected)
+        DrawSelectionDot(graphics, structure, atom);
     Vectors(graphics, structure, atom, kVectorsInFront);
 }
 
