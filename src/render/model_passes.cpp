@@ -308,7 +308,7 @@ void PlotPolyhedral(Gdiplus::Graphics* graphics, StructureRec* structure)
 void PlotWireframe(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     const Gdiplus::SmoothingMode smoothing
-        = IsScreenQuality() ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
+        = IsScreenQualityDrawing() ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
     CDrawingModes modes(graphics, smoothing, Gdiplus::CompositingModeSourceOver);
     std::vector<int>& list = BehindList();
     WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) {
