@@ -14,11 +14,6 @@ using QNTypes::CQNElement;
 
 CAtomPicker* gAtomPicker = nullptr;
 
-CQNElement El(const char* symbol)
-{
-    return CQNElement(QString::fromLatin1(symbol));
-}
-
 // A blank entry of a set: two spaces, an empty button.
 constexpr CQNElement kBlank = CQNElement::FromRawCode(0x2020);
 
@@ -60,22 +55,35 @@ CAtomPicker* CAtomPicker::Instance()
 
 CAtomPicker::ElementSet CAtomPicker::PredefinedSet(uint32_t command)
 {
-    const CQNElement b = kBlank;
+    const std::vector<CQNElement>* list = &gDefaultElementSet;
     switch (command) {
     case CommandIds::kElementSet1:
-        return {El("C"), El("O"), El("Ca"), El("Mg"), El("Fe"), El("Sr"), b, b, b, b};
+        list = &gElementSet3;
+        break;
     case CommandIds::kElementSet3:
-        return {El("Fe"), El("Ca"), El("Na"), El("K"), El("Mg"), El("F"), El("Cl"), El("Br"), b, b};
+        list = &gElementSet4;
+        break;
+    case CommandIds::kElementSet4:
+        list = &gElementSet1;
+        break;
     case CommandIds::kElementSet5:
-        return {El("Al"), El("Si"), El("O"), El("Na"), El("K"), El("Ca"), El("Fe"), El("Mg"), b, b};
-    default: // kElementSet2 and kElementSet4: the default set
-        return {El("C"), El("H"), El("O"), El("P"), El("S"), El("N"), b, b, b, b};
+        list = &gElementSet2;
+        break;
+    default: // kElementSet2 and any other id: the default set
+        break;
     }
+    // The lists' "??" places are the picker's blank entries.
+    ElementSet set;
+    set.fill(kBlank);
+    for (size_t i = 0; i < set.size() && i < list->size(); ++i)
+        if ((*list)[i].Code() != CQNElement::kUnknown)
+            set[i] = (*list)[i];
+    return set;
 }
 
 CQNElement CAtomPicker::GetSelectedElement()
 {
-    const CQNElement fallback = PredefinedSet(0)[0];
+    const CQNElement fallback = gDefaultElementSet.front();
     if (!gAtomPicker || gAtomPicker->pressed_ < 0 || gAtomPicker->pressed_ >= kButtonCount)
         return fallback;
     const QString& symbol = gAtomPicker->symbols_[static_cast<size_t>(gAtomPicker->pressed_)];

@@ -72,6 +72,14 @@ void CQNCrystalFileBase::ReadHeader(uint32_t& magic, QString& versionText)
     versionText = versionText_;
 }
 
+void CQNCrystalFileBase::AdoptOlderHeader(uint32_t magic, const QString& versionText, uint32_t packedVersion)
+{
+    magic_ = magic;
+    versionText_ = versionText;
+    packedVersion_ = packedVersion;
+    formatLevel_ = int(packedVersion >> 24);
+}
+
 void CQNCrystalFileBase::ParseHeader()
 {
     Seek(0, begin);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
+class CPreviewImage;
 struct StructureRec;
 struct DocFileInfoRec;
 
@@ -52,6 +54,10 @@ public:
     virtual bool HasPreview();
     // Validates the header and reads the record map, once per object; every call leaves the file at the map.
     virtual void ReadHeader(uint32_t& magic, QString& versionText);
+    // The PRVW picture of the open document, decoded, or null: not open, without the record, without a codec, or
+    // when the record is damaged, oversized or its picture is not of the size it declares. Nothing is reported;
+    // the file is positioned at its start again.
+    std::unique_ptr<CPreviewImage> ReadPreviewImage();
 
     // Writing: the header (with a map offset patched later), each record's start, then the map and trailer.
     void WriteHeader(uint32_t magic);
@@ -83,6 +89,9 @@ protected:
     // The 10-byte version field: trimmed, parsed and normalised; CQNXFileBadVersion (at `line`) when it does not
     // parse.
     void ReadVersionField(int line, QString& text, uint32_t& packed);
+    // A header of the older form, read by a subclass: its magic and version, the format level being the major
+    // version.
+    void AdoptOlderHeader(uint32_t magic, const QString& versionText, uint32_t packedVersion);
 
 private:
     void ParseHeader();

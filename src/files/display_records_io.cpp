@@ -12,6 +12,7 @@
 #include "files/record_io.h"
 #include "model/depth_cue_ramp.h"
 #include "model/structure_rec.h"
+#include "prefs/preference_migration.h"
 
 #include <QFileInfo>
 
@@ -36,21 +37,6 @@ constexpr float kMaxFontSize = 1000.0f; // points
 
 // Widths and heights at or below this are no view size.
 constexpr float kViewSizeEpsilon = 1.1920929e-7f;
-
-// The gradient of the first background form: codes 1 and 2 are linear, 3 and 4 diamond; 2 and 3 run from the
-// stop colour to the start colour.
-void ConvertLegacyGradient(int code, DisplaySettingsRec& d)
-{
-    constexpr int kLinear = 5;
-    constexpr int kDiamond = 8;
-    if (code < 1 || code > 4)
-        return;
-    d.backGradientStyle = code <= 2 ? kLinear : kDiamond;
-    d.backGradientAngle = code <= 2 ? 0.0f : 45.0f;
-    d.backGradientScale = 1.0f;
-    if (code == 2 || code == 3)
-        std::swap(d.backGradientColorStart, d.backGradientColorStop);
-}
 
 void WriteFloats(CQNFile& file, const float* values, int n)
 {
@@ -357,7 +343,8 @@ void ReadBackground(CQNCrystalFile& file, StructureRec& s)
         d.useBackGradientFill = 0;
     } else {
         d.useBackGradientFill = 1;
-        ConvertLegacyGradient(std::max(code, 1), d);
+        ConvertLegacyGradientStyle(std::max(code, 1), d.backGradientColorStart, d.backGradientColorStop,
+            d.backGradientStyle, d.backGradientAngle, d.backGradientScale);
     }
     d.contrastColor = ContrastColorFor(d.backColor);
 }

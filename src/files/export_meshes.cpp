@@ -32,10 +32,10 @@ struct PointOrder {
 };
 using VertexMap = std::map<Vector3, int, PointOrder>;
 
-// Steps around a round shape at most: finer than any picture shows (a sphere that fills a large screen needs
-// about 200 at the finest quality), and a bound on the mesh of a huge radius, whose vertices grow with the square
-// of the steps.
-constexpr int kMaxRoundSteps = 256;
+// Steps around a round shape at most, a bound only a radius no user sets reaches: at the default quality it
+// stops a sphere of about 4900 pixels' radius (about 5 Angstrom at the largest plot scale), and it keeps the mesh
+// of a crafted radius, whose points grow with the square of the steps, to about two million points.
+constexpr int kMaxRoundSteps = 2048;
 
 // Steps of 2 pi p / l as a whole number, up to the bound; none for a radius that is no number.
 int RoundSteps(float p, float l)

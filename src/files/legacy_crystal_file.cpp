@@ -37,12 +37,9 @@ void CQNCrystalFilePre5::ReadHeader(uint32_t& magic, QString& versionText)
     QString version;
     uint32_t packed = 0;
     ReadVersionField(kLegacyLineBadVersion, version, packed);
-    legacyMagic_ = read;
-    legacyPackedVersion_ = packed;
-    legacyLevel_ = int(packed >> 24);
-    legacyVersionText_ = version;
-    magic = legacyMagic_;
-    versionText = legacyVersionText_;
+    AdoptOlderHeader(read, version, packed);
+    magic = read;
+    versionText = version;
 }
 
 void CQNCrystalFilePre5::ReadContents(void*)

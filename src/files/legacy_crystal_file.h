@@ -24,15 +24,6 @@ public:
     bool ReadMoleculeAtomCount(int& count) override;
     // Rectangles of these files are stored left, top, right, bottom.
     void ReadRect(CQNRect& rect) override;
-
-    int LegacyFormatLevel() const { return legacyLevel_; }
-    uint32_t LegacyPackedVersion() const { return legacyPackedVersion_; }
-
-private:
-    uint32_t legacyMagic_ = 0;
-    uint32_t legacyPackedVersion_ = 0;
-    int legacyLevel_ = 0;
-    QString legacyVersionText_;
 };
 
 // Opens a document only for its preview picture.
@@ -42,8 +33,6 @@ public:
 
     void ReadContents(void*) override { }
     void WriteContents(void*) override { }
-
-    std::unique_ptr<CPreviewImage> ReadPreviewImage() { return ::ReadPreviewImage(*this); }
 };
 
 // The file object for a file-type code: a document for 1, 2, 4 and 5 (the reader refuses 4 and 5), a pre-5

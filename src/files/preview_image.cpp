@@ -114,20 +114,20 @@ std::unique_ptr<CPreviewImage> DecodePreviewRecord(CQNCrystalFileBase& file, con
 
 } // namespace
 
-std::unique_ptr<CPreviewImage> ReadPreviewImage(CQNCrystalFileBase& file)
+std::unique_ptr<CPreviewImage> CQNCrystalFileBase::ReadPreviewImage()
 {
     std::unique_ptr<CPreviewImage> image;
     IPreviewImageCodec* codec = GetPreviewImageCodec();
-    if (!file.IsOpen())
+    if (!IsOpen())
         return image;
     try {
         if (codec)
-            image = DecodePreviewRecord(file, *codec);
+            image = DecodePreviewRecord(*this, *codec);
     } catch (...) {
         LogSwallowedException("Reading the preview image");
     }
     try {
-        file.Seek(0, CFile::begin);
+        Seek(0, CFile::begin);
     } catch (...) {
         LogSwallowedException("Rewinding after the preview image");
     }

@@ -49,11 +49,6 @@ bool ReadJpegDimensions(const QByteArray& data, uint32_t& width, uint32_t& heigh
 // Whether a picture of this size may be decoded: not empty and within the codec's limit.
 bool IsDecodablePictureSize(uint32_t width, uint32_t height, uint64_t maxDecodedBytes);
 
-// The PRVW picture of an open document, decoded, or null: without the record, without a codec, or when the
-// record is damaged, oversized or its picture is not of the size it declares. Nothing is reported; the file
-// is positioned at its start again.
-std::unique_ptr<CPreviewImage> ReadPreviewImage(CQNCrystalFileBase& file);
-
 // The preview a document is written with (CQNCrystalFile::setPreview): the picture as JPEG with its size. The
 // bytes are empty, and no PRVW record is written, without a codec or when encoding fails.
 DocumentPreview EncodeDocumentPreview(const CPreviewImage& image);

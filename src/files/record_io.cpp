@@ -44,10 +44,16 @@ QString ValueText(float value)
 
 float ReadDrawingSize(CQNFile& file, int line, const char* field, float maximum)
 {
+    return ReadDrawingEndPoint(file, line, field, 0.0f, maximum);
+}
+
+float ReadDrawingEndPoint(CQNFile& file, int line, const char* field, float start, float maximum)
+{
     const float value = ReadModelFloat(file, line);
-    if (std::fabs(value) > maximum)
+    const float size = value - start;
+    if (std::fabs(size) > maximum)
         throw CQNXFileSizeBeyondDrawing(kExceptionMessage, 0, line, qUtf16Printable(QString::fromLatin1(field)),
-            qUtf16Printable(ValueText(value)), qUtf16Printable(ValueText(maximum)));
+            qUtf16Printable(ValueText(size)), qUtf16Printable(ValueText(maximum)));
     return value;
 }
 

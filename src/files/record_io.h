@@ -41,6 +41,9 @@ float ReadModelFloat(CQNFile& file, int line);
 // `maximum` in magnitude, far beyond what any user sets, or the document is refused with the field named
 // (CQNXFileSizeBeyondDrawing at `line`). Not finite, or beyond kMaxModelValue: CQNXFileInvalid as above.
 float ReadDrawingSize(CQNFile& file, int line, const char* field, float maximum);
+// The far end of a drawn size that the record stores as a point (an ellipsoid axis stored as its end point): the
+// size, the point less `start`, is bounded as by ReadDrawingSize; the point itself only as any model float.
+float ReadDrawingEndPoint(CQNFile& file, int line, const char* field, float start, float maximum);
 
 // A value of a record as the messages show it.
 QString ValueText(float value);

@@ -6,11 +6,65 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// A text stream writes each line feed as CR LF, the line break of the tools that read what is written here.
+ssize_t WriteWithCrLf(void* cookie, const char* bytes, size_t size)
+{
+    const int fd = int(reinterpret_cast<intptr_t>(cookie));
+    std::string out;
+    out.reserve(size + size / 16 + 1);
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] == '\n')
+            out += '\r';
+        out += bytes[i];
+    }
+    for (size_t done = 0; done < out.size();) {
+        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return 0; // the stream's error flag, which Close reports
+        done += size_t(n);
+    }
+    return ssize_t(size);
+}
+
+ssize_t ReadRaw(void* cookie, char* bytes, size_t size)
+{
+    return ::read(int(reinterpret_cast<intptr_t>(cookie)), bytes, size);
+}
+
+int SeekRaw(void* cookie, off64_t* offset, int whence)
+{
+    const off64_t at = ::lseek64(int(reinterpret_cast<intptr_t>(cookie)), *offset, whence);
+    if (at < 0)
+        return -1;
+    *offset = at;
+    return 0;
+}
+
+int CloseDescriptor(void* cookie)
+{
+    return ::close(int(reinterpret_cast<intptr_t>(cookie)));
+}
+
+// A stream over `fd` (which it then owns) that writes line breaks as CR LF; null when none can be made.
+FILE* OpenTextStream(int fd, const char* mode)
+{
+    const cookie_io_functions_t io{ReadRaw, WriteWithCrLf, SeekRaw, CloseDescriptor};
+    return ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), mode, io);
+}
+
+} // namespace
 
 template <class Base> CQNStdioFile<Base>::CQNStdioFile() = default;
 
@@ -72,10 +126,11 @@ template <class Base> bool CQNStdioFile<Base>::Open(const QString& path, uint32_
         // descriptor of its own so that closing it leaves CFile's to commit or give up the file.
         if (Base::Open(path, f & ~uint32_t(CFile::typeText | CFile::typeBinary), error)) {
             const int fd = ::fcntl(Base::Handle(), F_DUPFD_CLOEXEC, 0);
-            // The C library here has no text translation and no access hints: the mode without its last two
-            // letters ('t' or 'b', then 'S') is what it needs, and line breaks stay single line feeds.
+            // The C library here has no text mode and no access hints: the mode without its last two letters
+            // ('t' or 'b', then 'S') is what it takes, and a text stream gets its line breaks from OpenTextStream.
             const QByteArray mode = mode_.chopped(2).toLatin1();
-            stream_ = fd >= 0 ? ::fdopen(fd, mode.constData()) : nullptr;
+            const bool text = (f & CFile::typeText) != 0;
+            stream_ = fd < 0 ? nullptr : text ? OpenTextStream(fd, mode.constData()) : ::fdopen(fd, mode.constData());
             if (!stream_) {
                 const int reason = errno;
                 if (fd >= 0)

@@ -392,7 +392,7 @@ void WriteAtomEllipsoids(CQNCrystalFile& file, const StructureRec& s)
     RecordIO::PatchCount(file, countAt, written, uint32_t(numAtoms));
 }
 
-// The longest stored ellipsoid axis drawn, in Angstrom, far beyond any thermal motion.
+// The longest stored ellipsoid axis drawn, in cell edges, far beyond any thermal motion.
 constexpr float kMaxEllipsoidAxis = 100.0f;
 
 void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
@@ -403,9 +403,12 @@ void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
         if (index >= uint32_t(std::max(s.numAtoms, 0)))
             RecordIO::ThrowInvalid(kLineAtomEllipsoid);
         file.ReadU16();
-        // The drawn ellipsoid's axes, in Angstrom: a thermal ellipsoid is a few tenths of one.
-        for (float& v : s.atoms[index].ellipsoidAxes)
-            v = RecordIO::ReadDrawingSize(file, kLineValue, "thermal ellipsoid axis", kMaxEllipsoidAxis);
+        // Each axis is stored as its end point, the atom's fractional position plus the axis, so the atom may lie
+        // anywhere the model reaches; only the axis itself is bounded. A thermal ellipsoid's is a few tenths.
+        AtomRec& atom = s.atoms[index];
+        for (int k = 0; k < 9; ++k)
+            atom.ellipsoidAxes[k] = RecordIO::ReadDrawingEndPoint(
+                file, kLineValue, "thermal ellipsoid axis", atom.fract[k % 3], kMaxEllipsoidAxis);
     }
 }
 

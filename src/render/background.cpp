@@ -349,8 +349,10 @@ void DrawGradientFill(QNGraphics::CColor start, QNGraphics::CColor stop, float a
         if (g.Width > 0 && g.Height > 0) {
             std::unique_ptr<Gdiplus::PathGradientBrush> brush;
             if (style == kGradientRadial) {
+                // Rounding G's edges down leaves it up to a pixel off the view's centre: the ellipse keeps G's
+                // size and goes back on the centre, so the rings stay round about it.
                 Gdiplus::GraphicsPath path;
-                path.AddEllipse(g);
+                path.AddEllipse(Gdiplus::RectF(cx - g.Width / 2, cy - g.Height / 2, g.Width, g.Height));
                 brush = std::make_unique<Gdiplus::PathGradientBrush>(&path);
             } else {
                 const Gdiplus::PointF corners[4]

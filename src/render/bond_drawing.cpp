@@ -105,7 +105,7 @@ int ThinLineStyle(int style)
 // copied in draft quality.
 CDrawingModes BondDrawingModes(Gdiplus::Graphics* graphics)
 {
-    const bool screen = IsScreenQuality();
+    const bool screen = IsScreenQualityDrawing();
     return CDrawingModes(graphics, ScreenQualitySmoothing(),
         screen ? Gdiplus::CompositingModeSourceOver : Gdiplus::CompositingModeSourceCopy);
 }

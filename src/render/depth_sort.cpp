@@ -2,7 +2,6 @@
 
 #include "model/record_arrays.h"
 #include "render/band_painting.h"
-#include "render/cell_drawing.h"
 #include "render/depth_sort_scratch.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
@@ -180,11 +179,9 @@ void BuildZSortList(StructureRec* structure, float smallestRadius)
     const int capacity = sort.numAtoms + sort.numCellPoints;
     ZSortItemRec* items = NewZSortItemArray(capacity);
     int count = 0;
-    // A dashed grid's far dash ends draw nothing: half the points, which the sort and every band's walk pass over.
     if (CellIsDepthSorted(structure))
         for (int i = 0; i < sort.numCellPoints; ++i)
-            if (CellPointDrawsEdges(structure, i))
-                items[count++] = ZSortItemRec{i, kZSortCellPoint};
+            items[count++] = ZSortItemRec{i, kZSortCellPoint};
 
     // The ramp as stored: an atom that the cueing would fade out entirely is not worth drawing.
     const DepthCueRec& ramp = structure->display.depthCue;

@@ -24,8 +24,8 @@ void ComputeFrontReferenceZ(StructureRec* structure);
 // Normalised depth of a view z: 1 at the front reference, 0 one maximum dimension behind it.
 float NormalisedDepth(const StructureRec* structure, float viewZ);
 
-// Rebuilds the depth-sort list, far to near: the cell points that draw something (CellPointDrawsEdges) first
-// when the cell is depth-sorted with the atoms, then the visible atoms of visible sites in site order, leaving
+// Rebuilds the depth-sort list, far to near: every cell point first when the cell is depth-sorted with the atoms
+// (those that draw no edge draw nothing when reached), then the visible atoms of visible sites in site order, leaving
 // out the atoms that depth cueing would fade out completely. Items at equal depth keep that order.
 void BuildZSortList(StructureRec* structure, float smallestRadius);
 

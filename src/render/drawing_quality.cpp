@@ -10,7 +10,7 @@ Gdiplus::SmoothingMode ResolutionSmoothing()
 
 Gdiplus::SmoothingMode ScreenQualitySmoothing()
 {
-    return IsScreenQuality() ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
+    return IsScreenQualityDrawing() ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
 }
 
 void RestoreSmoothingMode(Gdiplus::Graphics* graphics, Gdiplus::SmoothingMode saved)

@@ -6,9 +6,6 @@
 #include "render/polyhedron_drawing.h"
 #include "render/sphere_shading.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 // The export sees every item as the front of the depth range shows it.
@@ -28,14 +25,11 @@ bool EllipsoidLook(const StructureRec* structure, int atom, ExportEllipsoidLook&
     return true;
 }
 
+// The frame's colour as it stands: how depth cueing fades the front is a trait of the picture, not of the shape.
 bool PolyhedronEdge(const StructureRec* structure, QNGraphics::CColor colour, QNGraphics::CColor& edge)
 {
     float opacity = 1;
-    if (!GetPolyhedronEdgeColor(structure, colour, kFrontDepth, edge, opacity))
-        return false;
-    const int alpha = int(std::lround(edge.GetA() * std::clamp(opacity, 0.0f, 1.0f)));
-    edge = QNGraphics::CColor((edge.GetValue() & 0x00FFFFFFu) | (uint32_t(alpha) << 24));
-    return true;
+    return GetPolyhedronEdgeColor(structure, colour, kFrontDepth, edge, opacity);
 }
 
 void JointStyle(const StructureRec* structure, const AtomSphereRec& sphere, QNGraphics::CColor& colour, int& style)

@@ -308,7 +308,7 @@ void PlotPolyhedral(Gdiplus::Graphics* graphics, StructureRec* structure)
 void PlotWireframe(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     const Gdiplus::SmoothingMode smoothing
-        = IsScreenQuality() ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
+        = IsScreenQualityDrawing() ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
     CDrawingModes modes(graphics, smoothing, Gdiplus::CompositingModeSourceOver);
     std::vector<int>& list = BehindList();
     WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) {
@@ -361,15 +361,16 @@ void PlotStickAtom(StructureRec* structure, Gdiplus::Graphics* graphics, int ato
                 DrawSelectionDot(graphics, structure, other);
             Vectors(graphics, structure, other, kVectorsInFront);
         }
-        if (a.labelShown)
-            DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
-        if (a.selected)
-            DrawSelectionDot(graphics, structure, atom);
     } else {
         const SiteRec* site = SiteOfAtom(structure, atom);
         if (site && site->CN < 1)
             Drawers().atom(graphics, structure, depth, atom, nullptr);
     }
+    // Every atom, bonded or not, carries its label and selection dot, over whatever of it was drawn.
+    if (a.labelShown)
+        DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
+    if (a.selected)
+        DrawSelectionDot(graphics, structure, atom);
     Vectors(graphics, structure, atom, kVectorsInFront);
 }
 

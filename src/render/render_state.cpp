@@ -7,7 +7,7 @@ RenderState& CurrentRenderState()
     return CurrentRenderContext().state;
 }
 
-bool IsScreenQuality()
+bool IsScreenQualityDrawing()
 {
     const RenderState& state = CurrentRenderState();
     return state.plotMethod == 1 && !state.fastRotationInUse;

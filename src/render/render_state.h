@@ -28,4 +28,4 @@ struct RenderState {
 RenderState& CurrentRenderState();
 
 // Screen quality: drawn from sprites and not in draft quality. Drawing routines choose smoothing and detail by it.
-bool IsScreenQuality();
+bool IsScreenQualityDrawing();

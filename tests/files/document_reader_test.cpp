@@ -935,6 +935,34 @@ TEST(DocumentRecords, PolyhedronStylesAndEmptySiteStylesSurvive)
     EXPECT_EQ(read.sites[2].pstyl, 14);
 }
 
+// Ellipsoid axes are stored as end points, the atom's position plus the axis: an atom far out in the model (here
+// a hundred and more cells away) still reads back with its ellipsoid, while an axis itself far beyond any thermal
+// motion refuses the document, wherever its atom lies.
+TEST(DocumentRecords, EllipsoidsOfAtomsFarOutReadBackAndOnlyTheAxisIsBounded)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("far.qndf"));
+    for (const float axis : {0.1f, 150.0f}) {
+        SCOPED_TRACE(axis);
+        StructureRec s;
+        BuildStoredCell(s);
+        const float far[3] = {150.5f, 120.0f, 100.25f};
+        std::copy_n(far, 3, s.atoms[1].fract);
+        for (int k = 0; k < 9; ++k)
+            s.atoms[1].ellipsoidAxes[k] = far[k % 3] + (k % 4 == 0 ? axis : 0.0f);
+        WriteDocumentFile(path, s);
+        StructureRec read;
+        if (axis > 100.0f) {
+            EXPECT_THROW(ReadDocumentFile(path, read), CQNXFileSizeBeyondDrawing);
+            continue;
+        }
+        ASSERT_NO_THROW(ReadDocumentFile(path, read));
+        ASSERT_EQ(read.numAtoms, 2);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_FLOAT_EQ(read.atoms[1].ellipsoidAxes[k], s.atoms[1].ellipsoidAxes[k]) << k;
+    }
+}
+
 TEST(DocumentRecords, OriginChoiceOneKeepsItsShift)
 {
     TempFolder folder;

@@ -3,6 +3,7 @@
 #include "export_test_support.h"
 
 #include "files/collada_file.h"
+#include "files/document_test_support.h"
 #include "model/model_style.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,9 @@ TEST(ExportMesh, SphereDivisionFollowsThePlotScale)
     f.s.plotScale = 100; // 100 pixels for the radius: finer, to the quality's limit
     EXPECT_EQ(f.exporter.EllipsoidSegmentCount(1), 44);
     EXPECT_EQ(f.exporter.SideCount(1), 41);
+    f.s.plotScale = 1000; // 1000 pixels for the radius: a step of the quality's 15 pixels, 418 of them
+    EXPECT_EQ(f.exporter.SideCount(1), 418);
+    EXPECT_EQ(f.exporter.EllipsoidSegmentCount(1), 420);
     f.s.plotScale = 1;
     EXPECT_EQ(f.exporter.SideCount(1), 3);
     exporttest::Preferences().COLLADADebugResolution.Set(true);
@@ -149,16 +153,17 @@ TEST(ExportMesh, SphereDivisionFollowsThePlotScale)
     exporttest::Preferences().COLLADADebugResolution.Set(false);
 }
 
-// Huge spheres (a sphere-size setting of 100 or 1e6) and ellipsoid axes are divided no finer than a sphere
-// filling a large screen, so the mesh of one shape stays small instead of growing with the square of the radius.
+// Huge spheres (a sphere-size setting of 1000 or 1e6) and ellipsoid axes are divided no finer than a bound far
+// beyond any real sphere, so the mesh of one shape stays bounded instead of growing with the square of the radius.
 TEST(ExportMesh, HugeRadiiAreDividedNoFinerThanABound)
 {
     Fixture f;
     f.s.plotScale = 40;
-    const int bound = f.exporter.EllipsoidSegmentCount(100);
-    EXPECT_GE(bound, 200);
-    EXPECT_LE(bound, 256);
-    for (const float radius : {1.0e3f, 1.0e6f, 1.0e30f, INFINITY}) {
+    EXPECT_EQ(f.exporter.EllipsoidSegmentCount(100), 1676) << "a radius of 4000 pixels is still divided in full";
+    const int bound = f.exporter.EllipsoidSegmentCount(1.0e3f);
+    EXPECT_GT(bound, 1676);
+    EXPECT_LE(bound, 4096);
+    for (const float radius : {1.0e6f, 1.0e30f, INFINITY}) {
         EXPECT_EQ(f.exporter.EllipsoidSegmentCount(radius), bound) << radius;
         EXPECT_LE(f.exporter.SideCount(radius), bound) << radius;
     }
@@ -178,6 +183,46 @@ TEST(ExportMesh, HugeRadiiAreDividedNoFinerThanABound)
     EXPECT_LE(mesh.positions.size(), 8 * quarter * quarter + 2);
     EXPECT_GT(mesh.positions.size(), 4 * quarter * quarter);
     EXPECT_EQ(mesh.positions.size(), mesh.normals.size());
+}
+
+// A framed polyhedron's edges take the frame's colour as the front of the depth cue gives it, its opacity counted
+// once; a front faded to nothing exports no edges.
+TEST(ExportMesh, PolyhedronEdgeTakesTheFrameColourOfTheFront)
+{
+    Fixture f;
+    InstallExportLook();
+    AddSite(f.s, "Ti1", "Ti", 0, 0, 0, 0);
+    f.s.sites[0].pstyl = 7;
+    f.s.numSpheres = 1;
+    f.s.spheres = NewSphereArray(1);
+    f.s.spheres[0].color = QNGraphics::CColor(0xFF336699u);
+    int made = 0;
+    f.s.atoms = NewAtomArray(1, 0, 0, 0, made);
+    f.s.numAtoms = made;
+    f.s.atoms[0].site = 0;
+    f.s.atoms[0].sphere = 0;
+    f.s.display.polyFrameStyle = 4; // black
+    f.s.display.useDepthCueing = 1;
+    DepthCueRec& ramp = f.s.display.depthCue;
+    ramp.depthPlateauUpper = 0.6f;
+    ramp.depthBaseUpper = 0.8f;
+    ramp.depthPlateauLower = 0.4f;
+    ramp.depthBaseLower = 0.2f;
+    ramp.depthOpacityLower = 1;
+    const struct {
+        float front;
+        bool exported;
+        uint32_t edge;
+    } cases[] = {{1.0f, true, 0xFF000000u}, {0.5f, true, 0x7F000000u}, {0.0f, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.front);
+        ramp.depthOpacityUpper = c.front;
+        QNGraphics::CColor edge;
+        ASSERT_EQ(f.exporter.PolyEdgeColor(0, &edge), c.exported);
+        if (c.exported) {
+            EXPECT_EQ(edge.GetValue(), c.edge);
+        }
+    }
 }
 
 TEST(ExportMesh, CylindersAreClosedWithOneRingPerSegmentEnd)

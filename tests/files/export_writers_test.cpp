@@ -38,8 +38,10 @@ TEST(ColladaWriter, WireFrameWithoutBondsIsStillAWholeDocument)
     s->display.showUnitCell = 0;
     TempFolder folder;
     const QByteArray text = ExportCollada(*s, folder.path(QStringLiteral("bare.dae")));
-    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"));
-    EXPECT_TRUE(text.endsWith("</scene>\n</COLLADA>\n"));
+    // Every line break is CR LF.
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n"));
+    EXPECT_TRUE(text.endsWith("</scene>\r\n</COLLADA>\r\n"));
+    EXPECT_EQ(text.count('\n'), text.count("\r\n"));
     for (const char* part : {"<asset>", "<library_lights>", "<library_cameras>", "QNCameraNode", "QNLightAmbientNode",
              "<rotate>0 1 0 135</rotate>", "<rotate>1 0 0 -25</rotate>", "<instance_visual_scene url=\"#QNPlot\" />"})
         EXPECT_TRUE(text.contains(part)) << part;
@@ -72,17 +74,17 @@ TEST(ColladaWriter, LightNodesFollowTheLightDirection)
         const char* second;
     } const cases[] = {
         // Straight along z: no azimuth, so the turn about z is 90 degrees (the elevation's turn is left unchecked).
-        {{0, 0, 1}, "<rotate>0 0 1 90.000000</rotate>\n", "<rotate>0 0 1 90.000000</rotate>\n"},
-        {{0, 1, 0}, "<rotate>0 0 1 90.000000</rotate>\n<rotate>0 1 0 90.000000</rotate>",
-            "<rotate>0 0 1 90.000000</rotate>\n<rotate>0 1 0 270.000000</rotate>"},
+        {{0, 0, 1}, "<rotate>0 0 1 90.000000</rotate>\r\n", "<rotate>0 0 1 90.000000</rotate>\r\n"},
+        {{0, 1, 0}, "<rotate>0 0 1 90.000000</rotate>\r\n<rotate>0 1 0 90.000000</rotate>",
+            "<rotate>0 0 1 90.000000</rotate>\r\n<rotate>0 1 0 270.000000</rotate>"},
     };
     CPreferences& preferences = exporttest::Preferences();
     preferences.ExportCOLLADAUseQNLighting.Set(true);
     for (const Case& c : cases) {
         std::copy(c.light, c.light + 3, s->display.lightDn);
         const QByteArray text = ExportCollada(*s, folder.path(QStringLiteral("lit.dae")));
-        EXPECT_TRUE(text.contains(QByteArray("<node name=\"QNLightPointSourceNode0\">\n") + c.first)) << c.first;
-        EXPECT_TRUE(text.contains(QByteArray("<node name=\"QNLightPointSourceNode1\">\n") + c.second)) << c.second;
+        EXPECT_TRUE(text.contains(QByteArray("<node name=\"QNLightPointSourceNode0\">\r\n") + c.first)) << c.first;
+        EXPECT_TRUE(text.contains(QByteArray("<node name=\"QNLightPointSourceNode1\">\r\n") + c.second)) << c.second;
     }
     preferences.ExportCOLLADAUseQNLighting.Set(false);
     const QByteArray text = ExportCollada(*s, folder.path(QStringLiteral("unlit.dae")));

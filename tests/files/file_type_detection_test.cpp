@@ -213,7 +213,7 @@ TEST(LegacyFiles, Pre5HeaderRectanglesAndAtomCount)
     file.ReadHeader(magic, version);
     EXPECT_EQ(magic, CQNCrystalFileBase::kMagicCrystal);
     EXPECT_EQ(version, QStringLiteral("4.2.1"));
-    EXPECT_EQ(file.LegacyFormatLevel(), 4);
+    EXPECT_EQ(file.FormatLevel(), 4);
     EXPECT_FALSE(file.HasPreview());
 
     file.Seek(100, CFile::begin);

@@ -41,6 +41,27 @@ TEST(StdioFile, ModeStringAndTypeBitFollowTheAccess)
     }
 }
 
+// Whatever type bit the caller gives, a written file is a text stream whose line breaks are CR LF; a file read
+// gives its bytes as they are.
+TEST(StdioFile, WrittenLineBreaksAreCrLf)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("lines.txt"));
+    for (const uint32_t type : {uint32_t(CFile::typeBinary), uint32_t(CFile::typeText), 0u}) {
+        SCOPED_TRACE(type);
+        {
+            CQNStdioFileBase file(path, type | CFile::modeCreate | CFile::modeReadWrite);
+            std::fputs("<a>\n\n", file.Stream());
+            std::fprintf(file.Stream(), "%s\n", "b");
+            file.Close();
+        }
+        EXPECT_EQ(ReadFileBytes(path), QByteArray("<a>\r\n\r\nb\r\n"));
+        CQNStdioFileBase read(path, CFile::modeRead);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read.Data()), qsizetype(read.DataSize())),
+            QByteArray("<a>\r\n\r\nb\r\n"));
+    }
+}
+
 TEST(StdioFile, MissingFileFailsUntouchedUnlessCreated)
 {
     TempFolder folder;
@@ -55,7 +76,7 @@ TEST(StdioFile, MissingFileFailsUntouchedUnlessCreated)
     ASSERT_TRUE(file.Open(path, CFile::modeWrite | CFile::modeCreate, &error));
     std::fputs("line\n", file.Stream());
     file.Close();
-    EXPECT_EQ(ReadFileBytes(path), QByteArray("line\n")); // one line feed: no carriage returns here
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("line\r\n"));
     file.Close();
     file.Flush();
 }

@@ -128,6 +128,18 @@ TEST_F(Background, RadialAndDiamondGoFromTheCentreToTheStopColour)
     }
 }
 
+// The radial gradient's rings are centred in the view, though its rectangle's edges fall on whole pixels: at
+// scale 0.75 the 100-pixel height gives edges at 12.5 and 87.5, rounded to 12 and 87.
+TEST_F(Background, RadialGradientIsCentredInTheView)
+{
+    StructureRec s;
+    Gradient(s, kGradientRadial, 0.75f);
+    auto bitmap = Paint(s);
+    // Rows k above and below the centre line y = 50 (pixel rows 49 - k and 50 + k) are alike.
+    for (int k = 2; k < 30; k += 3)
+        EXPECT_NEAR(Green(PixelAt(*bitmap, 100, 49 - k)), Green(PixelAt(*bitmap, 100, 50 + k)), 2) << k;
+}
+
 TEST_F(Background, TransparentPaintAfterAnOpaqueOneLeavesAlphaZero)
 {
     StructureRec s;

@@ -164,7 +164,7 @@ TEST_F(DepthSort, CellPointGoesBehindAnAtomAtTheSameDepth)
 
 // A dash is drawn from its nearer end (both ends when level), a corner letter from its point: the other points
 // draw nothing and are not listed.
-TEST_F(DepthSort, ListsOnlyTheCellPointsThatDraw)
+TEST_F(DepthSort, ListsEveryCellPointWhetherItDrawsOrNot)
 {
     StructureRec s;
     CellWithAtoms(s, 1, 7);
@@ -181,7 +181,7 @@ TEST_F(DepthSort, ListsOnlyTheCellPointsThatDraw)
     s.cellPoints[6].labelFlag = 1; // a lone corner with its letter
     s.atoms[0].view[2] = 10;
     BuildZSortList(&s, 0.5f);
-    EXPECT_EQ(SortedAtoms(s), (std::vector<int>{-7, -1, -5, -6, -4, 0}));
+    EXPECT_EQ(SortedAtoms(s), (std::vector<int>{-7, -2, -1, -5, -6, -3, -4, 0}));
 }
 
 TEST_F(DepthSort, DepthCueingLeavesOutAtomsItWouldFadeCompletely)

@@ -126,6 +126,33 @@ TEST_F(StickPassTest, SticksJointsAndUnbondedAtomsAsTheStickRulesSay)
     EXPECT_EQ(red, 0);
 }
 
+// An atom without bonds still carries its label and its selection dot, whether its sphere is drawn or nothing is.
+TEST_F(StickPassTest, UnbondedAtomsCarryTheirLabelAndSelectionDot)
+{
+    constexpr QRgb kSelectionYellow = 0xFFFFFF00u;
+    StructureRec s;
+    BuildStickScene(s);
+    s.display.atomLabelType = 3;
+    s.display.atomLabelPos = 5; // to the right
+    s.display.fontName = QStringLiteral("Arial");
+    s.display.fontSize = 12;
+    s.display.contrastColor = QNGraphics::CColor(0xFF000000u);
+    for (const int atom : {3, 4})
+        s.atoms[atom].labelShown = s.atoms[atom].selected = 1;
+    const QImage picture = Paint(&s);
+    for (const int atom : {3, 4}) {
+        SCOPED_TRACE(atom);
+        const int x = s.atoms[atom].pixelX, y = s.atoms[atom].pixelY;
+        EXPECT_EQ(picture.pixel(x, y), kSelectionYellow) << "no selection dot";
+        // Right of the atom, beyond its 10-pixel sphere: the label's dark ink.
+        int inked = 0;
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = 12; dx <= 60 && x + dx < picture.width(); ++dx)
+                inked += qGray(picture.pixel(x + dx, y + dy)) < 128;
+        EXPECT_GT(inked, 0) << "no label";
+    }
+}
+
 // The joint's look follows the first bond specification naming its element: a rendered cylinder gives a shaded
 // sphere in the bond specification's colour, the dual-band one the atom's own colour, a line no joint at all.
 TEST_F(StickPassTest, TheJointTakesItsLookFromTheBondSpecification)
