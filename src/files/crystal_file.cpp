@@ -20,6 +20,7 @@
 #include <array>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -110,14 +111,9 @@ CQNCrystalFile::CQNCrystalFile(int fileType)
 
 CQNCrystalFile::~CQNCrystalFile() = default;
 
-void CQNCrystalFile::Close()
-{
-    FreeScratchBuffers();
-    CQNCrystalFileBase::Close();
-}
-
 void CQNCrystalFile::FreeScratchBuffers()
 {
+    CQNCrystalFileBase::FreeScratchBuffers();
     savedAtomIndices_.clear();
     savedAtomIndices_.shrink_to_fit();
 }
@@ -221,15 +217,24 @@ void CQNCrystalFile::ReadContents(void*)
     RepairAfterRead(s);
 }
 
+std::span<const RecordReaderEntry> ChunkReaderTable()
+{
+    static const std::vector<RecordReaderEntry> table = [] {
+        std::vector<RecordReaderEntry> all;
+        for (const auto family :
+            {StructureRecordReaders(), DisplayRecordReaders(), AnnotationRecordReaders(), LegacyRecordReaders()})
+            all.insert(all.end(), family.begin(), family.end());
+        return all;
+    }();
+    return table;
+}
+
 void CQNCrystalFile::ReadRecords()
 {
     auto& map = RecordMap();
-    for (const auto list :
-        {StructureRecordReaders(), DisplayRecordReaders(), AnnotationRecordReaders(), LegacyRecordReaders()}) {
-        for (const RecordReaderEntry& entry : list) {
-            const RecordReaderFunction read = entry.read;
-            map[entry.tag].reader = [this, read] { read(*this, *ReadTarget()); };
-        }
+    for (const RecordReaderEntry& entry : ChunkReaderTable()) {
+        const RecordReaderFunction read = entry.read;
+        map[entry.tag].reader = [this, read] { read(*this, *ReadTarget()); };
     }
 
     // The walk starts after the header and follows the map: a listed record's reader runs from just after its

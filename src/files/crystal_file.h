@@ -30,9 +30,12 @@ struct RecordReaderEntry {
     RecordReaderFunction read;
 };
 
-// The records that the reader knows, by family; ReadContents joins every list to the record map.
+// The records that the reader knows, by family.
 std::span<const RecordReaderEntry> StructureRecordReaders();
 std::span<const RecordReaderEntry> DisplayRecordReaders();
+// Every family's readers in one table, one entry per tag the reader knows; ReadContents enters each into the
+// record map.
+std::span<const RecordReaderEntry> ChunkReaderTable();
 
 // Most atoms a document may make a structure generate: the stored cell repeats times the atoms of one cell.
 // Beyond it the document is refused rather than allocated.
@@ -70,12 +73,12 @@ public:
     bool CanWrite() const override;
     void ReadContents(void* arg) override;
     void WriteContents(void* arg) override;
-    void Close() override;
 
     // The atom count stored in a document (ATO7's first field); false when it has none, or when the document
     // cannot be read, which is reported (ReportFailure).
     virtual bool ReadMoleculeAtomCount(int& count);
-    virtual void FreeScratchBuffers();
+    // Also forgets the saved atom indices of the last document.
+    void FreeScratchBuffers() override;
 
     void SetPreview(DocumentPreview preview) { preview_ = std::move(preview); }
 

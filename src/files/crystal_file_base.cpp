@@ -58,6 +58,17 @@ CQNCrystalFileBase::CQNCrystalFileBase(int fileType)
 {
 }
 
+void CQNCrystalFileBase::Close()
+{
+    FreeScratchBuffers();
+    CQNFile::Close();
+}
+
+void CQNCrystalFileBase::FreeScratchBuffers()
+{
+    FreeConversionBuffers();
+}
+
 bool CQNCrystalFileBase::IsOldFormat() const
 {
     return formatLevel_ < kFormatLevel;

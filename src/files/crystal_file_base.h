@@ -47,6 +47,10 @@ public:
     explicit CQNCrystalFileBase(int fileType = 1);
 
     bool IsOldFormat() const override;
+    // Frees the scratch buffers first.
+    void Close() override;
+    // Gives back the memory that reading or writing a document kept for the next one.
+    virtual void FreeScratchBuffers();
 
     // The payload of a record: the offset of its tag and the bytes after the tag. False for a tag the file does
     // not hold, and for a file that is not open or whose header or map is refused (nothing is reported).

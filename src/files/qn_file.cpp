@@ -634,12 +634,11 @@ int CQNFile::ReadMacRomanString(int maxBytes, QString& out)
     if (maxBytes <= 0)
         return 0;
     RequireAvailable(uint64_t(maxBytes));
-    QByteArray bytes(maxBytes, Qt::Uninitialized);
-    ReadBytes(uint32_t(maxBytes), bytes.data());
-    const qsizetype terminator = bytes.indexOf('\0');
-    if (terminator >= 0)
-        bytes.truncate(terminator);
-    out = DecodeMacRoman(bytes);
+    if (byteScratch_.size() < maxBytes)
+        byteScratch_.resize(qsizetype(maxBytes) + maxBytes / 5);
+    ReadBytes(uint32_t(maxBytes), byteScratch_.data());
+    const qsizetype terminator = QByteArrayView(byteScratch_.constData(), maxBytes).indexOf('\0');
+    out = DecodeMacRoman(QByteArray::fromRawData(byteScratch_.constData(), terminator >= 0 ? terminator : maxBytes));
     return int(out.size());
 }
 
@@ -670,7 +669,9 @@ int CQNFile::ReadUTF16String(uint32_t count, QString& out)
         return 0;
     // Beyond what one read can take, however long the file.
     RequireAvailable(count > 0x7FFFFFFFu ? std::numeric_limits<uint64_t>::max() : uint64_t(count) * 2);
-    std::vector<char16_t> units(count);
+    if (wideScratch_.size() < count)
+        wideScratch_.resize(size_t(count) + count / 5);
+    std::vector<char16_t>& units = wideScratch_;
     ReadBytes(count * 2, units.data());
     qsizetype length = 0;
     while (length < qsizetype(count) && units[size_t(length)] != 0) {
@@ -679,6 +680,12 @@ int CQNFile::ReadUTF16String(uint32_t count, QString& out)
     }
     out = QString(reinterpret_cast<const QChar*>(units.data()), length);
     return int(out.size());
+}
+
+void CQNFile::FreeConversionBuffers()
+{
+    byteScratch_ = QByteArray();
+    wideScratch_ = std::vector<char16_t>();
 }
 
 int CQNFile::WriteUTF16String(const QString& text)

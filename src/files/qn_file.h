@@ -140,12 +140,20 @@ protected:
     int currentStructure_ = 0;
     QString currentStructureName_;
 
+    // Gives back the conversion scratch buffers that the string reads keep between calls.
+    void FreeConversionBuffers();
+
 private:
     bool IsWritable() const;
     void AllocateBuffer();
     void FreeBuffer();
     void ResetBuffer();
     void WriteBufferToFile();
+
+    // The string reads convert through these, reused from call to call; each grows to 1.2 times the length
+    // that first needs more.
+    QByteArray byteScratch_;
+    std::vector<char16_t> wideScratch_;
 
     int fileType_;
     bool littleEndian_ = true;

@@ -260,6 +260,16 @@ TEST(DocumentReader, MoleculeAtomCount)
 
 // A document whose map begins after four unlisted bytes, lists a tag twice and does not end with itself is read
 // as its map says, like one with a plain map.
+// One reader for each record tag the format can hold for reading, no tag twice.
+TEST(DocumentReader, TheReaderTableHoldsEachReadableTagOnce)
+{
+    std::set<uint32_t> tags;
+    for (const RecordReaderEntry& entry : ChunkReaderTable()) {
+        EXPECT_TRUE(tags.insert(entry.tag).second) << std::hex << entry.tag;
+        EXPECT_NE(entry.read, nullptr);
+    }
+}
+
 TEST(DocumentReader, OlderMapsLeadTheReaderThroughTheRecords)
 {
     TempFolder folder;
