@@ -205,11 +205,13 @@ bool CWinQNDoc::LoadFromCacheEntry(CFileCacheEntry& entry)
     try {
         {
             CScopedFlag loading(loading_);
-            // A deep copy, made before anything changes, so that a failure leaves the open structure as it was;
-            // the record itself stays, with its identity, so that the window's views keep pointing at it.
+            // The copy is made whole in a record of its own before anything changes, so that running out of
+            // memory half-way leaves the open structure as it was; the document's record then takes it over, with
+            // its identity, so that the window's views keep pointing at it.
             const CUuid identity = structure_->guid;
             auto info = std::make_unique<DocFileInfoRec>();
-            *structure_ = *model;
+            StructureRec copy(model);
+            structure_->TakeFrom(copy);
             structure_->guid = identity;
             fileInfo_ = std::move(info);
             const QString path = entry.GetPath(true);

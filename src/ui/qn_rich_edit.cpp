@@ -6,6 +6,7 @@
 #include "platform/command_names.h"
 #include "platform/strings/code_pages.h"
 #include "platform/strings/string_table.h"
+#include "platform/system/regular_file.h"
 #include "ui/link_detector.h"
 #include "ui/report_guard.h"
 #include "ui/rtf_codec.h"
@@ -14,7 +15,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,11 +27,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace {
 
 constexpr int kRtfFileType = 56;
+// Far beyond any notes a person writes, RTF pictures included, and small enough to read into memory at once.
+constexpr qint64 kMaxNotesFileSize = 16 * 1024 * 1024;
 
 QString DecodePlainText(const QByteArray& bytes)
 {
@@ -180,12 +183,13 @@ bool CQNRichEdit::SetText(const QString& text, int format)
 
 bool CQNRichEdit::LoadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A dropped path may name a pipe, whose open would wait for a writer for good, or a file no notes text is
+    // anywhere near the size of; either is refused like a file that cannot be read.
+    const auto read = ReadRegularFile(path, kMaxNotesFileSize);
+    const QByteArray* found = std::get_if<QByteArray>(&read);
+    if (!found)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    const QByteArray& bytes = *found;
     ClearText();
     std::vector<int> types;
     const bool rtf = GetFileTypesForPath(path, types) && types.front() == kRtfFileType;

@@ -7,6 +7,7 @@
 #include "dialogs/edit_molecule_site_list.h"
 #include "dialogs/edit_molecule_view.h"
 #include "files/file_cache.h"
+#include "model/failing_allocations.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "window/command_group.h"
@@ -20,6 +21,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QStringList SiteLabels(const StructureRec& structure)
+{
+    QStringList labels;
+    for (int i = 0; i < structure.numSites; ++i)
+        labels << structure.sites[i].label.GetText();
+    return labels;
+}
 
 class NewStructureTest : public StructureWindowFixture {
 protected:
@@ -174,6 +183,49 @@ TEST_F(NewStructureTest, ACacheEntrysModelIsCopiedIntoTheDocumentKeepingItsIdent
     EXPECT_FALSE(document->IsLoading());
     entry.SetModel(nullptr);
 }
+
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
+TEST_F(NewStructureTest, RunningOutOfMemoryWhileCopyingAnEntrysModelKeepsTheOpenStructureWhole)
+{
+    StructureRec* shown = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(shown, nullptr);
+    CWinQNDoc* document = frame_->GetDocument();
+    const CUuid identity = shown->guid;
+    CGraphicsWnd* rutile = frame_;
+    CGraphicsWnd* quartzWindow = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(quartzWindow, nullptr);
+    const StructureRec* quartz = quartzWindow->GetStructure();
+    const QStringList quartzLabels = SiteLabels(*quartz);
+    frame_ = rutile;
+    CFileCacheEntry entry(nullptr, QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Quartz.qndf"));
+    entry.SetModel(const_cast<StructureRec*>(quartz));
+    entry.SetFileType(1);
+
+    // Every allocation of the load fails once in turn, up to the first load after which the record holds the
+    // copy: what fails later is the display's, not the copy's.
+    for (int skipped = 0;; ++skipped) {
+        ASSERT_LT(skipped, 100000);
+        const QStringList before = SiteLabels(*shown);
+        FailAllocationAfter(skipped);
+        const bool loaded = document->LoadFromCacheEntry(entry);
+        const bool failed = StopFailingAllocations();
+        ASSERT_EQ(frame_->GetStructure(), shown);
+        EXPECT_EQ(shown->guid, identity) << "failure after " << skipped << " allocations";
+        ASSERT_TRUE(shown->numSites == 0 || shown->sites != nullptr) << "failure after " << skipped;
+        const QStringList after = SiteLabels(*shown);
+        if (after == quartzLabels) {
+            EXPECT_TRUE(failed || loaded);
+            break;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(after, before) << "failure after " << skipped << " allocations";
+        if (HasFailure())
+            break;
+    }
+    entry.SetModel(nullptr);
+}
+#endif
 
 TEST_F(NewStructureTest, AnEntryWithoutAModelReadsItsFileAndAMissingFileKeepsTheDocument)
 {

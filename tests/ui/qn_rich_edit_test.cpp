@@ -16,7 +16,12 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,6 +104,34 @@ TEST_F(RichEditTest, LoadFileReadsByTypeAndKeepsReadOnly)
 
     EXPECT_FALSE(edit.LoadFile(folder_.filePath(QStringLiteral("missing.rtf"))));
     EXPECT_EQ(edit.GetPlainText(), QStringLiteral("caf\u00e9 \u20ac"));
+}
+
+TEST_F(RichEditTest, LoadFileRefusesAPipeAndAFileFarBeyondAnyNotes)
+{
+    CQNRichEdit edit;
+    ASSERT_TRUE(edit.LoadFile(WriteFile("kept.txt", "kept")));
+
+    // A writer that opens the pipe and closes it at once: a reader that opened it would see an empty file
+    // instead of waiting for good.
+    const QString pipe = folder_.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::thread writer([&pipe] {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    EXPECT_FALSE(edit.LoadFile(pipe));
+    // Lets the writer go when nothing opened the pipe.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
+    EXPECT_EQ(edit.GetPlainText(), QStringLiteral("kept"));
+
+    const QString huge = WriteFile("huge.txt", "text");
+    ASSERT_TRUE(QFile::resize(huge, qint64(64) * 1024 * 1024));
+    EXPECT_FALSE(edit.LoadFile(huge));
+    EXPECT_EQ(edit.GetPlainText(), QStringLiteral("kept"));
 }
 
 TEST_F(RichEditTest, RtfAndPlainTextFollowEdits)

@@ -672,7 +672,7 @@ TEST_F(NotesTest, OnlyTheLatestHundredChangesAreUndone)
     EXPECT_EQ(editor->GetPlainText().trimmed(), kept);
 }
 
-TEST_F(NotesTest, OnlyOneExistingTextOrRichTextFileIsTakenFromADrop)
+TEST_F(NotesTest, OnlyOneExistingTextOrRichTextFileOfNotesSizeIsTakenFromADrop)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
@@ -688,9 +688,12 @@ TEST_F(NotesTest, OnlyOneExistingTextOrRichTextFileIsTakenFromADrop)
     const QString text = write(QStringLiteral("notes.txt"), "dropped text");
     const QString rich = write(QStringLiteral("notes.rtf"), "{\\rtf1\\ansi dropped rich\\par}");
     const QString picture = write(QStringLiteral("notes.png"), "not a picture");
+    // Far larger than any notes; sparse, so it costs no disk.
+    const QString huge = write(QStringLiteral("huge.txt"), "text");
+    ASSERT_TRUE(QFile::resize(huge, qint64(64) * 1024 * 1024));
     notes->Editor()->insertPlainText(QStringLiteral("kept"));
 
-    const QStringList refused[] = {{text, rich}, {folder.path()}, {picture}, {folder.filePath("missing.txt")}};
+    const QStringList refused[] = {{text, rich}, {folder.path()}, {picture}, {folder.filePath("missing.txt")}, {huge}};
     for (const QStringList& paths : refused) {
         EXPECT_FALSE(notes->DropFile(paths)) << paths.join(u' ').toStdString();
         EXPECT_EQ(notes->Editor()->GetPlainText(), QStringLiteral("kept"));
