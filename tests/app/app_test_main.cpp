@@ -1,6 +1,7 @@
 // The application tests run inside the program's own application object, so that what it does to every event
 // (the guard against escaped exceptions, idle processing, cancel watches) is what they see.
 #include "app/win_qn_app.h"
+#include "support/private_qt_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         CWinQNApp app(argc, argv);
+        KeepQtSettingsPrivateToThisTestProgram();
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }

@@ -8,6 +8,8 @@
 #include "render/gdiplus_startup.h"
 #include "window/structure_window_host.h"
 
+#include "support/private_qt_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     CWinQNApp app(argc, argv);
+    KeepQtSettingsPrivateToThisTestProgram();
     InstallWidgetServices();
     InstallStructureWindows();
     InstallDialogs();

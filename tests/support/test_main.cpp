@@ -3,7 +3,9 @@
 // the offscreen platform.
 #include "core_ui/widget_services.h"
 
+#include "private_qt_settings.h"
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    KeepQtSettingsPrivateToThisTestProgram();
     InstallWidgetServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
