@@ -32,6 +32,21 @@ QStringList SiteLabels(const StructureRec& structure)
 
 class NewStructureTest : public StructureWindowFixture {
 protected:
+    // With Rutile shown in frame_, Quartz read by a window of its own and its model put in `entry` (which the caller
+    // empties again); the Quartz model, or null when it could not be read.
+    const StructureRec* PutQuartzInEntry(CFileCacheEntry& entry)
+    {
+        CGraphicsWnd* rutile = frame_;
+        CGraphicsWnd* quartzWindow = OpenExample(QStringLiteral("Quartz.qndf"));
+        frame_ = rutile;
+        if (!quartzWindow)
+            return nullptr;
+        const StructureRec* quartz = quartzWindow->GetStructure();
+        entry.SetModel(const_cast<StructureRec*>(quartz));
+        entry.SetFileType(1);
+        return quartz;
+    }
+
     // A new, empty crystal (or molecule) window.
     CGraphicsWnd* OpenEmptyCrystal(int type = 1)
     {
@@ -164,14 +179,9 @@ TEST_F(NewStructureTest, ACacheEntrysModelIsCopiedIntoTheDocumentKeepingItsIdent
     const CUuid identity = shown->guid;
 
     // The model of another file: quartz, read by a document of its own.
-    CGraphicsWnd* rutile = frame_;
-    CGraphicsWnd* quartzWindow = OpenExample(QStringLiteral("Quartz.qndf"));
-    ASSERT_NE(quartzWindow, nullptr);
-    const StructureRec* quartz = quartzWindow->GetStructure();
-    frame_ = rutile;
     CFileCacheEntry entry(nullptr, QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Quartz.qndf"));
-    entry.SetModel(const_cast<StructureRec*>(quartz));
-    entry.SetFileType(1);
+    const StructureRec* quartz = PutQuartzInEntry(entry);
+    ASSERT_NE(quartz, nullptr);
     ASSERT_TRUE(document->LoadFromCacheEntry(entry));
     EXPECT_EQ(frame_->GetStructure(), shown) << "the record stays, so the window's views stay attached";
     EXPECT_EQ(shown->guid, identity);
@@ -191,15 +201,10 @@ TEST_F(NewStructureTest, RunningOutOfMemoryWhileCopyingAnEntrysModelKeepsTheOpen
     ASSERT_NE(shown, nullptr);
     CWinQNDoc* document = frame_->GetDocument();
     const CUuid identity = shown->guid;
-    CGraphicsWnd* rutile = frame_;
-    CGraphicsWnd* quartzWindow = OpenExample(QStringLiteral("Quartz.qndf"));
-    ASSERT_NE(quartzWindow, nullptr);
-    const StructureRec* quartz = quartzWindow->GetStructure();
-    const QStringList quartzLabels = SiteLabels(*quartz);
-    frame_ = rutile;
     CFileCacheEntry entry(nullptr, QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Quartz.qndf"));
-    entry.SetModel(const_cast<StructureRec*>(quartz));
-    entry.SetFileType(1);
+    const StructureRec* quartz = PutQuartzInEntry(entry);
+    ASSERT_NE(quartz, nullptr);
+    const QStringList quartzLabels = SiteLabels(*quartz);
 
     // Every allocation of the load fails once in turn, up to the first load after which the record holds the
     // copy: what fails later is the display's, not the copy's.
