@@ -2,15 +2,15 @@
 
 // The facets of a lit body written straight into the bitmap of a graphics, smoothed and outlined, for the draft
 // frames drawn while the model turns: each triangle takes the exact area it covers of every pixel in its fill
-// colour, then its three edges are blended over it as antialiased lines one pixel wide in the outline colour. These
+// colour, and its three edges, antialiased lines one pixel wide in the outline colour, are blended over it in the
+// same pass over the facet's pixels, in single precision relative to the facet's corner. These
 // are the pixels of the graphics' FillPolygon and then DrawPolygon of the three corners with a pen at most one pixel
 // wide, within the painter's own rounding of partly covered pixels; the painter's set-up for every facet would cost
 // far more than the few pixels of a facet. Within a band of a frame only the band's rows are written.
-#include <vector>
-
 #include "platform_ui/gdiplus/graphics.h"
 
 class CSpanFiller;
+struct SpanCoverageScratch;
 
 class CFacetFiller {
 public:
@@ -24,5 +24,5 @@ public:
 private:
     CSpanFiller* filler_ = nullptr;
     // The render context's coverage cells, all zero between shapes.
-    std::vector<float>* cells_ = nullptr;
+    SpanCoverageScratch* coverage_ = nullptr;
 };

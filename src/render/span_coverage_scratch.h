@@ -8,6 +8,8 @@
 struct SpanCoverageScratch {
     // Signed area changes per pixel, summed along each row; all zero between shapes.
     std::vector<float> coverage;
+    // What the outline of a facet covers of each pixel, beside its area in `coverage`; all zero between shapes.
+    std::vector<float> outlineCoverage;
     // The first and last column each coverage row's edges touched.
     std::vector<int> touchedFirst;
     std::vector<int> touchedLast;

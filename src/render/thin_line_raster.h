@@ -10,9 +10,9 @@
 
 // Calls put(x, y, coverage) with coverage 1..255 for each pixel the line from (ax, ay) to (bx, by) touches, along
 // its longer axis only over the columns [left, right) or rows [top, bottom) that it walks; the other axis is the
-// caller's to bound.
-template <class Put>
-void StepThinLine(double ax, double ay, double bx, double by, int left, int top, int right, int bottom, Put&& put)
+// caller's to bound. `Real` is the precision of the arithmetic.
+template <class Real, class Put>
+void StepThinLine(Real ax, Real ay, Real bx, Real by, int left, int top, int right, int bottom, Put&& put)
 {
     const bool steep = std::fabs(by - ay) > std::fabs(bx - ax);
     if (steep) {
@@ -23,22 +23,22 @@ void StepThinLine(double ax, double ay, double bx, double by, int left, int top,
         std::swap(ax, bx);
         std::swap(ay, by);
     }
-    const double slope = (by - ay) / (bx - ax);
+    const Real slope = (by - ay) / (bx - ax);
     auto plot = [&](int major, int minor, int coverage) {
         if (coverage > 0)
             put(steep ? minor : major, steep ? major : minor, coverage);
     };
     const int low = steep ? top : left, high = steep ? bottom : right;
-    const int first = FloorInt(std::max(ax, double(low)));
-    const int last = FloorInt(std::min(bx, double(high - 1)));
+    const int first = FloorInt(std::max(ax, Real(low)));
+    const int last = FloorInt(std::min(bx, Real(high - 1)));
     for (int i = first; i <= last; ++i) {
-        const double run = std::min(bx, double(i + 1)) - std::max(ax, double(i));
+        const Real run = std::min(bx, Real(i + 1)) - std::max(ax, Real(i));
         if (!(run > 0))
             continue;
-        const double y = ay + (i + 0.5 - ax) * slope - 0.5;
+        const Real y = ay + (Real(i) + Real(0.5) - ax) * slope - Real(0.5);
         const int row = FloorInt(y);
-        const double lower = y - row;
-        plot(i, row, int((1 - lower) * run * 255.0 + 0.5));
-        plot(i, row + 1, int(lower * run * 255.0 + 0.5));
+        const Real lower = y - Real(row);
+        plot(i, row, int((1 - lower) * run * Real(255) + Real(0.5)));
+        plot(i, row + 1, int(lower * run * Real(255) + Real(0.5)));
     }
 }
