@@ -19,7 +19,6 @@
 #include "render/formatted_text.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
-#include "render/sphere_shading.h"
 
 namespace {
 
@@ -91,15 +90,14 @@ Gdiplus::PointF ProjectViewPoint(const StructureRec* structure, const Vector3& v
 
 namespace {
 
-// Calls visit(w1, w2, w3, outward normal) for every facet of the lit body's mesh: rings about the third axis
-// from pole to pole, six more points per ring up to the equator, consecutive rings joined sector by sector.
-template <typename Visit>
-void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], const Vector3& c, Visit visit)
+// The lit body's mesh in the render context's scratch: rings about the third axis from pole to pole, six more points
+// per ring up to the equator. False when an axis has no length.
+bool BuildEllipsoidMesh(const StructureRec* structure, const Vector3 e[3], const Vector3& c, EllipsoidScratch& rings)
 {
     const Vector3 u[3] = {e[0] - c, e[1] - c, e[2] - c};
     const float L[3] = {u[0].Length(), u[1].Length(), u[2].Length()};
     if (!(L[0] > 0) || !(L[1] > 0) || !(L[2] > 0))
-        return;
+        return false;
     const Vector3 axis[3] = {u[0] / L[0], u[1] / L[1], u[2] / L[2]};
     const float size = structure->plotScale * std::max({L[0], L[1], L[2]});
     const float k = CurrentRenderState().fastRotationInUse ? std::clamp(0.25f * size + 1, 2.0f, 20.0f)
@@ -112,7 +110,6 @@ void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], co
         n += 2;
     n = std::max(n, 4);
     const int half = n / 2;
-    EllipsoidScratch& rings = CurrentRenderContext().Ellipsoid();
     std::vector<Vector3>& points = rings.points;
     std::vector<int>& start = rings.start;
     std::vector<int>& count = rings.count;
@@ -138,23 +135,26 @@ void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], co
                 c + axis[0] * (R * std::cos(psi)) - axis[1] * (R * (L[1] / L[0]) * std::sin(psi)) + axis[2] * h);
         }
     }
-    auto facet = [&](const Vector3& w1, const Vector3& w2, const Vector3& w3) {
-        Vector3 normal = UnitVector((w3 - w2).Cross(w1 - w2));
-        if ((w1 - c).Dot(normal) < 0)
-            normal = -normal;
-        visit(w1, w2, w3, normal);
-    };
+    return true;
+}
+
+// Calls visit(i1, i2, i3) with the mesh's point indices of every facet: consecutive rings joined sector by sector.
+template <typename Visit> void ForEachMeshFacet(const EllipsoidScratch& rings, Visit visit)
+{
+    const std::vector<int>& start = rings.start;
+    const std::vector<int>& count = rings.count;
+    const int half = int(count.size()) - 1;
     for (int ring = 0; ring < half; ++ring) {
         const bool firstLarger = count[size_t(ring)] >= count[size_t(ring + 1)];
-        const Vector3* large = &points[size_t(start[size_t(firstLarger ? ring : ring + 1)])];
-        const Vector3* small = &points[size_t(start[size_t(firstLarger ? ring + 1 : ring)])];
+        const int large = start[size_t(firstLarger ? ring : ring + 1)];
+        const int small = start[size_t(firstLarger ? ring + 1 : ring)];
         const int mL = count[size_t(firstLarger ? ring : ring + 1)], mS = count[size_t(firstLarger ? ring + 1 : ring)];
         for (int j = 0; j < 6; ++j) {
             const int l0 = j * mL / 6, s0 = j * mS / 6;
             for (int i = 0; i < mL / 6; ++i)
-                facet(small[(s0 + i) % mS], large[(l0 + i) % mL], large[(l0 + i + 1) % mL]);
+                visit(small + (s0 + i) % mS, large + (l0 + i) % mL, large + (l0 + i + 1) % mL);
             for (int i = 0; i < mS / 6; ++i)
-                facet(small[(s0 + i) % mS], large[(l0 + i + 1) % mL], small[(s0 + i + 1) % mS]);
+                visit(small + (s0 + i) % mS, large + (l0 + i + 1) % mL, small + (s0 + i + 1) % mS);
         }
     }
 }
@@ -167,7 +167,6 @@ public:
         std::copy(light, light + 3, L_);
         N_ = N;
         cutoff_ = std::pow(10.0f, -37.0f / N_);
-        integral_ = N_ >= 1 && N_ <= 1000 && N_ == std::floor(N_);
         specular_ = Ip * kS;
         const QNGraphics::CColor c(colour);
         const float ch[3] = {float(c.GetR()) / 255, float(c.GetG()) / 255, float(c.GetB()) / 255};
@@ -190,7 +189,7 @@ public:
         const float rho = 2 * d * n.z - L_[2];
         float s = 0;
         if (rho >= 0.0001f && rho >= cutoff_)
-            s = (integral_ ? IntegerPower(rho, int(N_)) : std::pow(rho, N_)) * specular_;
+            s = std::pow(rho, N_) * specular_;
         uint32_t out = alpha_;
         for (int i = 0; i < 3; ++i)
             out |= uint32_t(std::clamp(int(255 * (s + diffuse_[i] * d + ambient_[i])), 0, 255)) << (16 - 8 * i);
@@ -201,7 +200,6 @@ private:
     float L_[3];
     float N_;
     float cutoff_;
-    bool integral_;
     float specular_;
     float diffuse_[3];
     float ambient_[3];
@@ -216,16 +214,58 @@ Gdiplus::ARGB FacetColor(const float light[3], const Vector3& n, float Ia, float
     return FacetShader(light, Ia, Ip, kA, kD, kS, N, colour).Shade(n);
 }
 
+namespace {
+
+// What every facet of one lit body is drawn with: its shade, outline and the filler or painter that writes them.
+struct LitBodyFacets {
+    Gdiplus::Graphics* graphics;
+    const FacetShader& shader;
+    Gdiplus::ARGB outlineAlpha;
+    float penWidth;
+    CFacetFiller* filler;
+    CFacetPainter* painter;
+};
+
+// One facet of a lit body about its centre c, corners w (view space) projected to p: shaded by its normal turned
+// away from c, skipped when it faces away from the viewer, filled and outlined in its shade.
+void DrawEllipsoidFacet(const LitBodyFacets& body, const Vector3& c, const Vector3& w1, const Vector3& w2,
+    const Vector3& w3, const Gdiplus::PointF (&p)[3])
+{
+    Vector3 n = UnitVector((w3 - w2).Cross(w1 - w2));
+    if ((w1 - c).Dot(n) < 0)
+        n = -n;
+    if (n.z < 0)
+        return;
+    const Gdiplus::ARGB shade = body.shader.Shade(n);
+    // Each facet is outlined in its own shade: on an opaque body the outline closes the seams that smoothing leaves
+    // between facets, on a translucent one the faint outline shows the facets.
+    const Gdiplus::ARGB edge = (shade & 0x00FFFFFFu) | body.outlineAlpha;
+    if (body.filler) {
+        body.filler->Draw(p, shade, edge);
+    } else if (body.painter) {
+        body.painter->Draw(p, shade, edge);
+    } else {
+        Gdiplus::SolidBrush brush{Gdiplus::Color(shade)};
+        body.graphics->FillPolygon(&brush, p, 3);
+        Gdiplus::Pen pen{Gdiplus::Color(edge), body.penWidth};
+        body.graphics->DrawPolygon(&pen, p, 3);
+    }
+}
+
+} // namespace
+
 void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3 e[3],
     const Vector3& c, Gdiplus::ARGB colour, float opacity)
 {
+    EllipsoidScratch& mesh = CurrentRenderContext().Ellipsoid();
+    if (!BuildEllipsoidMesh(structure, e, c, mesh))
+        return;
     const Gdiplus::SmoothingMode smoothing = graphics->GetSmoothingMode();
     const Gdiplus::GraphicsState saved = graphics->Save();
     graphics->SetSmoothingMode(ResolutionSmoothing());
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     const FacetShader shader(structure, ArgbWithOpacity(colour, opacity));
     const float u = StyleRimWidth();
-    const Gdiplus::ARGB outlineAlpha = ArgbWithOpacity(0, opacity >= 1 ? 1.0f : 0.1f * opacity);
     // A draft frame while the model turns writes the smoothed, outlined facets straight into its band's pixels:
     // through the painter, 1,000 lit ellipsoids took 583 ms against 53 ms flat-filled (measured), under two frames
     // a second. A still frame draws them through the painter, its pen and brush made once per body.
@@ -233,33 +273,21 @@ void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* struct
     std::optional<CFacetFiller> filler;
     if (fast && CurrentRenderState().fastRotationInUse)
         filler.emplace(graphics, u);
-    std::optional<CFacetPainter> facets;
+    std::optional<CFacetPainter> painter;
     if (fast && !(filler && filler->Ready()))
-        facets.emplace(graphics, u);
-    ForEachEllipsoidFacet(
-        structure, e, c, [&](const Vector3& w1, const Vector3& w2, const Vector3& w3, const Vector3& n) {
-            if (n.z < 0)
-                return;
-            const Gdiplus::ARGB shade = shader.Shade(n);
-            const Gdiplus::PointF p[3]
-                = {ProjectViewPoint(structure, w1), ProjectViewPoint(structure, w2), ProjectViewPoint(structure, w3)};
-            // Each facet is outlined in its own shade: on an opaque body the outline closes the seams that smoothing
-            // leaves between facets, on a translucent one the faint outline shows the facets.
-            const Gdiplus::ARGB edge = (shade & 0x00FFFFFFu) | outlineAlpha;
-            if (filler && filler->Ready()) {
-                filler->Draw(p, shade, edge);
-                return;
-            }
-            if (facets && facets->Ready()) {
-                facets->Draw(p, shade, edge);
-                return;
-            }
-            Gdiplus::SolidBrush brush{Gdiplus::Color(shade)};
-            graphics->FillPolygon(&brush, p, 3);
-            Gdiplus::Pen pen{Gdiplus::Color(edge), u};
-            graphics->DrawPolygon(&pen, p, 3);
-        });
-    facets.reset();
+        painter.emplace(graphics, u);
+    const LitBodyFacets body{graphics, shader, ArgbWithOpacity(0, opacity >= 1 ? 1.0f : 0.1f * opacity), u,
+        filler && filler->Ready() ? &*filler : nullptr, painter && painter->Ready() ? &*painter : nullptr};
+    // Each point is shared by up to six facets: projected once.
+    std::vector<Gdiplus::PointF>& projected = mesh.projected;
+    projected.clear();
+    for (const Vector3& point : mesh.points)
+        projected.push_back(ProjectViewPoint(structure, point));
+    ForEachMeshFacet(mesh, [&](int i1, int i2, int i3) {
+        const Gdiplus::PointF p[3] = {projected[size_t(i1)], projected[size_t(i2)], projected[size_t(i3)]};
+        DrawEllipsoidFacet(body, c, mesh.points[size_t(i1)], mesh.points[size_t(i2)], mesh.points[size_t(i3)], p);
+    });
+    painter.reset();
     graphics->Restore(saved);
     RestoreSmoothingMode(graphics, smoothing);
 }
@@ -343,9 +371,9 @@ void DrawPrincipalEllipse(Gdiplus::Graphics* graphics, const StructureRec* struc
     const Vector3& p1, const Vector3& p2, const Vector3& c, Gdiplus::ARGB penColour, bool hiddenHalves)
 {
     const size_t n = ring.size();
-    // A ring this small (a semi-axis of a pixel or two) spans no plane: ring[n / 8] is ring[0], the normal is zero,
-    // and the edge-on rule below would draw a face-on ellipse as a line through its centre.
-    if (n < 8)
+    // A ring of four points (a semi-axis of a pixel or two) has ring[n / 8] at ring[0]: its normal is zero, and it
+    // draws as seen edge-on, its longer diameter.
+    if (n < 4)
         return;
     Gdiplus::Pen pen{Gdiplus::Color(penColour), StyleRimWidth()};
     pen.SetAlignment(Gdiplus::PenAlignmentInset);

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "core/vector3.h"
+#include "platform/gdiplus/gdiplus_types.h"
 
 struct EllipsoidScratch {
     std::vector<Vector3> points;
     std::vector<int> start;
     std::vector<int> count;
+    // The points projected to the picture.
+    std::vector<Gdiplus::PointF> projected;
 };

@@ -672,6 +672,39 @@ TEST_F(EllipsoidDrawingTest, PrincipalEllipseSplitsIntoNearAndHiddenHalves)
     }
 }
 
+// A ring of four points (the semi-axis ends and their opposites, as a principal ellipse of a pixel or two comes) spans
+// no plane: it is drawn as seen edge-on, one segment along its longer diameter through the centre, whichever way it
+// faces.
+TEST_F(EllipsoidDrawingTest, FourPointPrincipalRingIsItsLongerDiameter)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    s.plotScale = 100;
+    gPlotRes = 384;
+    gScreenRes = 96;
+    const Vector3 c(2.5f, 2.5f, 3.5f);
+    struct Case {
+        const char* name;
+        Vector3 a, b; // semi-axis ends; the longer one sets the segment
+        bool alongX;
+    };
+    const Case cases[] = {{"longer along x, facing the viewer", c + Vector3(0.5f, 0, 0), c + Vector3(0, 0.3f, 0), true},
+        {"longer along y, facing the viewer", c + Vector3(0.2f, 0, 0), c + Vector3(0, 0.4f, 0), false},
+        {"longer along x, tilted", c + Vector3(0.5f, 0, 0), c + Vector3(0, 0.2f, 0.2f), true}};
+    for (const Case& one : cases) {
+        const std::vector<Vector3> ring = {one.a, one.b, c * 2 - one.a, c * 2 - one.b};
+        Bitmap picture(200, 200);
+        Graphics g(&picture);
+        DrawPrincipalEllipse(&g, &s, ring, one.a, one.b, c, 0xFF000000u, true);
+        const QRect ink = Inked(picture);
+        const int length = one.alongX ? 100 : 80;
+        EXPECT_NEAR(one.alongX ? ink.width() : ink.height(), length, 3) << one.name;
+        EXPECT_LE(one.alongX ? ink.height() : ink.width(), 5) << one.name;
+        EXPECT_NEAR(ink.center().x(), 100, 3) << one.name;
+        EXPECT_NEAR(ink.center().y(), 100, 3) << one.name;
+    }
+}
+
 // The hidden half-axes run dotted from the centre to the far ends: for the x axis to the left of the centre.
 TEST_F(EllipsoidDrawingTest, HiddenHalfAxesAreDottedAndOnlyWhenAsked)
 {
