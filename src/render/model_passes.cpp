@@ -524,9 +524,9 @@ private:
 
 // The rows each item of the depth-sort list can draw into: an atom's centre and the atoms it is drawn joined to
 // (bonded atoms, in the polyhedral model its polyhedron's corners) widened by the reach of atoms or by that of its
-// thermal ellipsoid, a cell point and the points its edges run to widened by the edge width and its corner label.
-// False when no bound holds for the frame. Text is sized in points, so its reach grows with the pixels per point
-// of `graphics`.
+// thermal ellipsoid, a cell point and the points its edges run to widened by the edge width and its corner label, no
+// rows for a cell point that draws no edge. False when no bound holds for the frame. Text is sized in points, so its
+// reach grows with the pixels per point of `graphics`.
 bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, std::vector<RowSpanRec>& rows)
 {
     const int atoms = structure->atoms ? std::max(structure->numAtoms, 0) : 0;
@@ -612,7 +612,11 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
                 if (other >= 0 && other < points)
                     span.Take(scratch.pointRow[size_t(other)]);
             }
-            scratch.pointRows[size_t(p)] = span.Widened(point.labelFlag ? labelledEdgeReach : edgeReach);
+            // A point that draws no edge (of a grid, most: each segment is drawn from its nearer end) reaches no
+            // band, so that no band's walk passes over it.
+            scratch.pointRows[size_t(p)] = CellPointDrawsEdges(structure, p)
+                ? span.Widened(point.labelFlag ? labelledEdgeReach : edgeReach)
+                : RowSpanRec{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
         }
     });
     RunOnBandWorkers(pieces, [&](int piece) {
