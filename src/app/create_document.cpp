@@ -85,23 +85,9 @@ int OpenForReadingError(const QString& path)
     return 0;
 }
 
-} // namespace
-
-bool IsEmptyFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.size() == 0;
-}
-
-namespace {
-
 // Detects the type and counts the datasets; failures are thrown.
 int CountDatasets(const QString& path, int& type)
 {
-    // An empty file is told as one with no data, before its type is asked: detection would call it a file of an
-    // unknown type, which sends the user looking for a format problem in a file that simply holds nothing.
-    if (IsEmptyFile(path))
-        throw CQNXFileNoDatasets(kExceptionMessage, 0, 64);
     if (type == 0 || type == 57)
         type = DetectCrystalFileType(path, true);
     if (type == 0)

@@ -12,8 +12,5 @@ class CWinQNDoc;
 CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType = 0);
 // Opens dataset `index` of the file being opened; nothing outside an open. True when it was opened.
 bool OpenDatasetAt(int index);
-// Whether the path names a file that holds nothing: such a file is reported as holding no data, not as of an
-// unknown type.
-bool IsEmptyFile(const QString& path);
 // Whether the path names a picture that an installed decoder reads.
 bool IsImageFilePath(const QString& path);

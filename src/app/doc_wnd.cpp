@@ -4,9 +4,13 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core_ui/window_utils.h"
 #include "platform/messages/thread_id.h"
 #include "platform_ui/commands/command_action.h"
+#include "prefs/preferences.h"
+#include "ui/qn_toolbar.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QUuid>
@@ -22,6 +26,7 @@ CQNDocWnd::CQNDocWnd()
 
 CQNDocWnd::~CQNDocWnd()
 {
+    ReleaseToolbar();
     BeginClosing();
     if (CWinQNDoc* document = std::exchange(document_, nullptr))
         if (CQNDocTemplate* owner = document->GetDocTemplate())
@@ -32,6 +37,39 @@ CQNDocWnd::~CQNDocWnd()
             if (document->GetFrame() == this)
                 document->SetFrame(nullptr);
     DestroyWindow();
+}
+
+bool CQNDocWnd::CreateToolbar(CQNToolbar* toolbar)
+{
+    QWidget* client = centralWidget();
+    auto* column = client ? qobject_cast<QBoxLayout*>(client->layout()) : nullptr;
+    if (!toolbar || !column || !toolbar->Create(this, client))
+        return false;
+    toolbar_ = toolbar;
+    toolbar->setObjectName(QStringLiteral("WinQN Toolbar"));
+    column->insertWidget(0, toolbar);
+    lockBar_.AttachBar(toolbar, [toolbar](const QPoint& point) { return toolbar->ToolHitTest(point); });
+    lockBar_.Lock();
+    // Borderless: the bar takes its own height and nothing around it.
+    toolbar->setFixedHeight(toolbar->BarHeight());
+    CUtils::ShowWindowKeepState(toolbar, !g_pPreferences || g_pPreferences->ToolbarVis.Get());
+    return true;
+}
+
+bool CQNDocWnd::IsToolbarVisible() const
+{
+    return toolbar_ && toolbar_->isVisible();
+}
+
+void CQNDocWnd::RestoreWindow()
+{
+    CUtils::RestoreWindow(this);
+}
+
+void CQNDocWnd::ReleaseToolbar()
+{
+    lockBar_.AttachBar(nullptr, {});
+    toolbar_ = nullptr;
 }
 
 void CQNDocWnd::BeginClosing()

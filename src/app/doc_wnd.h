@@ -3,11 +3,13 @@
 #include "core/uuid.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "prefs/shell_services.h"
+#include "ui/subclass_wnd.h"
 
 #include <QMainWindow>
 
 #include <cstdint>
 
+class CQNToolbar;
 class CWinQNDoc;
 class QCloseEvent;
 
@@ -74,10 +76,26 @@ public:
     // Marks the frame closing and tells the dialogs and palettes; the first call counts.
     void BeginClosing();
 
+    // Makes `toolbar` the frame's toolbar, docked at the top of the frame's client area (the box layout of the
+    // central widget, which must exist): created there, named "WinQN Toolbar", locked in its place and shown as the
+    // preference ToolbarVis says. The bar lives among the frame's widgets. False when it could not be created.
+    bool CreateToolbar(CQNToolbar* toolbar);
+    CQNToolbar* GetToolbar() const { return toolbar_; }
+    const CLockBar& ToolbarLock() const { return lockBar_; }
+    // The toolbar exists and shows.
+    bool IsToolbarVisible() const;
+    // A maximised frame comes back to its normal size; a minimised one as it was before, maximised too.
+    void RestoreWindow();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The frame forgets its toolbar and the lock bar lets go of it: before the frame's widgets go.
+    void ReleaseToolbar();
 
 private:
+    CQNToolbar* toolbar_ = nullptr;
+    // Keeps the toolbar in its place: a press beside its buttons does nothing.
+    CLockBar lockBar_;
     CUuid guid_;
     CWinQNDoc* document_ = nullptr;
     uint64_t documentOrder_ = 0;

@@ -72,7 +72,7 @@ CWinQNMainFrame::CWinQNMainFrame()
     OnUpdate(kCmdTile, [](CCmdUI* ui) { ui->Enable(!DocumentFrames().empty() && !AnyFrameInFullScreen()); });
     OnOwnCommand(kCmdMinimise, [this](uint32_t) {
         if (isMinimized())
-            CUtils::RestoreWindow(this);
+            RestoreWindow();
         else
             showMinimized();
     });
@@ -342,7 +342,7 @@ void CWinQNMainFrame::changeEvent(QEvent* event)
         const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
         const Qt::WindowStates steps = Qt::WindowMinimized | Qt::WindowMaximized;
         if (!((before | windowState()) & Qt::WindowFullScreen) && (before & steps) != (windowState() & steps))
-            CQNMsgToPalettes(QNMsgMainFrameActivate, isMinimized() ? 0 : 1, 0).Send(CQNMessage::kSync);
+            SendToPalettes({.message = QNMsgMainFrameActivate, .lParam = isMinimized() ? 0 : 1});
     }
     CQNDocWnd::changeEvent(event);
 }
@@ -397,7 +397,7 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
         return OnMessage(QNMsgScreenMode, 0, 0);
     if (message == QNMsgShowHidePalettes || message == QNMsgShowHidePalettesAsync) {
         palettesHidden_ = !palettesHidden_;
-        CQNMsgToPalettes(QNMsgMainFrameActivate, palettesHidden_ ? 0 : 1, 0).Send(CQNMessage::kSync);
+        SendToPalettes({.message = QNMsgMainFrameActivate, .lParam = palettesHidden_ ? 0 : 1});
         auto* active = dynamic_cast<CWinQNMainFrame*>(ActiveStructureWindow());
         (active ? active : this)->FocusGraphicsPane();
         return 1;
@@ -661,6 +661,15 @@ CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure)
             return dynamic_cast<CWinQNMainFrame*>(frame);
     }
     return nullptr;
+}
+
+LRESULT SendToPalettes(const MSG& message)
+{
+    LRESULT answer = 0;
+    CQNMsgToPalettes toPalettes(message.message, message.lParam, message.wParam, true);
+    toPalettes.SetResult(&answer);
+    toPalettes.Send(CQNMessage::kSync);
+    return answer;
 }
 
 void GrowWindowForClientSize(QWidget* window, const QSize& wanted)

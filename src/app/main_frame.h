@@ -5,6 +5,7 @@
 #include "app/full_screen_helper.h"
 #include "app/full_screen_menu_wnd.h"
 #include "platform/command_names.h"
+#include "platform/messages/message_types.h"
 #include "platform/system/win_types.h"
 #include "prefs/shell_services.h"
 
@@ -64,6 +65,8 @@ public:
     // The user's placement, stored as "MainFrameMaximized" and "MainFrameRect"; also asked for by the preferences.
     void SaveWindowPlacement() override;
     void MarkModified() override;
+    // The frame's restore (CQNDocWnd::RestoreWindow), which full screen asks for too.
+    void RestoreWindow() override;
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     // After the frame's own routing (views, document, application) the ids that this frame reserves without an
     // action are taken here, so that no live command of a window or of the application is swallowed.
@@ -146,7 +149,6 @@ private:
 
     // IFullScreenWindow over this window.
     bool IsMaximized() const override;
-    void RestoreWindow() override;
     void MaximizeWindow() override;
     QRect NormalRect() const override;
     bool HasMessageBar() const override;
@@ -208,6 +210,9 @@ CWinQNMainFrame* FindGraphicsWndByPath(const QString& path);
 // The first structure window, neither it nor its document closing, whose document holds `structure` itself (null:
 // a window that holds none); null when none does. A record that only carries a window's GUID is not held by it.
 CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure);
+// Sends the record's message, lParam and wParam to every floating palette, synchronously; the answer is the last
+// palette's (0 when there is none).
+LRESULT SendToPalettes(const MSG& message);
 // Grows `window` so that its client area holds `wanted` where it does not yet: each direction by its shortfall,
 // the whole at most as large as the larger of the virtual screen and 4196 x 2360 pixels. A maximised window is
 // restored first; the window keeps its position.

@@ -107,7 +107,7 @@ bool CWinQNMainFrame::IsMaximized() const
 
 void CWinQNMainFrame::RestoreWindow()
 {
-    showNormal();
+    CQNDocWnd::RestoreWindow();
 }
 
 void CWinQNMainFrame::MaximizeWindow()

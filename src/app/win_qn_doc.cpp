@@ -108,11 +108,6 @@ void CWinQNDoc::SendDocWndModified() const
 bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
 {
     CScopedFlag opening(opening_);
-    // Told as holding no data rather than as of an unknown type, as CreateNewDocument tells it (see there).
-    if (IsEmptyFile(path)) {
-        ReportDocumentError(std::make_exception_ptr(CQNXFileNoDatasets(kExceptionMessage, 0, 64)), path);
-        return false;
-    }
     if (type == 0)
         type = DetectCrystalFileType(path, true);
     if (type == 0) {

@@ -16,7 +16,7 @@ struct StructureRec;
 
 class CSiteSpecsModel {
 public:
-    static constexpr uint32_t kCommand = CommandIds::kSelectBySpecification;
+    static constexpr uint32_t kCommand = CommandIds::kEditSelectedSites;
     static constexpr uint32_t kTemplateId = 5670;
     // Control ids of the layout.
     static constexpr int kColourButton = 3500;

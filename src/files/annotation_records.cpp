@@ -439,13 +439,13 @@ void ReadFileInformation(CQNCrystalFile& file, StructureRec&)
     const bool secondBool = file.ReadBool();
     const QString text = RecordIO::ReadPString(file);
     if (DocFileInfoRec* info = file.FileInfo()) {
-        info->values[1] = value;
+        info->values[1] = uint16_t(value);
         info->block[0] = first;
         info->block[1] = second;
-        info->flags[2] = firstBool ? 1 : 0;
-        info->flags[1] = secondBool ? 1 : 0;
+        info->thirdFlag = firstBool ? 1 : 0;
+        info->secondFlag = secondBool;
         info->text = text;
-        info->flags[0] = 1;
+        info->infoRead = true;
     }
 }
 

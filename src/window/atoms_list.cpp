@@ -558,10 +558,11 @@ void CAtomsList::ShowAllLabels(bool on)
 
 bool CAtomsList::OnCommand(uint32_t id)
 {
-    // What the window changes in answer is the browser's own doing: it is not taken as news from elsewhere.
+    // What the window changes in answer is the browser's own doing: it is not taken as news from elsewhere. The
+    // request goes to the browser's own window, like its edits: the window in front may show another structure.
     const auto generate = [this](uint32_t message) {
         CScopedFlag busy(busy_);
-        CQNMsgPalette(message, 0, 0).Send(CQNMessage::kSync);
+        SendToWindow(message, 0, 0);
     };
     switch (id) {
     case kCmdShowElements:

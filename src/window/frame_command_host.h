@@ -38,8 +38,11 @@ public:
     virtual bool IsRecordingMovie() const = 0;
     // Full screen (mode non-zero) or windowed, with what full screen hides and brings back.
     virtual void SetScreenMode(int mode) = 0;
+    // The window back from minimised or maximised (CQNDocWnd::RestoreWindow).
+    virtual void RestoreWindow() = 0;
     // Null while the window has none.
     virtual CWinQNToolbar* Toolbar() const = 0;
+    virtual bool IsToolbarVisible() const = 0;
     virtual bool IsRulerShown() const = 0;
     virtual void ToggleRuler() = 0;
 

@@ -5,7 +5,6 @@
 
 #include "app/main_frame.h"
 #include "core_ui/menu_utils.h"
-#include "core_ui/window_utils.h"
 #include "platform/command_names.h"
 #include "ui/structure_toolbar.h"
 
@@ -59,7 +58,7 @@ void CFrameWindowCommands::OnMinimise()
 {
     QWidget& window = host_.FrameWindow();
     if (window.isMinimized())
-        CUtils::RestoreWindow(&window);
+        host_.RestoreWindow();
     else
         window.showMinimized();
 }
@@ -111,6 +110,5 @@ void CFrameWindowCommands::OnUpdateShowRuler(CCmdUI& cmdUI)
 void CFrameWindowCommands::OnUpdateShowToolbar(CCmdUI& cmdUI)
 {
     cmdUI.Enable(!host_.IsFullScreen());
-    const CWinQNToolbar* toolbar = host_.Toolbar();
-    CUtils::SetCmdUIText(&cmdUI, toolbar && toolbar->isVisible(), 5105, 5111);
+    CUtils::SetCmdUIText(&cmdUI, host_.IsToolbarVisible(), 5105, 5111);
 }

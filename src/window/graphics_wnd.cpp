@@ -104,11 +104,10 @@ CGraphicsWnd::~CGraphicsWnd()
     SetStructure(nullptr);
     MainBuffer().ClearIfDirty();
     // The toolbar, the splitter and the panes go before the buffers and the document they read.
-    if (toolbar_)
-        toolbar_->SetStructureLink(nullptr);
-    lockBar_.AttachBar(nullptr, {});
+    if (CWinQNToolbar* toolbar = Toolbar())
+        toolbar->SetStructureLink(nullptr);
+    ReleaseToolbar();
     delete centralWidget();
-    toolbar_ = nullptr;
     mainSplitter_ = nullptr;
     sidebarSplitter_ = nullptr;
     infoPane_ = nullptr;
@@ -167,15 +166,12 @@ bool CGraphicsWnd::OnCreateClient()
         column->setSpacing(0);
         setCentralWidget(client);
 
-        toolbar_ = new CWinQNToolbar;
-        toolbar_->setObjectName(QStringLiteral("WinQN Toolbar"));
-        toolbar_->SetStructureLink(this);
-        if (!toolbar_->Create(this, client))
+        auto* toolbar = new CWinQNToolbar;
+        toolbar->SetStructureLink(this);
+        if (!CreateToolbar(toolbar)) {
+            delete toolbar;
             throw CQNXNoToolbar(kExceptionMessage, 0, kLineNoToolbar);
-        lockBar_.AttachBar(toolbar_, [bar = toolbar_](const QPoint& point) { return bar->ToolHitTest(point); });
-        lockBar_.Lock();
-        toolbar_->setFixedHeight(toolbar_->BarHeight());
-        column->addWidget(toolbar_);
+        }
 
         mainSplitter_ = new ST_SplitterWnd(0, client);
         graphicsPane_ = new CGraphicsPane(this, mainSplitter_);
@@ -189,7 +185,7 @@ bool CGraphicsWnd::OnCreateClient()
         setMinimumSize(kMinFrameExtent, kMinFrameExtent);
 
         // The splitter lays the sidebar out at the frame's size; laid out smaller it would squeeze it away.
-        const int height = geometry().height() - toolbar_->height() - statusBar()->sizeHint().height();
+        const int height = geometry().height() - Toolbar()->height() - statusBar()->sizeHint().height();
         mainSplitter_->resize(geometry().width(), height);
         sidebarSplitter_->resize(
             std::max(kMinSidebarWidth, g_pPreferences ? int(g_pPreferences->SidebarWidth.Get()) : 0), height);
@@ -462,13 +458,14 @@ void CGraphicsWnd::SaveWindowState()
 void CGraphicsWnd::UpdateCommandStates()
 {
     CWinQNMainFrame::UpdateCommandStates();
-    if (toolbar_)
-        toolbar_->OnUpdateCmdUI(this);
+    if (CWinQNToolbar* toolbar = Toolbar())
+        toolbar->OnUpdateCmdUI(this);
 }
 
 bool CGraphicsWnd::DecidesOwnState(uint32_t id) const
 {
-    return toolbar_ && toolbar_->DecidesOwnState(id);
+    const CWinQNToolbar* toolbar = Toolbar();
+    return toolbar && toolbar->DecidesOwnState(id);
 }
 
 bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
@@ -488,7 +485,8 @@ bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
         return true;
     if (RouteToCommandGroup(id, code, cmdUI))
         return true;
-    if (toolbar_ && (code == kUpdateCode || CWinQNToolbar::CarriesOut(id)) && toolbar_->OnCmdMsg(id, code, cmdUI))
+    if (CWinQNToolbar* toolbar = Toolbar();
+        toolbar && (code == kUpdateCode || CWinQNToolbar::CarriesOut(id)) && toolbar->OnCmdMsg(id, code, cmdUI))
         return true;
     return CWinQNMainFrame::OnCmdMsg(id, code, cmdUI);
 }
@@ -665,7 +663,7 @@ void CGraphicsWnd::OnChangeUnits(uint32_t message, LPARAM units)
         structure->display.rulerUnits = int32_t(units);
     ForwardToPanes(message, 0, units);
     if (ActiveStructureWindow() == this)
-        CQNMsgToPalettes(message, units, 0).Send(CQNMessage::kSync);
+        SendToPalettes({.message = message, .lParam = LPARAM(units)});
 }
 
 void CGraphicsWnd::resizeEvent(QResizeEvent* event)

@@ -96,8 +96,8 @@ public:
     bool IsNotesShown() const;
     // The window's own command groups: window, sidebar, transfer, video, relaxation and synchronisation.
     CFrameCommandGroups& CommandGroups() { return *commandGroups_; }
-    CWinQNToolbar* Toolbar() const { return toolbar_; }
-    const CLockBar& ToolbarLock() const { return lockBar_; }
+    // The frame's toolbar is always the structure window's own kind.
+    CWinQNToolbar* Toolbar() const { return static_cast<CWinQNToolbar*>(GetToolbar()); }
 
     void SetActiveDocument(CWinQNDoc* document) override;
     void UpdateFrameTitle() override;
@@ -392,9 +392,6 @@ private:
     ST_SplitterWnd* sidebarSplitter_ = nullptr;
     CInfoPane* infoPane_ = nullptr;
     CNotesPane* notesPane_ = nullptr;
-    CWinQNToolbar* toolbar_ = nullptr;
-    // Keeps the toolbar in its place: a press beside its buttons does nothing.
-    CLockBar lockBar_;
     FrameState state_;
     QTimer* sizeMoveQuiet_ = nullptr;
 };

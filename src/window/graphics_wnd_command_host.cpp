@@ -54,6 +54,16 @@ void CGraphicsWndCommandHost::SetScreenMode(int mode)
     window_.OnScreenMode(mode);
 }
 
+void CGraphicsWndCommandHost::RestoreWindow()
+{
+    window_.RestoreWindow();
+}
+
+bool CGraphicsWndCommandHost::IsToolbarVisible() const
+{
+    return window_.IsToolbarVisible();
+}
+
 CWinQNToolbar* CGraphicsWndCommandHost::Toolbar() const
 {
     return window_.Toolbar();

@@ -23,7 +23,9 @@ public:
     bool IsFullScreen() const override;
     bool IsRecordingMovie() const override;
     void SetScreenMode(int mode) override;
+    void RestoreWindow() override;
     CWinQNToolbar* Toolbar() const override;
+    bool IsToolbarVisible() const override;
     bool IsRulerShown() const override;
     void ToggleRuler() override;
 

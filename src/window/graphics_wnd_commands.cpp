@@ -49,7 +49,7 @@ constexpr float kNewMoleculeScale = 50.0f;
 // frame sees them only when no group carries them out, and then offers nothing. New Molecule is not among them: in
 // a window that shows a structure it is the application's, as New is, so its state routes on to the application.
 constexpr std::array kDialogCommands = {CommandIds::kExportPicture, CommandIds::kRecordRotationMovie,
-    CommandIds::kEditBonding, CommandIds::kCopyPicture, CommandIds::kEditStructure, CommandIds::kSelectBySpecification,
+    CommandIds::kEditBonding, CommandIds::kCopyPicture, CommandIds::kEditStructure, CommandIds::kEditSelectedSites,
     CommandIds::kEditCoordinates, CommandIds::kBondStyle, CommandIds::kDuplicateAtoms, CommandIds::kDefineVector,
     CommandIds::kVectorProperties, CommandIds::kDefineCluster, CommandIds::kPlotRange, CommandIds::kSetScale,
     CommandIds::kSetViewDirection, CommandIds::kAngleCalculator, CommandIds::kPlotSize,
@@ -291,7 +291,7 @@ void CGraphicsWnd::UpdateOwnFrameCommand(CCmdUI* ui)
         ui->Enable(has);
     else if (id == CommandIds::kExportCIFFile)
         ui->Enable(has && !molecule);
-    else if (InRange(id, CommandIds::kSelectBySpecification, CommandIds::kLabelSelection)
+    else if (InRange(id, CommandIds::kEditSelectedSites, CommandIds::kLabelSelection)
         || InRange(id, CommandIds::kStyle1, CommandIds::kStyle18)
         || IsAnyOf(id,
             {CommandIds::kCentreOnSelection, CommandIds::kUnbondFromUnselected, CommandIds::kDuplicateAtoms,
@@ -402,15 +402,15 @@ void CGraphicsWnd::OnScreenMode(int mode)
             commandGroups_->sidebar.ToggleSidebar();
             state_.sidebarHiddenByFullScreen = true;
         }
-        if (toolbar_ && !toolbar_->isHidden()) {
+        if (CWinQNToolbar* toolbar = Toolbar(); toolbar && !toolbar->isHidden()) {
             state_.toolbarHiddenByFullScreen = true;
-            toolbar_->ToggleVisibility();
+            toolbar->ToggleVisibility();
         }
     } else {
         if (state_.sidebarHiddenByFullScreen && mainSplitter_ && !IsSidebarShown())
             commandGroups_->sidebar.ToggleSidebar();
-        if (state_.toolbarHiddenByFullScreen && toolbar_ && toolbar_->isHidden())
-            toolbar_->ToggleVisibility();
+        if (CWinQNToolbar* toolbar = Toolbar(); state_.toolbarHiddenByFullScreen && toolbar && toolbar->isHidden())
+            toolbar->ToggleVisibility();
         // What full screen hid has come back; a later full screen decides afresh.
         state_.sidebarHiddenByFullScreen = false;
         state_.toolbarHiddenByFullScreen = false;

@@ -100,7 +100,7 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kSelectVectors),
     Item(CommandIds::kDeleteSelection),
     Sep,
-    Item(CommandIds::kSelectBySpecification),
+    Item(CommandIds::kEditSelectedSites),
     Item(CommandIds::kEditCoordinates),
     Item(CommandIds::kDuplicateAtoms),
     Item(CommandIds::kSelectionColour),

@@ -30,6 +30,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,18 +142,26 @@ TEST_F(DocumentTest, AFileOfUnknownTypeGivesOneAlertAndOpensNothing)
     EXPECT_TRUE(DocumentFrames().empty());
 }
 
-TEST_F(DocumentTest, AnEmptyFileIsReportedAsHoldingNoData)
+// A file that holds nothing is of no type the program knows, opened by the program or through a template.
+TEST_F(DocumentTest, AnEmptyFileIsReportedAsOfAnUnsupportedType)
 {
     const QString path = dir.path() + "/empty.qndf";
     WriteAll(path, "");
-    testing::internal::CaptureStderr();
-    CWinQNDoc* document = CreateNewDocument(0, path);
-    const std::string alerts = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(document, nullptr);
-    EXPECT_EQ(Occurrences(alerts, "No data found"), 1) << alerts;
-    EXPECT_EQ(Occurrences(alerts, "Unsupported file type."), 0) << alerts;
-    EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 1) << alerts;
-    EXPECT_EQ(DocumentCount(), 0);
+    CQNDocTemplate* crystals = FindDocTemplate(DocKind::kCrystal);
+    ASSERT_NE(crystals, nullptr);
+    const std::function<CWinQNDoc*()> opens[]
+        = {[&] { return CreateNewDocument(0, path); }, [&] { return crystals->OpenDocumentFile(path, true); }};
+    for (const auto& open : opens) {
+        testing::internal::CaptureStderr();
+        CWinQNDoc* document = open();
+        const std::string alerts = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(document, nullptr);
+        EXPECT_EQ(Occurrences(alerts, "Unsupported file type."), 1) << alerts;
+        EXPECT_EQ(Occurrences(alerts, "empty.qndf' is of a type not recognised"), 1) << alerts;
+        EXPECT_EQ(Occurrences(alerts, "No data found"), 0) << alerts;
+        EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 1) << alerts;
+        EXPECT_EQ(DocumentCount(), 0);
+    }
 }
 
 TEST_F(DocumentTest, ACrystalSavedWithUnsortedAtomsOpensRepairedWithOneNotice)
@@ -377,8 +387,9 @@ TEST_F(DocumentTest, FileInformationStartsAtItsFirstValues)
         CWinQNDoc* document = crystals->OpenDocumentFile(c.path, true);
         ASSERT_NE(document, nullptr) << c.name;
         const DocFileInfoRec& info = document->FileInfo();
-        EXPECT_EQ(info.flags[0], 0) << c.name;
-        EXPECT_EQ(info.flags[1], 0) << c.name;
+        EXPECT_FALSE(info.infoRead) << c.name;
+        EXPECT_FALSE(info.secondFlag) << c.name;
+        EXPECT_EQ(info.thirdFlag, 0) << c.name;
         EXPECT_TRUE(info.text.isEmpty()) << c.name;
         EXPECT_EQ(info.values[0], 1) << c.name;
         EXPECT_EQ(info.values[1], 1) << c.name;

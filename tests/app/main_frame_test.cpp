@@ -22,16 +22,19 @@
 #include "support/fake_desktop.h"
 #include "support/wait_for.h"
 #include "ui/qn_dialog.h"
+#include "ui/structure_toolbar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -50,6 +53,27 @@ public:
         return 1;
     }
     std::vector<LPARAM> told;
+};
+
+// Stands in for a top-level window of the application (a floating palette with the tool-window style), keeps the
+// parameters of every "ResetPalette" it is sent and answers with its own number.
+class PaletteListener : public CWnd {
+public:
+    PaletteListener(uint32_t styles, LRESULT answer)
+        : answer_(answer)
+    {
+        CreateWindowHandle(nullptr, styles);
+    }
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == QNMsgResetPalette)
+            heard.emplace_back(wParam, lParam);
+        return answer_;
+    }
+    std::vector<std::pair<WPARAM, LPARAM>> heard;
+
+private:
+    LRESULT answer_;
 };
 
 class MainFrameTest : public ::testing::Test {
@@ -418,6 +442,85 @@ TEST_F(MainFrameTest, MinimiseWindowOnAMinimisedWindowRestoresItAsItWas)
         ASSERT_TRUE(ExecuteCommand(frame, CWinQNMainFrame::kCmdMinimise));
         ASSERT_TRUE(WaitFor([&] { return !frame->isMinimized(); }));
         EXPECT_EQ(frame->isMaximized(), maximised);
+    }
+}
+
+// The record's message goes with both its parameters to every palette, waited for, and to no other window; the
+// caller gets the palettes' answer.
+TEST_F(MainFrameTest, SendToPalettesReachesEveryPaletteWithTheRecordAndGivesTheAnswer)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    PaletteListener first(kWindowTool, 7);
+    PaletteListener second(kWindowTool, 7);
+    PaletteListener ordinary(0, 9);
+    const LRESULT answer = SendToPalettes({.message = QNMsgResetPalette, .wParam = 3, .lParam = 5});
+    const std::vector<std::pair<WPARAM, LPARAM>> once{{3, 5}};
+    EXPECT_EQ(first.heard, once);
+    EXPECT_EQ(second.heard, once);
+    EXPECT_TRUE(ordinary.heard.empty());
+    EXPECT_EQ(answer, 7);
+    // Asked as a posted message, it is still sent and waited for.
+    SendToPalettes({.message = QNMsgResetPaletteAsync, .wParam = 4, .lParam = 6});
+    EXPECT_EQ(first.heard.size(), 2u);
+}
+
+// A frame docks its toolbar above what its client column holds; with no client column there is no dock, and the
+// frame takes no toolbar.
+TEST_F(MainFrameTest, AFrameDocksItsToolbarAtTheTopOfItsClientColumnOnly)
+{
+    CWinQNMainFrame frame;
+    auto refused = std::make_unique<CWinQNToolbar>();
+    EXPECT_FALSE(frame.CreateToolbar(refused.get()));
+    EXPECT_EQ(frame.GetToolbar(), nullptr);
+    EXPECT_FALSE(frame.IsToolbarVisible());
+    EXPECT_FALSE(frame.ToolbarLock().IsLocked());
+
+    auto* client = new QWidget(&frame);
+    auto* column = new QVBoxLayout(client);
+    column->addWidget(new QWidget(client));
+    frame.setCentralWidget(client);
+    auto* docked = new CWinQNToolbar;
+    ASSERT_TRUE(frame.CreateToolbar(docked));
+    EXPECT_EQ(frame.GetToolbar(), docked);
+    ASSERT_NE(column->itemAt(0), nullptr);
+    EXPECT_EQ(column->itemAt(0)->widget(), docked);
+    EXPECT_EQ(docked->objectName(), QStringLiteral("WinQN Toolbar"));
+    EXPECT_TRUE(frame.ToolbarLock().IsLocked());
+}
+
+// Restore brings a maximised frame to its normal size and a minimised one back as it was before; a frame in its
+// normal state stays so.
+TEST_F(MainFrameTest, RestoreWindowBringsTheFrameBackAsItWas)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    const struct {
+        const char* name;
+        bool maximised;
+        bool minimised;
+        bool maximisedAfter;
+    } cases[] = {
+        {"normal", false, false, false},
+        {"maximised", true, false, false},
+        {"minimised from normal", false, true, false},
+        {"minimised from maximised", true, true, true},
+    };
+    for (const auto& c : cases) {
+        frame->showNormal();
+        ASSERT_TRUE(WaitFor([&] { return !frame->isMaximized() && !frame->isMinimized(); })) << c.name;
+        if (c.maximised) {
+            frame->showMaximized();
+            ASSERT_TRUE(WaitFor([&] { return frame->isMaximized(); })) << c.name;
+        }
+        if (c.minimised) {
+            frame->showMinimized();
+            ASSERT_TRUE(WaitFor([&] { return frame->isMinimized(); })) << c.name;
+        }
+        frame->RestoreWindow();
+        EXPECT_TRUE(WaitFor([&] { return !frame->isMinimized() && frame->isMaximized() == c.maximisedAfter; }))
+            << c.name;
     }
 }
 

@@ -42,5 +42,5 @@ refused() {
 refused "$E2E_WORK/Crystals.qndf" "Cannot Open Folder"
 refused "$E2E_WORK/Backdrop.png" "No Structure Window"
 refused "$E2E_WORK/Truncated.qndf" "File Map Error"
-refused "$E2E_WORK/Empty.qndf" "Invalid Data" "no valid data"
+refused "$E2E_WORK/Empty.qndf" "Unsupported Format" "not recognised by Lumenic"
 refused "$E2E_WORK/Socket.qndf" "Error Opening File" "could not be read"

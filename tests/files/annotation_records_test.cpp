@@ -614,15 +614,16 @@ TEST(NoteRecords, FileInformationOfOlderDocuments)
             file.WriteMacRomanPString(QStringLiteral("info"));
         });
         DocFileInfoRec info;
-        info.flags[1] = 1;
+        info.secondFlag = true;
         info.values[1] = 7;
         StructureRec read;
         ASSERT_NO_THROW(ReadWithWarnings(path, read, &info)) << first;
-        EXPECT_EQ(info.flags[0], 1);
-        EXPECT_EQ(info.flags[1], 0);
-        EXPECT_EQ(info.flags[2], 1);
+        EXPECT_TRUE(info.infoRead);
+        EXPECT_FALSE(info.secondFlag);
+        EXPECT_EQ(info.thirdFlag, 1);
         EXPECT_EQ(info.values[0], 1);
-        EXPECT_EQ(info.values[1], -3);
+        // The 16-bit value is kept as the file holds it, as an unsigned word.
+        EXPECT_EQ(info.values[1], 0xFFFD);
         EXPECT_EQ(std::bit_cast<uint32_t>(info.block[0]), std::bit_cast<uint32_t>(first));
         EXPECT_EQ(info.block[1], -std::numeric_limits<float>::infinity());
         // The rest of the 72-byte block stays as a new record holds it.

@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <memory>
@@ -267,6 +268,35 @@ TEST_F(SidebarTest, GenerationRequestsGoOutWhileTheBrowserIsBusy)
         ASSERT_TRUE(model->OnCommand(id)) << id;
     EXPECT_EQ(gBusyDuring, std::vector<bool>(6, true));
     EXPECT_FALSE(model->IsBusy());
+}
+
+// With two documents open, a generation asked of the first window's browser acts on the first structure, not on the
+// structure of the window in front.
+TEST_F(SidebarTest, AGenerationRequestActsOnTheBrowsersOwnWindow)
+{
+    CGraphicsWnd* first = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(first, nullptr);
+    CGraphicsWnd* second = Open(QStringLiteral("Calcite.qndf"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    const auto colours = [](const CGraphicsWnd* frame) {
+        std::vector<uint32_t> values;
+        const StructureRec* s = frame->GetStructure();
+        for (int i = 0; s && i < s->numSpheres; ++i)
+            values.push_back(s->spheres[i].color.GetValue());
+        return values;
+    };
+    const auto isGrey = [](uint32_t argb) { return qRed(argb) == qGreen(argb) && qGreen(argb) == qBlue(argb); };
+    const std::vector<uint32_t> firstBefore = colours(first);
+    const std::vector<uint32_t> secondBefore = colours(second);
+    ASSERT_FALSE(std::all_of(firstBefore.begin(), firstBefore.end(), isGrey));
+    ASSERT_FALSE(std::all_of(secondBefore.begin(), secondBefore.end(), isGrey));
+
+    ASSERT_TRUE(first->GetInfoPane()->AtomsList()->OnCommand(kCmdGreyscaleColours));
+
+    const std::vector<uint32_t> firstAfter = colours(first);
+    EXPECT_TRUE(std::all_of(firstAfter.begin(), firstAfter.end(), isGrey));
+    EXPECT_EQ(colours(second), secondBefore);
 }
 
 // The rules above and below a group row are a shade (x 0.8) of the list's background, not of the row's own darker

@@ -68,6 +68,29 @@ protected:
     static QImage Shown(CImagingPane* pane) { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
+// A menu item says what its command does: the command that shows the asymmetric unit, and the one that opens the
+// dialog giving the selected atoms' sites one element, colour, radius and label.
+TEST_F(StructureCommandsTest, MenuItemsNameWhatTheirCommandsDo)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        uint32_t id;
+        QString text;
+    } cases[] = {
+        {CommandIds::kShowAsymmetricUnit, QStringLiteral("Show &Asymmetric Unit")},
+        {CommandIds::kEditSelectedSites, QStringLiteral("Edit Selected &Sites...")},
+    };
+    for (const auto& c : cases) {
+        QStringList texts;
+        for (QAction* top : frame->menuBar()->actions())
+            for (QAction* item : top->menu() ? top->menu()->actions() : QList<QAction*>())
+                if (CommandIdOf(item) == c.id)
+                    texts << item->text();
+        EXPECT_EQ(texts, QStringList{c.text}) << c.id;
+    }
+}
+
 TEST_F(StructureCommandsTest, MenusCarryEveryCommandOnceAndTheFilterDecidesFirst)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("RutileEllipsoids.qndf"));

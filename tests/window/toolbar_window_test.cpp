@@ -123,6 +123,30 @@ TEST_F(ToolbarWindowTest, AWindowOpensWithTheBarHiddenWhenTheUserHidIt)
     g_pPreferences->ToolbarVis.Set(true);
 }
 
+// The structure window's toolbar is its frame's: docked at the top of the client area, locked against being dragged
+// off, and counted visible exactly while it shows.
+TEST_F(ToolbarWindowTest, TheBarIsTheFramesDockedAtTheTopLockedAndVisibleWhileShown)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CWinQNToolbar* bar = frame_->Toolbar();
+    ASSERT_NE(bar, nullptr);
+    const CQNDocWnd* asFrame = frame_;
+    EXPECT_EQ(asFrame->GetToolbar(), bar);
+    EXPECT_EQ(bar->objectName(), QStringLiteral("WinQN Toolbar"));
+    EXPECT_TRUE(frame_->ToolbarLock().IsLocked());
+    EXPECT_EQ(bar->mapTo(frame_->centralWidget(), QPoint(0, 0)), QPoint(0, 0));
+    frame_->show();
+    ASSERT_FALSE(bar->isHidden());
+    EXPECT_TRUE(frame_->IsToolbarVisible());
+    bar->ToggleVisibility();
+    EXPECT_FALSE(frame_->IsToolbarVisible());
+    bar->ToggleVisibility();
+    EXPECT_TRUE(frame_->IsToolbarVisible());
+    // A frame not shown shows no bar either.
+    frame_->hide();
+    EXPECT_FALSE(frame_->IsToolbarVisible());
+}
+
 // The user holds the zoom button and another window comes to the front (a dialog, another program): the button
 // lets go, and the model stops growing although the release never reaches the bar.
 TEST_F(ToolbarWindowTest, AHeldZoomButtonLetsGoWhenTheWindowGoesInactive)
