@@ -20,7 +20,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <string>
 
 using namespace doctest;
 using filetest::AppendU16;
@@ -267,15 +269,13 @@ TEST(DocumentReader, TheReaderTableHoldsEachReadableTagOnce)
         "MODL", "REND", "SURF", "DCUE", "DOPC", "dprx", "PRSP", "STER", "BSSR", "BRAD", "BDEF", "ELPR", "ELSR", "UCEL",
         "AXES", "LABL", "LABX", "BACK", "BAKG", "BCOL", "BPTH", "BPIC", "BURL", "LATP", "GRID", "SCAL", "SCA8", "VIEW",
         "TBXU", "TBOX", "NOTR", "NRTF", "NOTU", "NOTE", "NOTF", "PREV", "SYMX", "TBXS"};
-    std::set<QString> expected;
-    for (const char* tag : readable)
-        expected.insert(QString::fromLatin1(tag));
+    const std::set<std::string> expected(std::begin(readable), std::end(readable));
     ASSERT_EQ(expected.size(), 62u);
 
-    std::set<QString> tags;
+    std::set<std::string> tags;
     for (const RecordReaderEntry& entry : ChunkReaderTable()) {
-        const char name[] = {char(entry.tag >> 24), char(entry.tag >> 16), char(entry.tag >> 8), char(entry.tag)};
-        EXPECT_TRUE(tags.insert(QString::fromLatin1(name, 4)).second) << std::string(name, 4);
+        const std::string name = {char(entry.tag >> 24), char(entry.tag >> 16), char(entry.tag >> 8), char(entry.tag)};
+        EXPECT_TRUE(tags.insert(name).second) << name;
         EXPECT_NE(entry.read, nullptr);
     }
     EXPECT_EQ(tags, expected);
