@@ -24,10 +24,7 @@
 
 namespace {
 
-constexpr int kLineReadNotOpen = 1154;
 constexpr int kLineWriteNotOpen = 2051;
-constexpr int kLineDocumentNotOpen = 1304;
-constexpr int kLineWriteFrameworkFailure = 1329;
 constexpr int kLineUnsupportedType = 1699;
 constexpr int kLineCantRead = 1712;
 constexpr int kLineUnlistedRecord = 1760;
@@ -36,8 +33,6 @@ constexpr int kLineCountNotOpen = 698;
 // A view narrower or lower than this has no size to keep.
 constexpr float kMinViewExtent = 1.1920929e-7f;
 
-constexpr uint32_t kStatusReading = 1300;
-constexpr uint32_t kStatusWriting = 1301;
 constexpr uint32_t kWarnReadAsCrystal = 1304;
 constexpr uint32_t kWarnReadAsMolecule = 4171;
 constexpr uint32_t kLogReadingWindows = 1303;
@@ -118,67 +113,9 @@ void CQNCrystalFile::FreeScratchBuffers()
     savedAtomIndices_.shrink_to_fit();
 }
 
-void CQNCrystalFile::ReportFailure(CQNException& error)
-{
-    if (failureReporter_)
-        failureReporter_(error);
-    else
-        error.ReportException();
-}
-
-bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, void* arg)
-{
-    try {
-        ReadDocumentOrThrow(target, info, arg);
-        return true;
-    } catch (CQNXFile& error) {
-        Close();
-        ReportFailure(error);
-        return false;
-    }
-}
-
-void CQNCrystalFile::ReadDocumentOrThrow(StructureRec* target, DocFileInfoRec* info, void* arg)
-{
-    if (!IsOpen() || !target) {
-        Close();
-        throw CQNXFileNotOpen(kExceptionMessage, 0, kLineReadNotOpen);
-    }
-    SetWarningCount(0);
-    SetFileInfo(info);
-    if (info)
-        info->ResetForRead();
-    repairNotice_.reset();
-
-    // The document goes into a record of its own: a failure part-way leaves the caller's record as it was.
-    // It carries the target's GUID, so that what the model asks of the window while it builds reaches the
-    // target's window.
-    StructureRec scratch;
-    scratch.CopyGuid(*target);
-    SetReadTarget(&scratch);
-    try {
-        CStatus status(kStatusReading);
-        ReadContents(arg);
-    } catch (const CQNXFile&) {
-        SetReadTarget(nullptr);
-        Close();
-        throw;
-    } catch (...) {
-        SetReadTarget(nullptr);
-        throw;
-    }
-    SetReadTarget(nullptr);
-
-    const CUuid guid = target->guid;
-    CFileCacheEntry* const cacheEntry = target->cacheEntry;
-    target->TakeFrom(scratch);
-    target->guid = guid;
-    target->cacheEntry = cacheEntry;
-    CQNMsgGeneral(QNMsgStructureInitializedAsync, reinterpret_cast<LPARAM>(target), 0, true).Send(0);
-}
-
 void CQNCrystalFile::ReadContents(void*)
 {
+    repairNotice_.reset();
     StructureRec& s = *ReadTarget();
     uint32_t magic = 0;
     QString versionText;
@@ -311,25 +248,6 @@ bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
 bool CQNCrystalFile::CanWrite() const
 {
     return true;
-}
-
-bool CQNCrystalFile::WriteDocument(const StructureRec* source, void* arg)
-{
-    SetWriteSource(source);
-    CStatus status(kStatusWriting);
-    try {
-        if (!IsOpen())
-            throw CQNXFileNotOpen(kExceptionMessage, 0, kLineDocumentNotOpen);
-        WriteContents(arg);
-        return true;
-    } catch (CQNXFile& error) {
-        ReportFailure(error);
-    } catch (CFrameworkException* error) {
-        // A full disc, for one: reported with the system's own words.
-        CQNXMFC converted(error, kExceptionMessage, kLineWriteFrameworkFailure, true);
-        ReportFailure(converted);
-    }
-    return false;
 }
 
 std::optional<std::pair<int, int>> CQNCrystalFile::ViewSizeForWriting(const StructureRec& structure) const

@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -53,22 +52,6 @@ public:
     explicit CQNCrystalFile(int fileType = 1);
     ~CQNCrystalFile() override;
 
-    // Reads the open document into `target` and rebuilds its model. The document is read into a record of its
-    // own first, so any failure leaves `target` exactly as it was. On success `target` keeps its GUID and
-    // file-cache entry and takes everything else from the document. A document that cannot be read (a CQNXFile
-    // exception of the header, the map or a record) closes the file, is reported (ReportFailure) and gives false;
-    // other exceptions pass to the caller.
-    bool ReadDocument(StructureRec* target, DocFileInfoRec* info, void* arg = nullptr);
-    // ReadDocument for a caller that reports failures itself: the CQNXFile exception is thrown after the file is
-    // closed.
-    void ReadDocumentOrThrow(StructureRec* target, DocFileInfoRec* info, void* arg = nullptr);
-    // How the reader reports a document it cannot read; without one the exception reports itself (the alert).
-    void SetFailureReporter(std::function<void(CQNException&)> reporter) { failureReporter_ = std::move(reporter); }
-    // Writes `source` into the open, empty file. A file error (the framework's, such as a full disc, or one of our
-    // own) is reported through the failure reporter and gives false; the file then holds a partial document
-    // without a map, which the caller aborts. Any other failure (memory) is thrown.
-    bool WriteDocument(const StructureRec* source, void* arg = nullptr);
-
     // A native document is written as well as read.
     bool CanWrite() const override;
     void ReadContents(void* arg) override;
@@ -108,14 +91,9 @@ public:
     std::optional<std::pair<int, int>> ViewSizeForWriting(const StructureRec& structure) const;
     const DocumentPreview& Preview() const { return preview_; }
 
-protected:
-    void ReportFailure(CQNException& error);
-
 private:
     void ReadRecords();
     void RepairAfterRead(StructureRec& structure);
-
-    std::function<void(CQNException&)> failureReporter_;
 
     std::vector<int32_t> savedAtomIndices_;
     DocumentPreview preview_;

@@ -54,7 +54,7 @@ private:
 } // namespace
 
 CQNCrystalFileBase::CQNCrystalFileBase(int fileType)
-    : CQNFile(fileType)
+    : CWinQNFile(fileType)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/qn_file.h"
+#include "files/win_qn_file.h"
 
 #include <QString>
 
@@ -11,8 +11,6 @@
 #include <vector>
 
 class CPreviewImage;
-struct StructureRec;
-struct DocFileInfoRec;
 
 // One record of a native document: where its tag is and how long its payload runs. Records that a reader knows
 // but the file lacks have offset 0.
@@ -32,7 +30,7 @@ struct RecordMapEntry {
 // Records run from one map entry to the next, in the order of the map. Older documents have maps whose first
 // entry is not the first record, whose entries do not ascend, or that list a tag twice (the first entry counts):
 // they are read as their maps say. The map itself, and every tag it lists, must lie in the file.
-class CQNCrystalFileBase : public CQNFile {
+class CQNCrystalFileBase : public CWinQNFile {
 public:
     static constexpr uint32_t kMagicCrystal = 0x514E4446u; // "QNDF"
     static constexpr uint32_t kMagicMolecule = 0x514E4D46u; // "QNMF"
@@ -49,13 +47,13 @@ public:
     bool IsOldFormat() const override;
     // Frees the scratch buffers first.
     void Close() override;
-    // Gives back the memory that reading or writing a document kept for the next one.
-    virtual void FreeScratchBuffers();
 
     // The payload of a record: the offset of its tag and the bytes after the tag. False for a tag the file does
     // not hold, and for a file that is not open or whose header or map is refused (nothing is reported).
     virtual bool FindRecord(uint32_t tag, uint64_t* offset, uint32_t* length);
     virtual bool HasPreview();
+    // Gives back the memory that reading or writing a document kept for the next one.
+    virtual void FreeScratchBuffers();
     // Validates the header and reads the record map, once per object; every call leaves the file at the map.
     virtual void ReadHeader(uint32_t& magic, QString& versionText);
     // The PRVW picture of the open document, decoded, or null: not open, without the record, without a codec, or
@@ -82,13 +80,6 @@ public:
     const std::map<uint32_t, RecordMapEntry>& RecordMap() const { return recordMap_; }
     const std::vector<uint32_t>& RecordOffsets() const { return recordOffsets_; }
 
-    StructureRec* ReadTarget() const { return readTarget_; }
-    void SetReadTarget(StructureRec* target) { readTarget_ = target; }
-    const StructureRec* WriteSource() const { return writeSource_; }
-    void SetWriteSource(const StructureRec* source) { writeSource_ = source; }
-    DocFileInfoRec* FileInfo() const { return fileInfo_; }
-    void SetFileInfo(DocFileInfoRec* info) { fileInfo_ = info; }
-
 protected:
     // The 10-byte version field: trimmed, parsed and normalised; CQNXFileBadVersion (at `line`) when it does not
     // parse.
@@ -111,8 +102,4 @@ private:
     uint64_t mapOffsetField_ = 0;
     uint64_t firstRecordPosition_ = 0;
     QString versionText_;
-
-    StructureRec* readTarget_ = nullptr;
-    const StructureRec* writeSource_ = nullptr;
-    DocFileInfoRec* fileInfo_ = nullptr;
 };

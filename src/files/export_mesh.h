@@ -4,33 +4,57 @@
 // bonds, the shapes of atoms, and meshes of positions, normals and indices in view coordinates (Angstrom).
 #include "core/colour.h"
 #include "core/vector3.h"
+#include "model/structure_records.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
 
 using ExportPoints = std::vector<Vector3>;
 
+struct ExportBondRec;
+// Starts an exported bond: no atoms (-1), style 0, both colours opaque black, everything else 0.
+inline void InitExportBondRec(ExportBondRec& bond);
+
 // One exported bond; `atomA` < `atomB`. A colour whose alpha is 0 is not exported.
 struct ExportBondRec {
-    int32_t atomA = -1;
-    int32_t atomB = -1;
-    int32_t style = 0; // QNTypes::BondStyle
-    QNGraphics::CColor color1{0xFF000000u};
-    QNGraphics::CColor color2{0xFF000000u};
-    float radius = 0; // Angstrom
-    float radiusA = 0; // the atoms that hide the bond's ends
-    float radiusB = 0;
-    float posA[3] = {};
-    float posB[3] = {};
-    int32_t segments = 0; // pieces along the bond
+    ExportBondRec() { InitExportBondRec(*this); }
+
+    int32_t atomA;
+    int32_t atomB;
+    int32_t style; // QNTypes::BondStyle
+    QNGraphics::CColor color1;
+    QNGraphics::CColor color2;
+    float radius; // Angstrom
+    float radiusA; // the atoms that hide the bond's ends
+    float radiusB;
+    float posA[3];
+    float posB[3];
+    int32_t segments; // pieces along the bond
 
     // Halves: one for a bond of one piece, else two; half h owns the pieces k with k mod halves = h, and exists
     // when its colour (color1, color2) is not transparent.
     int HalfCount() const { return segments == 1 ? 1 : 2; }
     bool HalfExists(int half) const { return (half == 0 ? color1 : color2).GetA() != 0; }
 };
+
+inline void InitExportBondRec(ExportBondRec& bond)
+{
+    bond.atomA = -1;
+    bond.atomB = -1;
+    bond.style = 0;
+    InitOpaqueBlack(bond.color1);
+    InitOpaqueBlack(bond.color2);
+    bond.radius = 0;
+    bond.radiusA = 0;
+    bond.radiusB = 0;
+    std::fill(std::begin(bond.posA), std::end(bond.posA), 0.0f);
+    std::fill(std::begin(bond.posB), std::end(bond.posB), 0.0f);
+    bond.segments = 0;
+}
 
 struct ExportBondOrder {
     bool operator()(const ExportBondRec& a, const ExportBondRec& b) const

@@ -275,6 +275,14 @@ void ReadOldRange(CQNCrystalFile& file, StructureRec& s)
     file.ReadU16();
 }
 
+// ---- CBON ----
+
+void PassOverOldCustomBonds(CQNCrystalFile&, StructureRec&)
+{
+    // Its entries name two elements where a custom bond joins two atoms: taken as atom numbers they would join
+    // atoms nobody chose, or none at all. The walk of the records goes on at the next record.
+}
+
 // ---- AVEC ----
 
 void ReadOldVectors(CQNCrystalFile& file, StructureRec& s)
@@ -308,6 +316,7 @@ std::span<const RecordReaderEntry> LegacyRecordReaders()
         {kAUNI, ReadOldSites},
         {kSPHE, ReadOldSpheres},
         {kBONS, ReadOldBondSpecs},
+        {kCBON, PassOverOldCustomBonds},
         {kCATM, ReadOldAtomSpheres},
         {kPOLY, ReadOldPolyhedra},
         {kERRS, ReadOldUncertainties},

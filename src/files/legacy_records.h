@@ -28,6 +28,8 @@ void ReadOldAtoms(CQNCrystalFile& file, StructureRec& s);
 void ReadOldSites(CQNCrystalFile& file, StructureRec& s);
 void ReadOldSpheres(CQNCrystalFile& file, StructureRec& s);
 void ReadOldBondSpecs(CQNCrystalFile& file, StructureRec& s);
+// CBON is known and passed over: its entries name elements where custom bonds need atoms.
+void PassOverOldCustomBonds(CQNCrystalFile& file, StructureRec& s);
 void ReadOldAtomSpheres(CQNCrystalFile& file, StructureRec& s);
 void ReadOldPolyhedra(CQNCrystalFile& file, StructureRec& s);
 void ReadOldUncertainties(CQNCrystalFile& file, StructureRec& s);
@@ -36,5 +38,4 @@ void ReadOldVectors(CQNCrystalFile& file, StructureRec& s);
 
 } // namespace NativeRecords
 
-// CBON is not among them: its entries name elements where custom bonds need atoms, so it is passed over.
 std::span<const RecordReaderEntry> LegacyRecordReaders();

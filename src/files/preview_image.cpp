@@ -3,8 +3,11 @@
 #include "core/exception.h"
 
 #include "files/crystal_file_base.h"
+#include "files/file_exceptions.h"
 
 namespace {
+
+constexpr int kLineNotOpen = 357;
 
 IPreviewImageCodec* gPreviewCodec = nullptr;
 
@@ -118,18 +121,20 @@ std::unique_ptr<CPreviewImage> CQNCrystalFileBase::ReadPreviewImage()
 {
     std::unique_ptr<CPreviewImage> image;
     IPreviewImageCodec* codec = GetPreviewImageCodec();
-    if (!IsOpen())
-        return image;
     try {
+        if (!IsOpen())
+            throw CQNXFileNotOpen(kExceptionInternal, 0, kLineNotOpen);
         if (codec)
             image = DecodePreviewRecord(*this, *codec);
     } catch (...) {
         LogSwallowedException("Reading the preview image");
     }
-    try {
-        Seek(0, CFile::begin);
-    } catch (...) {
-        LogSwallowedException("Rewinding after the preview image");
+    if (IsOpen()) {
+        try {
+            Seek(0, CFile::begin);
+        } catch (...) {
+            LogSwallowedException("Rewinding after the preview image");
+        }
     }
     return image;
 }

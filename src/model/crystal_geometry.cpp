@@ -213,6 +213,11 @@ double CellVolume(const StructureRec* structure)
     return structure->a * structure->b * Sine(structure->gamma) / r.c;
 }
 
+void EnsureMassMap()
+{
+    BuildAtomicMassTable();
+}
+
 bool CrystalDensity(const StructureRec* structure, double& density, double* volume)
 {
     density = 0;
@@ -221,6 +226,8 @@ bool CrystalDensity(const StructureRec* structure, double& density, double* volu
         *volume = cellVolume;
     if (!structure || structure->isMolecule || !structure->sites)
         return false;
+    EnsureMassMap();
+    const std::map<QNTypes::CQNElement, float>& masses = AtomicMassTable();
     double mass = 0;
     for (int s = 0; s < structure->numSites; ++s) {
         const SiteRec& site = structure->sites[s];
@@ -228,10 +235,10 @@ bool CrystalDensity(const StructureRec* structure, double& density, double* volu
         for (int o = 0; o < 3; ++o) {
             if (!(site.occupancies[o] > 0))
                 continue;
-            float elementMass = 0;
-            if (!FindAtomicMass(site.elements[o], elementMass) || elementMass == 0)
+            const auto found = masses.find(site.elements[o]);
+            if (found == masses.end() || found->second == 0)
                 return false;
-            siteMass += double(elementMass) * site.occupancies[o];
+            siteMass += double(found->second) * site.occupancies[o];
         }
         mass += siteMass * site.numInCell;
     }

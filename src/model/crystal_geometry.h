@@ -41,6 +41,8 @@ float DSpacing(const StructureRec* structure, float h, float k, float l);
 bool FormulaText(const StructureRec* structure, QString& out);
 // The volume of the unit cell in cubic Angstrom; 0 for an unusable cell.
 double CellVolume(const StructureRec* structure);
+// Fills the map of element masses that the density reads from the element-mass table, when it is empty.
+void EnsureMassMap();
 // Density in kg/m^3 (0 for molecules, unusable cells and elements without a mass) and the cell volume in
 // cubic Angstrom; `volume` may be null. True when the density is not 0.
 bool CrystalDensity(const StructureRec* structure, double& density, double* volume);

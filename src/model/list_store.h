@@ -18,7 +18,7 @@ class CListStore;
 
 struct alignas(16) ListBlockHeader {
     CListStore* store = nullptr; // null: a heap block of its own
-    // Bond lists: room for this many indices. Polyhedra: indices held inside the block after the faces.
+    // Bond lists: room for this many indices (polyhedra leave it 0).
     int32_t capacity = 0;
     int32_t reserved = 0;
 };

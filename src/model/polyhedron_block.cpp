@@ -1,24 +1,22 @@
 #include "model/list_store.h"
 #include "model/record_arrays.h"
 
-#include <functional>
 #include <limits>
 #include <new>
 #include <vector>
 
 namespace {
 
-// A polyhedron block: the list header, the head, the faces, then `capacity` vertex indices held in the block.
-PolyhedronRec* MakeBlock(CListStore* store, int nFaces, int64_t vertices)
+// A polyhedron block: the list header, the head and the faces; each face's vertex indices are an array of their
+// own.
+PolyhedronRec* MakeBlock(CListStore* store, int nFaces)
 {
     nFaces = std::max(nFaces, 0);
-    vertices = std::max<int64_t>(vertices, 0);
-    const int64_t bytes = int64_t(sizeof(ListBlockHeader) + sizeof(PolyhedronRec))
-        + int64_t(sizeof(PolyFaceRec)) * nFaces + int64_t(sizeof(int32_t)) * vertices;
-    if (vertices > std::numeric_limits<int32_t>::max() || bytes > std::numeric_limits<int32_t>::max())
+    const int64_t bytes
+        = int64_t(sizeof(ListBlockHeader) + sizeof(PolyhedronRec)) + int64_t(sizeof(PolyFaceRec)) * nFaces;
+    if (bytes > std::numeric_limits<int32_t>::max())
         throw std::bad_alloc();
     ListBlockHeader* header = NewListBlock(store, static_cast<size_t>(bytes));
-    header->capacity = static_cast<int32_t>(vertices);
     PolyhedronRec* poly = new (header + 1) PolyhedronRec();
     poly->nFaces = nFaces;
     for (int f = 0; f < nFaces; ++f)
@@ -26,40 +24,28 @@ PolyhedronRec* MakeBlock(CListStore* store, int nFaces, int64_t vertices)
     return poly;
 }
 
-int32_t* InlineVertices(PolyhedronRec* poly)
-{
-    return reinterpret_cast<int32_t*>(poly->Faces() + poly->nFaces);
-}
-
-bool HoldsInline(const PolyhedronRec* poly, const int32_t* vertices)
-{
-    const int32_t* first = reinterpret_cast<const int32_t*>(poly->Faces() + poly->nFaces);
-    const int32_t* end = first + HeaderOf(poly)->capacity;
-    const std::less<const int32_t*> before;
-    return !before(vertices, first) && before(vertices, end);
-}
-
 } // namespace
 
 PolyhedronRec* NewPolyhedron(int nFaces)
 {
-    return MakeBlock(nullptr, nFaces, 0);
+    return MakeBlock(nullptr, nFaces);
 }
 
 PolyhedronRec* NewPolyhedron(int nFaces, const int32_t* faceSizes, CListStore* store)
 {
-    nFaces = std::max(nFaces, 0);
-    int64_t total = 0;
-    for (int f = 0; f < nFaces; ++f)
-        total += std::max(faceSizes[f], 0);
-    PolyhedronRec* poly = MakeBlock(store, nFaces, total);
-    int32_t* next = InlineVertices(poly);
-    std::fill(next, next + total, 0);
-    for (int f = 0; f < nFaces; ++f) {
-        PolyFaceRec& face = poly->Faces()[f];
-        face.numVertices = std::max(faceSizes[f], 0);
-        face.vertices = face.numVertices > 0 ? next : nullptr;
-        next += face.numVertices;
+    PolyhedronRec* poly = MakeBlock(store, nFaces);
+    try {
+        for (int f = 0; f < poly->nFaces; ++f) {
+            PolyFaceRec& face = poly->Faces()[f];
+            const int32_t size = std::max(faceSizes[f], 0);
+            if (size > 0) {
+                face.vertices = new int32_t[static_cast<size_t>(size)]();
+                face.numVertices = size;
+            }
+        }
+    } catch (...) {
+        FreePolyhedron(poly);
+        throw;
     }
     return poly;
 }
@@ -68,11 +54,8 @@ void FreePolyhedron(PolyhedronRec* polyhedron)
 {
     if (!polyhedron)
         return;
-    for (int f = 0; f < polyhedron->nFaces; ++f) {
-        int32_t* vertices = polyhedron->Faces()[f].vertices;
-        if (vertices && !HoldsInline(polyhedron, vertices))
-            delete[] vertices;
-    }
+    for (int f = 0; f < polyhedron->nFaces; ++f)
+        delete[] polyhedron->Faces()[f].vertices;
     FreeListBlock(HeaderOf(polyhedron));
 }
 

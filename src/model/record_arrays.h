@@ -161,9 +161,10 @@ void LinkAtoms(StructureRec* structure, int i, int j);
 bool UnlinkAtoms(StructureRec* structure, int i, int j);
 // One block with the head and nFaces empty faces; the caller gives each face a vertex list of its own (new[]).
 PolyhedronRec* NewPolyhedron(int nFaces);
-// One block with the head and nFaces faces whose vertex lists (faceSizes[f] indices each, zero) lie in the block.
+// One block (from `store` when given) with the head and nFaces faces, each with a vertex list of its own of
+// faceSizes[f] indices, zero.
 PolyhedronRec* NewPolyhedron(int nFaces, const int32_t* faceSizes, CListStore* store);
-// Frees the polyhedron with every face's vertex list that does not lie in its block.
+// Frees the polyhedron with every face's vertex list.
 void FreePolyhedron(PolyhedronRec* polyhedron);
 // Owns a polyhedron until it is handed on (release), so that a failure while it is being built frees it.
 struct PolyhedronDeleter {

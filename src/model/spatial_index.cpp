@@ -160,8 +160,9 @@ void CSpatialIndex::CentralViewPosition(const StructureRec* structure, const flo
     FractToView(structure, u, view);
 }
 
-int CSpatialIndex::CellCoordinate(double t, int axis) const
+int CSpatialIndex::FindIndexPosition(int axis, double value) const
 {
+    const double t = (value - origin_[axis]) * invCellSize_;
     if (!(t > 0))
         return 0;
     if (t >= dims_[axis] - 1)
@@ -209,6 +210,7 @@ void CSpatialIndex::SortIndex(float reach)
         size *= 1.25;
     }
     cellSize_ = static_cast<float>(size);
+    invCellSize_ = 1.0 / cellSize_;
     for (int axis = 0; axis < 3; ++axis) {
         origin_[axis] = static_cast<float>(low[axis]);
         high_[axis] = high[axis];
@@ -217,12 +219,11 @@ void CSpatialIndex::SortIndex(float reach)
     const size_t numCells = size_t(dims_[0]) * size_t(dims_[1]) * size_t(dims_[2]);
     BulkVector<int32_t> cellOf(entries_.size());
     cellStart_.assign(numCells + 1, 0);
-    const double inv = 1.0 / cellSize_;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        const int cx = CellCoordinate((double(e.x) - origin_[0]) * inv, 0);
-        const int cy = CellCoordinate((double(e.y) - origin_[1]) * inv, 1);
-        const int cz = CellCoordinate((double(e.z) - origin_[2]) * inv, 2);
+        const int cx = FindIndexPosition(0, e.x);
+        const int cy = FindIndexPosition(1, e.y);
+        const int cz = FindIndexPosition(2, e.z);
         cellOf[i] = (cz * dims_[1] + cy) * dims_[0] + cx;
         ++cellStart_[static_cast<size_t>(cellOf[i]) + 1];
     }
@@ -250,10 +251,9 @@ int64_t CSpatialIndex::CountEntriesSurelyWithin(const float point[3], float radi
     if (sorted_.empty() || !allFinite_ || !(radius >= 0))
         return 0;
     int lo[3], hi[3];
-    const double inv = 1.0 / cellSize_;
     for (int axis = 0; axis < 3; ++axis) {
-        lo[axis] = CellCoordinate((double(point[axis]) - radius - origin_[axis]) * inv, axis);
-        hi[axis] = CellCoordinate((double(point[axis]) + radius - origin_[axis]) * inv, axis);
+        lo[axis] = FindIndexPosition(axis, double(point[axis]) - radius);
+        hi[axis] = FindIndexPosition(axis, double(point[axis]) + radius);
     }
     // The farthest squared distance from the point to the part of cell c along one axis that entries can occupy,
     // widened a little so that an entry rounded across a cell boundary still counts as inside.

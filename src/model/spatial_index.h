@@ -70,7 +70,9 @@ private:
         float x, y, z;
         int32_t position;
     };
-    int CellCoordinate(double t, int axis) const;
+    // The last grid position along the axis whose start is not above the value: 0 below the grid, the last one
+    // above it.
+    int FindIndexPosition(int axis, double value) const;
 
     BulkVector<Entry> entries_;
     // Grid.
@@ -80,6 +82,7 @@ private:
     double high_[3] = {}; // the highest coordinates of the entries
     bool allFinite_ = true;
     float cellSize_ = 1.0f;
+    double invCellSize_ = 1.0;
     int dims_[3] = {0, 0, 0};
     int shift_[3] = {0, 0, 0};
 };
@@ -90,9 +93,8 @@ template <class Visit> void CSpatialIndex::ForEachCandidate(const float point[3]
         return;
     int lo[3], hi[3];
     for (int axis = 0; axis < 3; ++axis) {
-        const double inv = 1.0 / cellSize_;
-        lo[axis] = CellCoordinate((double(point[axis]) - h - origin_[axis]) * inv, axis);
-        hi[axis] = CellCoordinate((double(point[axis]) + h - origin_[axis]) * inv, axis);
+        lo[axis] = FindIndexPosition(axis, double(point[axis]) - h);
+        hi[axis] = FindIndexPosition(axis, double(point[axis]) + h);
     }
     for (int k = lo[2]; k <= hi[2]; ++k) {
         for (int j = lo[1]; j <= hi[1]; ++j) {

@@ -92,23 +92,31 @@ void StructureRec::CopyArrays(const StructureRec& source)
     cellPointRoom = cellPoints ? model_blocks::BlockCapacity(numCellPoints) : 0;
 }
 
-void StructureRec::ReplaceValues(const StructureValuesRec& source)
+void StructureRec::CopyHeader(const StructureRec& source)
 {
-    // Copied before anything is freed, so that a failure leaves the record as it was.
+    // Copied aside before anything changes, so that a failure leaves the record as it was.
     StructureValuesRec values = source;
-    // The copy belongs to no window and no file-cache entry.
-    values.guid = CUuid();
     values.title.clear();
-    values.cacheEntry = nullptr;
-    Reset(false);
     static_cast<StructureValuesRec&>(*this) = std::move(values);
+}
+
+void StructureRec::DropArraysAndIdentity()
+{
+    FreeArrays();
+    backPicture.reset();
+    cacheEntry = nullptr;
+    guid = CUuid();
+    title.clear();
 }
 
 StructureRec& StructureRec::operator=(const StructureRec& source)
 {
     if (&source == this)
         return *this;
-    ReplaceValues(source);
+    // The values come first and the arrays are freed after them: a copy that fails for want of memory has not
+    // yet taken anything from the record.
+    CopyHeader(source);
+    DropArraysAndIdentity();
     CopyArrays(source);
     return *this;
 }
@@ -117,7 +125,8 @@ void StructureRec::TakeFrom(StructureRec& source)
 {
     if (&source == this)
         return;
-    ReplaceValues(source);
+    CopyHeader(source);
+    DropArraysAndIdentity();
     ForEachArray([this, &source](auto block, auto count) {
         this->*block = std::exchange(source.*block, nullptr);
         this->*count = std::exchange(source.*count, 0);

@@ -138,8 +138,11 @@ struct StructureRec : StructureValuesRec {
     CListStore* PolyhedronStore() { return polyhedronStore_.Get(); }
 
 private:
-    // Frees everything the record owns and takes the source's values as a copy of no window and no cache entry.
-    void ReplaceValues(const StructureValuesRec& source);
+    // Every field of `source` that is not an array block: its GUID with an empty title, the flags, the settings,
+    // the bond-spec table and the annotations. Only the copies use it; they then let the arrays and the identity go.
+    void CopyHeader(const StructureRec& source);
+    // Frees the arrays and the cached background picture and leaves the record to no window and no cache entry.
+    void DropArraysAndIdentity();
     void FreeArrays();
     void CopyArrays(const StructureRec& source);
 

@@ -50,7 +50,8 @@ struct PolyFaceRec {
     int32_t* vertices = nullptr;
 };
 
-// A coordination polyhedron: the head and its faces live in one block (NewPolyhedron, FreePolyhedron).
+// A coordination polyhedron: the head and its faces live in one block, each face's vertex list in an array of its
+// own (NewPolyhedron, FreePolyhedron).
 struct PolyhedronRec {
     int32_t centreAtom = 0;
     int32_t style = 0; // the centre site's pstyl

@@ -20,7 +20,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <string>
 
 using namespace doctest;
 using filetest::AppendU16;
@@ -258,17 +260,29 @@ TEST(DocumentReader, MoleculeAtomCount)
     }
 }
 
-// A document whose map begins after four unlisted bytes, lists a tag twice and does not end with itself is read
-// as its map says, like one with a plain map.
-// One reader for each record tag the format can hold for reading, no tag twice.
+// One reader for each record tag the format can hold for reading, no tag twice: the sixty tags of the format's
+// catalogue, the older CBON among them, and the two records of exact values that our writer adds.
 TEST(DocumentReader, TheReaderTableHoldsEachReadableTagOnce)
 {
-    std::set<uint32_t> tags;
+    const char* const readable[] = {"ATO7", "ATOM", "ATEL", "AUN7", "AUNI", "AUEL", "AUES", "SPH7", "SPHE", "BON7",
+        "BONS", "CBO7", "CBON", "CATM", "POL7", "POLY", "CELL", "ERR7", "ERRS", "SYMM", "RAN7", "RANG", "AVE7", "AVEC",
+        "MODL", "REND", "SURF", "DCUE", "DOPC", "dprx", "PRSP", "STER", "BSSR", "BRAD", "BDEF", "ELPR", "ELSR", "UCEL",
+        "AXES", "LABL", "LABX", "BACK", "BAKG", "BCOL", "BPTH", "BPIC", "BURL", "LATP", "GRID", "SCAL", "SCA8", "VIEW",
+        "TBXU", "TBOX", "NOTR", "NRTF", "NOTU", "NOTE", "NOTF", "PREV", "SYMX", "TBXS"};
+    const std::set<std::string> expected(std::begin(readable), std::end(readable));
+    ASSERT_EQ(expected.size(), 62u);
+
+    std::set<std::string> tags;
     for (const RecordReaderEntry& entry : ChunkReaderTable()) {
-        EXPECT_TRUE(tags.insert(entry.tag).second) << std::hex << entry.tag;
+        const std::string name = {char(entry.tag >> 24), char(entry.tag >> 16), char(entry.tag >> 8), char(entry.tag)};
+        EXPECT_TRUE(tags.insert(name).second) << name;
         EXPECT_NE(entry.read, nullptr);
     }
+    EXPECT_EQ(tags, expected);
 }
+
+// A document whose map begins after four unlisted bytes, lists a tag twice and does not end with itself is read
+// as its map says, like one with a plain map.
 
 TEST(DocumentReader, OlderMapsLeadTheReaderThroughTheRecords)
 {

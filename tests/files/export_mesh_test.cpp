@@ -267,6 +267,39 @@ TEST(ExportMesh, ConeIsClosedAndFacesOutward)
 }
 
 // The bond styles of the picture, cut into the pieces and coloured halves that the export writes.
+// A bond record starts with no atoms, style 0, both colours opaque black and every other field 0, also when it
+// is started again after use.
+TEST(ExportBonds, ARecordStartsWithNoAtomsAndOpaqueBlackColours)
+{
+    ExportBondRec fresh;
+    ExportBondRec used;
+    used.atomA = 3;
+    used.atomB = 7;
+    used.style = 5;
+    used.color1 = QNGraphics::CColor(0x80123456u);
+    used.color2 = QNGraphics::CColor(0u);
+    used.radius = used.radiusA = used.radiusB = 0.5f;
+    for (int k = 0; k < 3; ++k)
+        used.posA[k] = used.posB[k] = 1.5f;
+    used.segments = 4;
+    InitExportBondRec(used);
+    for (const ExportBondRec* bond : {&fresh, &used}) {
+        EXPECT_EQ(bond->atomA, -1);
+        EXPECT_EQ(bond->atomB, -1);
+        EXPECT_EQ(bond->style, 0);
+        EXPECT_EQ(bond->color1.GetValue(), 0xFF000000u);
+        EXPECT_EQ(bond->color2.GetValue(), 0xFF000000u);
+        EXPECT_EQ(bond->radius, 0.0f);
+        EXPECT_EQ(bond->radiusA, 0.0f);
+        EXPECT_EQ(bond->radiusB, 0.0f);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(bond->posA[k], 0.0f);
+            EXPECT_EQ(bond->posB[k], 0.0f);
+        }
+        EXPECT_EQ(bond->segments, 0);
+    }
+}
+
 TEST(ExportBonds, StylesBecomePiecesAndHalves)
 {
     std::unique_ptr<StructureRec> s = exporttest::DrawnExample(QStringLiteral("RockSalt.qndf"), 1);

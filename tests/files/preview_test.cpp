@@ -241,6 +241,34 @@ TEST(DocumentPreview, DeclaredSizesAreCheckedBeforeAndAfterDecoding)
     EXPECT_FALSE(ReadPreviewOf(path));
 }
 
+// A file that is not open has no preview to give; the reader says why in the program's log and reports nothing.
+TEST(DocumentPreview, AFileThatIsNotOpenGivesNoneAndLogsWhy)
+{
+    FakeCodec codec;
+    codec.decodedWidth = 40;
+    codec.decodedHeight = 30;
+    CodecScope scope(&codec);
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("closed.qnmf"));
+    WritePreviewDocument(path, PreviewFields{"JPEG", 40, 30, {}, JpegHead(40, 30)});
+
+    static QStringList warnings;
+    warnings.clear();
+    CQNCrystalFilePreview file;
+    ASSERT_TRUE(file.Open(path, kReadMode));
+    file.Close();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    const std::unique_ptr<CPreviewImage> image = file.ReadPreviewImage();
+    qInstallMessageHandler(previous);
+
+    EXPECT_FALSE(image);
+    EXPECT_EQ(codec.decodeCalls, 0);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("The specified file could not be opened.")))
+        << warnings[0].toStdString();
+}
+
 TEST(DocumentPreview, BitmapCodecRefusesWhatTheImageReaderWouldNot)
 {
     CBitmapPreviewCodec codec;

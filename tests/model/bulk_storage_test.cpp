@@ -177,17 +177,21 @@ TEST(BulkStorage, AStoreStartsAgainOnlyWhenNoBlockIsLeftAndOutlivesItsOwnerForIt
     FreeListBlock(nullptr);
 }
 
-TEST(BulkStorage, PolyhedraKeepTheirVertexListsInTheirBlockAndFreeOnlyTheOthers)
+// The head and faces of a polyhedron come from the store; each face's vertex list is an array of its own, which
+// can be given up and replaced alone.
+TEST(BulkStorage, PolyhedraGiveEachFaceAVertexListOfItsOwn)
 {
     CListStoreHandle handle;
     const int32_t sizes[3] = {3, 0, 4};
     PolyhedronRec* poly = NewPolyhedron(3, sizes, handle.Get());
     ASSERT_EQ(poly->nFaces, 3);
     EXPECT_EQ(poly->Faces()[1].vertices, nullptr);
-    EXPECT_EQ(poly->Faces()[0].vertices + 3, poly->Faces()[2].vertices);
+    EXPECT_EQ(poly->Faces()[0].numVertices, 3);
+    EXPECT_EQ(poly->Faces()[2].numVertices, 4);
     for (int v = 0; v < 4; ++v)
         EXPECT_EQ(poly->Faces()[2].vertices[v], 0);
-    std::copy_n(std::begin({7, 8, 9}), 3, poly->Faces()[0].vertices);
+    delete[] poly->Faces()[0].vertices;
+    poly->Faces()[0].vertices = new int32_t[3]{7, 8, 9};
     // A list made apart from the block, as the document reader makes them.
     poly->Faces()[1].vertices = new int32_t[2]{5, 6};
     poly->Faces()[1].numVertices = 2;
