@@ -2,8 +2,8 @@
 
 // One atom of the thermal-ellipsoid model drawn from its ellipsoid: a flat or lit body, rim, principal
 // ellipses, cut-away octant, principal half-axes with letters, and the selection mark. The lit body is a mesh
-// of small facets, each filled and outlined through the painter; a draft frame while the model turns fills them
-// flat with the triangle scan converter (triangle_raster.h), the painter's hard-edged fill as its reference.
+// of small facets, each filled and outlined in its shade, smoothed: through the painter in a still frame, and in a
+// draft frame while the model turns straight into the band's pixels by the facet filler (facet_filler.h).
 #include <vector>
 
 #include "core/vector3.h"
