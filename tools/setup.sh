@@ -5,7 +5,7 @@ LUMENIC_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-svg-dev
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
-  libgif-dev libxcb1-dev file
+  libgif-dev libxcb1-dev libfontconfig-dev file
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales xdotool imagemagick
   xdg-utils shared-mime-info libfile-mimeinfo-perl strace openbox x11-utils libxcb1-dev
   qt6-multimedia-dev

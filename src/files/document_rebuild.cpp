@@ -127,7 +127,7 @@ void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
         if (!file.corruptedCellRange && haveAtoms)
             RebuildAtomsFromCell(s, file.SavedAtomIndices());
     }
-    if (s.hasADP && NeedsEllipsoidRepair(file) && RescaleEllipsoidAxes(&s) > 0)
+    if (s.hasADP && NeedsEllipsoidRepair(file) && StructureRec::RescaleEllipsoidAxes(&s) > 0)
         file.Warn(kWarnEllipsoidsCorrected);
     CheckCrossReferences(s);
 

@@ -119,7 +119,9 @@ void AddBondToAtom(AtomRec& atom, int index)
 bool RemoveBondFromAtom(AtomRec& atom, int index)
 {
     const int count = atom.bonds ? std::max(atom.numBonds, 0) : 0;
-    int32_t* found = std::find(atom.bonds, atom.bonds + count, index);
+    // The entry that names the atom, however a document signed it.
+    int32_t* found = std::find_if(
+        atom.bonds, atom.bonds + count, [index](int32_t entry) { return AbsoluteIndex(entry) == index; });
     if (found == atom.bonds + count)
         return false;
     std::move(found + 1, atom.bonds + count, found);

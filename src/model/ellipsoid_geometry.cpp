@@ -367,8 +367,9 @@ float EllipsoidRadiusAlong(const StructureRec* structure, int atomIndex, const V
     const SiteRec& site = structure->sites[atom.site];
     if (site.ellipsoidAsSphere)
         return structure->display.ellipsoidSphereRadius;
+    // A negative Uiso makes no ellipsoid: ComputeEllipsoidAxes draws it with axes of no length.
     if (site.adpType == 1)
-        return SqrtF(site.Uiso) * structure->display.ellipsoidScale;
+        return SqrtF(std::max(site.Uiso, 0.0f)) * structure->display.ellipsoidScale;
     const Matrix3x3 m(structure->orientation[0], structure->orientation[1], structure->orientation[2],
         structure->orientation[3], structure->orientation[4], structure->orientation[5], structure->orientation[6],
         structure->orientation[7], structure->orientation[8]);
@@ -501,29 +502,4 @@ std::vector<Vector3> EllipsePointsFromAxes(
         points[4 * n - k] = c + along - across;
     }
     return points;
-}
-
-int RescaleEllipsoidAxes(StructureRec* structure)
-{
-    if (!structure || !structure->hasADP || !structure->sites || !structure->atoms)
-        return 0;
-    const float factor = SqrtF(structure->display.ellipsoidScale);
-    int changed = 0;
-    for (int s = 0; s < structure->numSites; ++s) {
-        const SiteRec& site = structure->sites[s];
-        if (site.adpType == 0)
-            continue;
-        const int first = std::max(site.firstAtom, 0);
-        const int last = std::min(site.lastAtom, structure->numAtoms - 1);
-        for (int i = first; i <= last; ++i) {
-            AtomRec& atom = structure->atoms[i];
-            for (int e = 0; e < 3; ++e)
-                for (int k = 0; k < 3; ++k) {
-                    float& end = atom.ellipsoidAxes[3 * e + k];
-                    end = atom.fract[k] + (end - atom.fract[k]) * factor;
-                }
-            ++changed;
-        }
-    }
-    return changed;
 }

@@ -44,7 +44,3 @@ void FitCentredEllipse(const Vector3 p[3], const Vector3& c, float& s1, float& s
 // longer semi-axis at the structure's plot scale, starting at a and passing b; empty when shorter than a pixel.
 std::vector<Vector3> EllipsePointsFromAxes(
     const StructureRec* structure, const Vector3& a, const Vector3& b, const Vector3& c);
-
-// Scales every ellipsoid axis of the atoms of sites with displacement data by the square root of the
-// structure's `ellipsoidScale` (repair of old documents); returns the number of atoms changed.
-int RescaleEllipsoidAxes(StructureRec* structure);

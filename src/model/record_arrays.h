@@ -152,7 +152,7 @@ void ReleaseAtomLists(AtomRec& atom);
 // `to` takes `from` with its bond list and polyhedron, freeing what `to` held; `from` becomes the default atom.
 void MoveAtom(AtomRec& to, AtomRec& from);
 void AddBondToAtom(AtomRec& atom, int index);
-// Removes the first occurrence; false when the index was not in the list.
+// Removes the first entry that names the atom (a negative entry names the same atom); false when none does.
 bool RemoveBondFromAtom(AtomRec& atom, int index);
 // Atom a's bond list names atom b (a negative entry counts as its absolute value).
 bool AtomsBonded(const StructureRec* structure, int a, int b);

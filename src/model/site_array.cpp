@@ -83,7 +83,7 @@ void DeleteSite(StructureRec* structure, int s)
                 model_records::ReleasePolyhedron(atom);
         }
         for (int i = first; i <= last; ++i) {
-            while (structure->atoms[i].numBonds > 0)
+            while (structure->atoms[i].bonds && structure->atoms[i].numBonds > 0)
                 UnlinkAtoms(structure, i, structure->atoms[i].bonds[0]);
             model_records::ReleasePolyhedron(structure->atoms[i]);
         }

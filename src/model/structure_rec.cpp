@@ -1,10 +1,12 @@
 #include "model/structure_rec.h"
 
+#include "core/vector3.h"
 #include "model/ellipsoid_scale.h"
 #include "model/model_globals.h"
 #include "model/record_arrays.h"
 #include "model/record_blocks.h"
 
+#include <algorithm>
 #include <utility>
 
 CModelCacheObject::~CModelCacheObject() = default;
@@ -240,4 +242,29 @@ int StructureRec::CountSelectedTextBoxes() const
 AtomRec* StructureRec::GetAtoms(const StructureRec* structure)
 {
     return structure ? structure->atoms : nullptr;
+}
+
+int StructureRec::RescaleEllipsoidAxes(StructureRec* structure)
+{
+    if (!structure || !structure->hasADP || !structure->sites || !structure->atoms)
+        return 0;
+    const float factor = SqrtF(structure->display.ellipsoidScale);
+    int changed = 0;
+    for (int s = 0; s < structure->numSites; ++s) {
+        const SiteRec& site = structure->sites[s];
+        if (site.adpType == 0)
+            continue;
+        const int first = std::max(site.firstAtom, 0);
+        const int last = std::min(site.lastAtom, structure->numAtoms - 1);
+        for (int i = first; i <= last; ++i) {
+            AtomRec& atom = structure->atoms[i];
+            for (int e = 0; e < 3; ++e)
+                for (int k = 0; k < 3; ++k) {
+                    float& end = atom.ellipsoidAxes[3 * e + k];
+                    end = atom.fract[k] + (end - atom.fract[k]) * factor;
+                }
+            ++changed;
+        }
+    }
+    return changed;
 }

@@ -108,6 +108,9 @@ struct StructureRec : StructureValuesRec {
     int CountSelectedTextBoxes() const;
 
     static AtomRec* GetAtoms(const StructureRec* structure);
+    // Scales every ellipsoid axis of the atoms of sites with displacement data by the square root of the
+    // structure's `ellipsoidScale` (repair of old documents); returns the number of atoms changed.
+    static int RescaleEllipsoidAxes(StructureRec* structure);
 
     // The owned arrays, each a count and a block. Copying, moving and freeing walk them through ForEachArray.
     int32_t numSites = 0;

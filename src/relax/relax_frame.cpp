@@ -39,12 +39,15 @@ void ApplyRelaxFrame(StructureRec* structure, const RelaxMoleculeData& frame)
             continue;
         AtomRec& atom = structure->atoms[entry.id];
         const Vector3 position(entry.x, entry.y, entry.z);
-        const Vector3 shift = position - ToVector3(atom.view);
+        const Vector3 fract = inverse * position;
+        // The ellipsoid's axes are end points: they move with the atom, so that its shape and size stay. The
+        // shift is fractional, so that a turn since the frame was computed does not enter it.
+        const Vector3 shift = fract - ToVector3(atom.fract);
         StoreVector3(atom.view, position);
-        StoreVector3(atom.fract, inverse * position);
+        StoreVector3(atom.fract, fract);
         if (structure->hasADP)
             for (int k = 0; k < 3; ++k)
-                StoreVector3(atom.ellipsoidAxes + 3 * k, inverse * (m * ToVector3(atom.ellipsoidAxes + 3 * k) + shift));
+                StoreVector3(atom.ellipsoidAxes + 3 * k, ToVector3(atom.ellipsoidAxes + 3 * k) + shift);
         if (turned)
             StoreVector3(atom.view, current * ToVector3(atom.fract));
     }

@@ -219,7 +219,7 @@ void KeepAnnotationInView(TextBoxRec& a, const ViewFrame& v, float scale)
         ShiftPositions(a, dx, dy);
 }
 
-void DrawSelectionHandles(Gdiplus::Graphics* graphics, const TextBoxRec& a)
+void DrawAnnotationSelection(Gdiplus::Graphics* graphics, const TextBoxRec& a)
 {
     if (a.type == kTextBoxText) {
         const Gdiplus::Rect box = BoxOf(a);
@@ -229,13 +229,13 @@ void DrawSelectionHandles(Gdiplus::Graphics* graphics, const TextBoxRec& a)
         for (const Gdiplus::Rect& square : GetAnnotationResizeHandles(a))
             FillHandle(graphics, square);
     }
-    if (a.hasLine || a.type != kTextBoxText) {
+    if (a.hasLine) {
         FillHandle(graphics, HandleAt(a.placement.leaderPixel[0], a.placement.leaderPixel[1]));
         FillHandle(graphics, GetAnnotationAnchorHandle(a));
     }
 }
 
-void DrawTextBox(Gdiplus::Graphics* graphics, float scale, const ViewFrame& v, int paintMode, TextBoxRec& a)
+void DrawTextBoxAnnotation(Gdiplus::Graphics* graphics, float scale, const ViewFrame& v, int paintMode, TextBoxRec& a)
 {
     TextBoxPlacementRec& p = a.placement;
     if (a.hasLine && a.lineThrough)
@@ -288,10 +288,10 @@ void DrawTextBox(Gdiplus::Graphics* graphics, float scale, const ViewFrame& v, i
             static_cast<uint32_t>(a.textStyle) & (kTextStyleMask | kAlignmentBits), textColour, CQNRect(inner), true);
     }
     if (paintMode == kAnnotationPaintWindow && a.selected)
-        DrawSelectionHandles(graphics, a);
+        DrawAnnotationSelection(graphics, a);
 }
 
-void DrawAnnotationLine(Gdiplus::Graphics* graphics, float scale, const ViewFrame& v, int paintMode, TextBoxRec& a)
+void DrawLineAnnotation(Gdiplus::Graphics* graphics, float scale, const ViewFrame& v, int paintMode, TextBoxRec& a)
 {
     TextBoxPlacementRec& p = a.placement;
     const Gdiplus::Point leader = ToPixel(v, p.leaderPos), second = ToPixel(v, p.secondPos);
@@ -303,10 +303,10 @@ void DrawAnnotationLine(Gdiplus::Graphics* graphics, float scale, const ViewFram
         Gdiplus::PointF(static_cast<float>(second.X), static_cast<float>(second.Y)),
         Gdiplus::PointF(static_cast<float>(leader.X), static_cast<float>(leader.Y)));
     if (paintMode == kAnnotationPaintWindow && a.selected)
-        DrawSelectionHandles(graphics, a);
+        DrawAnnotationSelection(graphics, a);
 }
 
-void DrawScaleBar(Gdiplus::Graphics* graphics, const StructureRec* structure, float scale, const ViewFrame& v,
+void DrawScaleBarAnnotation(Gdiplus::Graphics* graphics, const StructureRec* structure, float scale, const ViewFrame& v,
     int paintMode, TextBoxRec& a)
 {
     TextBoxPlacementRec& p = a.placement;
@@ -322,7 +322,7 @@ void DrawScaleBar(Gdiplus::Graphics* graphics, const StructureRec* structure, fl
     const float margin = TextMargin(graphics, a.textSize);
     Gdiplus::SizeF measured;
     MeasureFormattedText(graphics, label, size, a.fontName, flags | kTextNoWrap, &measured, true);
-    const float mx = (l.X + s.X) / 2, my = (l.Y + s.Y) / 2;
+    const float mx = static_cast<float>(leader.X + second.X) / 2, my = static_cast<float>(leader.Y + second.Y) / 2;
     const Gdiplus::RectF box(mx - measured.Width / 2 - margin, my - measured.Height / 2 - margin,
         measured.Width + 2 * margin, measured.Height + 2 * margin);
     if (scale == 1) {
@@ -350,7 +350,7 @@ void DrawScaleBar(Gdiplus::Graphics* graphics, const StructureRec* structure, fl
     inner.Width += scale;
     DrawTextInRect(graphics, label, size, a.fontName, flags | kTextAnchorCenter, textColour, CQNRect(inner), true);
     if (paintMode == kAnnotationPaintWindow && a.selected)
-        DrawSelectionHandles(graphics, a);
+        DrawAnnotationSelection(graphics, a);
 }
 
 void DrawByType(
@@ -358,13 +358,13 @@ void DrawByType(
 {
     switch (a.type) {
     case kTextBoxText:
-        DrawTextBox(graphics, scale, v, paintMode, a);
+        DrawTextBoxAnnotation(graphics, scale, v, paintMode, a);
         break;
     case kTextBoxLine:
-        DrawAnnotationLine(graphics, scale, v, paintMode, a);
+        DrawLineAnnotation(graphics, scale, v, paintMode, a);
         break;
     case kTextBoxScaleBar:
-        DrawScaleBar(graphics, structure, scale, v, paintMode, a);
+        DrawScaleBarAnnotation(graphics, structure, scale, v, paintMode, a);
         break;
     default:
         break;
@@ -416,7 +416,8 @@ void DrawAnnotation(Gdiplus::Graphics* graphics, StructureRec* structure, float 
 QString ScaleBarLabel(const StructureRec* structure, float pixels)
 {
     const float length = pixels / (structure && structure->plotScale > 0 ? structure->plotScale : 1);
-    if (!structure || !structure->display.LengthsInNanometres())
+    // Only the Angstrom code labels in Angstrom; every other unit, a record's 0 included, in nanometres.
+    if (!structure || structure->display.rulerUnits == DisplaySettingsRec::kRulerAngstroms)
         return FormatString(LoadResString(kScaleBarAngstromText), static_cast<double>(length));
     return FormatString(LoadResString(kScaleBarNanometreText), static_cast<double>(length / 10));
 }

@@ -25,7 +25,8 @@ constexpr int kCursorAnnotationFrame = 2105;
 void DrawAnnotation(Gdiplus::Graphics* graphics, StructureRec* structure, float scale, const CQNRect& view,
     int paintMode, TextBoxRec& annotation);
 
-// The label of a scale bar `pixels` long: Angstrom with two decimals, or nanometres with three.
+// The label of a scale bar `pixels` long: Angstrom with two decimals when the ruler counts in Angstrom, else
+// nanometres with three.
 QString ScaleBarLabel(const StructureRec* structure, float pixels);
 
 // A line from `from` to `to` with 0, 1 (at `to`) or 2 arrowheads, in the colour, `scale` pixels wide.

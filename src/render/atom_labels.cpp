@@ -10,13 +10,13 @@
 #include "core/shared_constants.h"
 #include "core/text_utils.h"
 #include "core/vector3.h"
-#include "core_ui/drawing_guards.h"
 #include "model/ellipsoid_geometry.h"
 #include "model/model_style.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
 #include "render/bonded_atoms.h"
 #include "render/depth_cueing.h"
+#include "render/dpi_conversions.h"
 #include "render/formatted_text.h"
 
 namespace {
@@ -368,7 +368,8 @@ void DrawCellCornerLabel(
         dy = size / 2;
         break;
     }
-    const Gdiplus::PointF at(
-        float(point.pixelX) + PointsToPixelsY(graphics, dx), float(point.pixelY) + PointsToPixelsY(graphics, dy));
+    CQNPoint offset;
+    PointsToPixelsForGraphics(offset, graphics, CQNPoint(dx, dy));
+    const Gdiplus::PointF at(float(point.pixelX) + offset.GetFloatX(), float(point.pixelY) + offset.GetFloatY());
     DrawFormattedTextAt(graphics, letter, d.fontSize, d.fontName, flags, colour, at, nullptr, false);
 }

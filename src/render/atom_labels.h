@@ -15,7 +15,9 @@ using LabelBins = std::array<uint8_t, 360>;
 
 void AtomLabelText(const StructureRec* structure, int atom, QString& text);
 // Where one atom's label goes: its text, the rectangle it is drawn in and the text flags (centred, near or far
-// alignment). Labels of atoms stacked on one pixel are moved a line apart.
+// alignment). The label lies just outside the drawn atom in the direction of its fixed or automatic position, on
+// the atom itself for position 2; each label keeps its own atom's distance, so labels of atoms seen one behind
+// another may overlap.
 bool AtomLabelRect(
     Gdiplus::Graphics* graphics, StructureRec* structure, int atom, QString& text, CQNRect& rect, uint32_t& flags);
 // Whether some atom of the structure shows its label.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/linear_algebra.h"
+#include "core/shared_constants.h"
 #include "model/ellipsoid_geometry.h"
 #include "model/model_style.h"
 #include "model/projection.h"
@@ -443,6 +444,67 @@ SphereOverlapRec MeasureOverlap(
     return overlap;
 }
 
+// The outline of b's cut into a's disc is an arc of the projected intersection circle drawn with one point per
+// few pixels; an arc of fewer than this many points is too small to be worth a clip.
+constexpr int kMinOutlinePoints = 10;
+constexpr int kMaxOutlinePoints = 196;
+
+// How many points the arc outlining b's cut into a's disc takes at the structure's plot scale (both spheres in
+// perspective, overlapping as MeasureOverlap found): 2 x trunc(plot scale x arc angle x ra / 4), at most 196; 0
+// when the cut lies inside a's disc behind a's centre, so that no outline shows. -1 when the arc cannot be
+// measured (its end lies off the projected circle): the pixel test then decides alone.
+int IntersectionOutlinePoints(
+    const StructureRec* structure, const PerspectiveSphereRec& a, const PerspectiveSphereRec& b)
+{
+    const Vector3 A(a.centre[0], a.centre[1], a.centre[2]), B(b.centre[0], b.centre[1], b.centre[2]);
+    const float ra = a.radius, rb = b.radius;
+    const float D = (B - A).Length();
+    const float t = (ra * ra + D * D - rb * rb) / (2 * D * D);
+    const float Qz = A.z + t * (B.z - A.z);
+    const float rho = std::sqrt(std::max(0.0f, ra * ra - (t * D) * (t * D)));
+    // The angle at B between the line to A and the viewing axis towards the viewer, from a point straight in
+    // front of B: a point at a height taken from A's depth would fall on B, or behind it, for some places of the
+    // origin, and the same pair of atoms would be clipped or not by where the origin lies.
+    float degrees = 0, d12 = 0, d23 = 0, d13 = 0;
+    AngleAtVertex(A, B, B + Vector3(0, 0, D), degrees, d12, d23, d13);
+    if (degrees > 179.999f)
+        degrees = 0;
+    const float phi = degrees / kRadToDegF;
+    const float sine = std::sin(phi), cosine = std::cos(phi);
+    const auto arcEnd = [&](float h) {
+        const float along = rho * cosine;
+        return rho * std::sqrt(1 - h * h / (along * along));
+    };
+    float m = 0;
+    if (Qz > A.z) {
+        if (A.z < Qz - std::fabs(rho * sine)) {
+            m = -kPiF / 2; // the whole circle lies in front: the full ellipse
+        } else {
+            const float h = (1 / sine - 1) * t * D;
+            m = std::acos(arcEnd(h) / rho);
+            if (h < 0)
+                m = -m;
+        }
+    } else {
+        if (cosine > rho / ra)
+            return 0; // the circle's projection lies inside a's disc
+        m = std::fabs(std::acos(arcEnd(std::fabs((1 / sine - 1) * t * D)) / rho));
+    }
+    const float halfPoints = structure->plotScale * (kPiF - 2 * m) * ra * 0.25f;
+    if (!std::isfinite(halfPoints))
+        return -1;
+    if (halfPoints >= kMaxOutlinePoints / 2)
+        return kMaxOutlinePoints;
+    return 2 * static_cast<int>(halfPoints);
+}
+
+// Whether b's cut into a's disc is too small an arc to outline: then it is left out, as when nothing overlaps.
+bool CutTooSmallToOutline(const StructureRec* structure, const PerspectiveSphereRec& a, const PerspectiveSphereRec& b)
+{
+    const int points = IntersectionOutlinePoints(structure, a, b);
+    return points >= 0 && points < kMinOutlinePoints;
+}
+
 // SphereIntersectionClip on the visible part of atom a's disc (`a` its sphere), reading the atoms through
 // `reader`: only the pixels still showing are tested.
 void ClipByNeighbour(const StructureRec* structure, const CFrameAtomReader& reader, int atom,
@@ -450,13 +512,13 @@ void ClipByNeighbour(const StructureRec* structure, const CFrameAtomReader& read
 {
     if (b == atom || visible.AllHidden())
         return;
-    const SphereOverlapRec overlap
-        = MeasureOverlap(structure, a, PerspectiveSphere(structure, reader, b, factor), width, height);
+    const PerspectiveSphereRec sphereB = PerspectiveSphere(structure, reader, b, factor);
+    const SphereOverlapRec overlap = MeasureOverlap(structure, a, sphereB, width, height);
     if (overlap.kind == SphereOverlapRec::kWhole) {
         visible.HideAll();
         return;
     }
-    if (overlap.kind != SphereOverlapRec::kPixels)
+    if (overlap.kind != SphereOverlapRec::kPixels || CutTooSmallToOutline(structure, a, sphereB))
         return;
     const int top = std::max(overlap.top, visible.Top());
     const int bottom = std::min(overlap.bottom, visible.Top() + visible.Side() - 1);
@@ -517,13 +579,14 @@ void SphereIntersectionClip(
     if (a == b)
         return;
     const CFrameAtomReader reader(structure);
-    const SphereOverlapRec overlap = MeasureOverlap(structure, PerspectiveSphere(structure, reader, a, factor),
-        PerspectiveSphere(structure, reader, b, factor), width, height);
+    const PerspectiveSphereRec sphereA = PerspectiveSphere(structure, reader, a, factor);
+    const PerspectiveSphereRec sphereB = PerspectiveSphere(structure, reader, b, factor);
+    const SphereOverlapRec overlap = MeasureOverlap(structure, sphereA, sphereB, width, height);
     if (overlap.kind == SphereOverlapRec::kWhole) {
         region->MakeEmpty();
         return;
     }
-    if (overlap.kind != SphereOverlapRec::kPixels)
+    if (overlap.kind != SphereOverlapRec::kPixels || CutTooSmallToOutline(structure, sphereA, sphereB))
         return;
     thread_local std::vector<QRect> tHidden;
     std::vector<QRect>& hidden = tHidden;

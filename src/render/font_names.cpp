@@ -90,18 +90,13 @@ std::map<std::pair<QString, int>, std::unique_ptr<CachedFontFace>>& FaceCache()
     return cache;
 }
 
-// The family to draw a name with: itself when it can be drawn, else its substitute.
+// The family of that name, when it can be drawn with. A missing one is not substituted here: the caller falls back
+// (the font factory to the generic sans-serif family, the text drawer to its dialog family).
 bool DrawingFamilyFor(const QString& name, Gdiplus::FontFamily* family)
 {
-    if (!name.isEmpty() && IsFontFamilyInstalled(name)) {
-        *family = Gdiplus::FontFamily(name);
-        if (family->IsAvailable())
-            return true;
-    }
-    QString substitute;
-    if (!ResolveFontFamilyName(name, &substitute))
+    if (name.isEmpty() || !IsFontFamilyInstalled(name))
         return false;
-    *family = Gdiplus::FontFamily(substitute);
+    *family = Gdiplus::FontFamily(name);
     return family->IsAvailable();
 }
 

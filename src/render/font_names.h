@@ -14,9 +14,9 @@ class QWidget;
 // Font family names as documents carry them, and the families text is drawn with.
 //
 // Documents name families this machine may not have ("Helvetica", "Geneva", ...). A name read from a document
-// written on Windows (ours among them) is kept and written back unchanged, and drawing goes through a substitute,
-// found in a fixed table with "Arial" as the last resort; a document written on another system has its names
-// replaced by that substitute as it is read.
+// written on Windows (ours among them) is kept and written back unchanged, and text in a family that is missing is
+// drawn in a fallback family; a document written on another system has its names replaced as it is read by a
+// substitute, found in a fixed table with "Arial" as the last resort.
 
 // Whether a family of that name can be drawn with. The default asks the drawing layer (installed families and
 // the Windows names it maps); tests put a fixed set of families in its place. An empty test restores the
@@ -33,12 +33,12 @@ bool ResolveFontFamilyName(const QString& requested, QString* family);
 // Documents read from now on that were not written on Windows have their font names replaced by this resolution.
 void InstallDocumentFontResolution();
 
-// A drawing-layer font in points: the family by name (or its substitute), else the generic sans-serif family;
-// made again from the generic sans-serif family when the font cannot be made. Null when neither exists.
+// A drawing-layer font in points: the family by name, else the generic sans-serif family; made again from the
+// generic sans-serif family when the font cannot be made. Null when neither exists.
 std::unique_ptr<Gdiplus::Font> CreateFontByName(const QString& family, float sizeInPoints, int style);
 
 // A family and its design metrics for a style, kept per requested name so that text drawing does not look
-// families up and read their metrics on every call. Null when neither the name nor a substitute exists.
+// families up and read their metrics on every call. Null when no family of that name exists.
 struct CachedFontFace {
     Gdiplus::FontFamily family;
     uint16_t emHeight = 0;

@@ -373,14 +373,15 @@ void DrawTextInRect(Gdiplus::Graphics* graphics, const QString& text, float size
     const float grow = 0.5f * TextPlotScale();
     const Gdiplus::RectF& r = rect.FloatForm();
     Gdiplus::RectF box(0, 0, measured.Width + 2 * grow, measured.Height + 2 * grow);
-    box.X = std::floor(r.X + (r.Width - box.Width) / 2);
-    box.Y = std::floor(r.Y + (r.Height - box.Height) / 2);
+    box.X = r.X + (r.Width - box.Width) / 2;
+    box.Y = r.Y + (r.Height - box.Height) / 2;
     float x = r.X, y = r.Y;
-    if (flags & kTextAnchorCenter) {
-        x = box.X + box.Width / 2;
-    } else if (flags & kTextAnchorRight) {
+    // Right alignment wins over centring, as in every text call.
+    if (flags & kTextAnchorRight) {
         box.X = r.GetRight() - box.Width;
         x = r.GetRight();
+    } else if (flags & kTextAnchorCenter) {
+        x = box.X + box.Width / 2;
     } else {
         box.X = r.X;
     }

@@ -13,6 +13,7 @@
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/grey_hatch_brushes.h"
 #include "render/cursor_artwork.h"
+#include "render/desktop_font_smoothing.h"
 #include "render/image_services.h"
 #include "render/text_look.h"
 
@@ -81,6 +82,7 @@ bool StartGdiPlus()
     s.pixelColourChanges = 0;
     FreeLockedRegions();
     CurrentTextLook().outlineColor = kDefaultOutlineColor;
+    SetSystemFontSmoothing(ReadDesktopFontSmoothing());
     // The accessibility switch of the original platform has no counterpart here: nothing to read or make.
     s.started = true;
     return true;

@@ -74,6 +74,33 @@ bool PolyhedronShown(const StructureRec* structure, int atom)
     return true;
 }
 
+// Each pair of consecutive corners of a face once (in either direction), visible when any face that has it shows;
+// at most V + F - 2 edges (V for a single face).
+void BuildPolyhedronEdgeList(const StructureRec* structure, const PolyhedronRec* poly, PolyhedronViewRec& view)
+{
+    const int faces = std::max(poly->nFaces, 0);
+    view.edges.clear();
+    const int capacity = faces == 1 ? poly->nVert : poly->nVert + faces - 2;
+    for (int f = 0; f < faces; ++f) {
+        const PolyFaceRec& face = poly->Faces()[f];
+        if (!FaceHasVertices(face) || !FaceAtomsValid(structure, face))
+            continue;
+        for (int v = 0; v < face.numVertices; ++v) {
+            const int a = face.vertices[v];
+            const int b = face.vertices[(v + 1) % face.numVertices];
+            auto found = std::find_if(view.edges.begin(), view.edges.end(), [a, b](const PolyhedronEdgeRec& e) {
+                return (e.from == a && e.to == b) || (e.from == b && e.to == a);
+            });
+            if (found != view.edges.end()) {
+                if (view.visible[f])
+                    found->visible = true;
+            } else if (static_cast<int>(view.edges.size()) < capacity) {
+                view.edges.push_back({a, b, view.visible[f] != 0});
+            }
+        }
+    }
+}
+
 // Each face's outward normal and whether it shows, then the edges.
 bool BuildView(const StructureRec* structure, int atom, PolyhedronViewRec& view)
 {
@@ -124,27 +151,7 @@ bool BuildView(const StructureRec* structure, int atom, PolyhedronViewRec& view)
         view.visible[f] = angle <= kPiF / 2;
     }
 
-    // Edges: each pair of consecutive corners once, visible when any face that has it shows.
-    view.edges.clear();
-    const int capacity = faces == 1 ? poly->nVert : poly->nVert + faces - 2;
-    for (int f = 0; f < faces; ++f) {
-        const PolyFaceRec& face = poly->Faces()[f];
-        if (!FaceHasVertices(face) || !FaceAtomsValid(structure, face))
-            continue;
-        for (int v = 0; v < face.numVertices; ++v) {
-            const int a = face.vertices[v];
-            const int b = face.vertices[(v + 1) % face.numVertices];
-            auto found = std::find_if(view.edges.begin(), view.edges.end(), [a, b](const PolyhedronEdgeRec& e) {
-                return (e.from == a && e.to == b) || (e.from == b && e.to == a);
-            });
-            if (found != view.edges.end()) {
-                if (view.visible[f])
-                    found->visible = true;
-            } else if (static_cast<int>(view.edges.size()) < capacity) {
-                view.edges.push_back({a, b, view.visible[f] != 0});
-            }
-        }
-    }
+    BuildPolyhedronEdgeList(structure, poly, view);
     return true;
 }
 

@@ -12,7 +12,7 @@
 
 // Shape primitives of the drawing layer: callouts, arrows, the angle mark, two-colour dashes, round-capped
 // path strokes and the shrinking of paths and regions. The atom sprites' disc region is
-// Gdiplus::CreatePixelCircleRegion (platform/gdiplus/pixel_circle.h).
+// Gdiplus::CreatePixelCircleRegion (platform_ui/gdiplus/pixel_circle.h).
 
 // Which part of a callout's outline a pointer leaves from: 0 none, then clockwise from the top middle: 1 top
 // middle, 2 top right, 3 right middle, 4 bottom right, 5 bottom middle, 6 bottom left, 7 left middle, 8 top left.

@@ -115,6 +115,10 @@ public:
     // changed the other windows hear of it and the document is modified and drawn again.
     bool DeleteSelectedAnnotations();
     bool DuplicateSelectedAnnotations();
+    // The selected annotations move by (dx, dy) pixels of the picture.
+    void MoveSelectedAnnotations(float dx, float dy);
+    // The annotations fit the side-by-side stereo layout while it is shown, and come back when it ends.
+    void RescaleAnnotationsForStereo();
     QString DocumentTitle() const override;
     void PostWindowCommand(uint32_t commandId) override;
     CQNRect PictureRect() const override { return GetImageRect(); }

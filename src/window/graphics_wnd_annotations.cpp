@@ -20,3 +20,14 @@ bool CGraphicsWnd::DuplicateSelectedAnnotations()
     ModelChanged(false);
     return true;
 }
+
+void CGraphicsWnd::MoveSelectedAnnotations(float dx, float dy)
+{
+    const CQNRect view = GetImageRect();
+    ::MoveSelectedAnnotations(GetStructure(), dx, dy, view.IntForm().Width, view.IntForm().Height);
+}
+
+void CGraphicsWnd::RescaleAnnotationsForStereo()
+{
+    ::RescaleAnnotationsForStereo(GetStructure());
+}

@@ -173,13 +173,22 @@ void CPaneAnnotationCommands::NewAnnotation(int kind)
         annotation->numArrows = kind == kTextBoxLine ? 1 : 2;
     }
     {
-        const std::unique_ptr<Gdiplus::Graphics> graphics = host_.CreateGraphics();
         const CQNRect view = host_.GetViewRect();
         const Gdiplus::Rect& r = view.IntForm();
-        LayoutAnnotation(
-            graphics.get(), view, Gdiplus::Point(r.X + r.Width / 2, r.Y + r.Height / 2), *annotation, false);
+        LayoutAnnotationInWindow(host_, Gdiplus::Point(r.X + r.Width / 2, r.Y + r.Height / 2), *annotation, false);
+        const std::unique_ptr<Gdiplus::Graphics> graphics = host_.CreateGraphics();
         PositionAnnotationLeader(graphics.get(), view, *annotation, true, true);
     }
     SelectAnnotation(structure, annotation, true, true, true);
     host_.ModelChanged(false);
+}
+
+void LayoutAnnotationInWindow(CPaneCommandHost& pane, const Gdiplus::Point& point, TextBoxRec& annotation, bool keepBox)
+{
+    const std::unique_ptr<Gdiplus::Graphics> graphics = pane.CreateGraphics();
+    if (!graphics)
+        return;
+    const Gdiplus::GraphicsState state = graphics->Save();
+    LayoutAnnotation(graphics.get(), pane.GetViewRect(), point, annotation, keepBox);
+    graphics->Restore(state);
 }

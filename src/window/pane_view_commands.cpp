@@ -6,7 +6,6 @@
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "prefs/preferences.h"
-#include "render/annotations.h"
 #include "render/lattice_plane.h"
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
@@ -210,7 +209,7 @@ void CPaneViewCommands::SetStereoMode(uint32_t commandId)
         const float old = structure->plotScale;
         structure->plotScale *= sideBySideAfter ? 0.5f : 2.0f;
         ScaleLabelsWithPlot(structure, old, structure->plotScale);
-        RescaleAnnotationsForStereo(structure);
+        frame->RescaleAnnotationsForStereo();
         CQNMsgTarget(frame, QNMsgChangeScale, reinterpret_cast<LPARAM>(structure), 0).Send(CQNMessage::kSync);
         host_.SetForceRender();
         host_.RedrawPane();

@@ -156,6 +156,11 @@ TEST(EllipsoidGeometry, RadiusAlongADirection)
     s->sites[0].adpType = 1;
     s->sites[0].Uiso = 0.09f;
     EXPECT_FLOAT_EQ(EllipsoidRadiusAlong(s.get(), 0, Vector3(1, 0, 0), false), 0.3f);
+    // A negative Uiso has no ellipsoid (its axes are drawn with no length): no radius, never NaN.
+    s->sites[0].Uiso = -0.01f;
+    EXPECT_EQ(EllipsoidRadiusAlong(s.get(), 0, Vector3(1, 0, 0), false), 0.0f);
+    ComputeEllipsoidAxes(s.get(), 0, axes);
+    EXPECT_EQ(Vector3(axes[0], axes[1], axes[2]).Length(), 0.0f);
     s->hasADP = 0;
     EXPECT_EQ(EllipsoidRadiusAlong(s.get(), 0, Vector3(1, 0, 0), false), 0.0f);
 }
@@ -251,7 +256,7 @@ TEST(EllipsoidGeometry, OldAxesAreRescaledForSitesWithParameters)
         for (int k = 0; k < 9; ++k)
             s.atoms[i].ellipsoidAxes[k] = s.atoms[i].fract[k % 3] + (k % 4 == 0 ? 0.1f : 0.0f);
     }
-    EXPECT_EQ(RescaleEllipsoidAxes(&s), 1);
+    EXPECT_EQ(StructureRec::RescaleEllipsoidAxes(&s), 1);
     EXPECT_NEAR(s.atoms[0].ellipsoidAxes[0], 0.2f, 1e-6f);
     EXPECT_NEAR(s.atoms[0].ellipsoidAxes[1], 0.0f, 1e-6f);
     EXPECT_NEAR(s.atoms[1].ellipsoidAxes[0], 0.6f, 1e-6f) << "a site without parameters is left alone";

@@ -201,6 +201,24 @@ TEST_F(RecordArraysTest, DeleteSiteRemovesItsAtomsAndRenumbersEverythingElse)
     EXPECT_EQ(s.numSites, 2);
 }
 
+// A document can hold a bond entry as a negative index (the same atom): the site's atoms still leave every
+// partner's list, and the deletion ends.
+TEST_F(RecordArraysTest, DeleteSiteEndsOnNegativeBondEntries)
+{
+    StructureRec s;
+    BuildThreeSites(s);
+    ASSERT_EQ(Bonds(s.atoms[5]), (std::vector<int>{4}));
+    s.atoms[5].bonds[0] = -4;
+    LinkAtoms(&s, 1, 5);
+    s.atoms[1].bonds[s.atoms[1].numBonds - 1] = -5;
+    DeleteSite(&s, 2);
+
+    ASSERT_EQ(s.numSites, 2);
+    ASSERT_EQ(s.numAtoms, 4);
+    EXPECT_EQ(Bonds(s.atoms[0]), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Bonds(s.atoms[1]), (std::vector<int>{0})); // the O atom's entry of the departed Na went too
+}
+
 TEST_F(RecordArraysTest, DeleteAtomOfAMoleculeRenumbersAtomsSitesAndVectors)
 {
     StructureRec s;

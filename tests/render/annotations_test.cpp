@@ -4,9 +4,11 @@
 #include "pixel_test_support.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/annotations.h"
+#include "render/formatted_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -101,13 +103,62 @@ TEST(Annotations, ScaleBarLabel)
 {
     StructureRec s;
     s.plotScale = 40;
+    // Only the Angstrom code (1) labels in Angstrom; nanometres, any other unit and a record's 0 in nanometres.
+    const struct {
+        int32_t units;
+        const char* label;
+    } cases[] = {{1, "2.50 Å"}, {2, "0.250 nm"}, {0, "0.250 nm"}, {3, "0.250 nm"}};
+    for (const auto& c : cases) {
+        s.display.rulerUnits = c.units;
+        EXPECT_EQ(ScaleBarLabel(&s, 100), QString::fromUtf8(c.label)) << c.units;
+    }
+}
+
+// The label box of a scale bar is the measured label, grown by the margin, centred on the midpoint of the bar's
+// ends as drawn (rounded to pixels), not of the unrounded positions.
+TEST(Annotations, ScaleBarLabelBoxIsCentredOnTheDrawnEnds)
+{
+    StructureRec s;
+    s.plotScale = 40;
     s.display.rulerUnits = 1;
-    EXPECT_EQ(ScaleBarLabel(&s, 100), QStringLiteral("2.50 Å"));
-    s.display.rulerUnits = 2;
-    EXPECT_EQ(ScaleBarLabel(&s, 100), QStringLiteral("0.250 nm"));
-    // Any other code reads as Angstrom, as on the ruler and in the measuring reports.
-    s.display.rulerUnits = 0;
-    EXPECT_EQ(ScaleBarLabel(&s, 100), QStringLiteral("2.50 Å"));
+    for (float offset : {0.45f, -0.45f}) {
+        TextBoxRec a = TextBox(0.5f, 0.5f);
+        a.type = kTextBoxScaleBar;
+        a.hasLine = 1;
+        a.placement.leaderPos[0] = (100 + offset) / kW;
+        a.placement.secondPos[0] = (300 + offset) / kW;
+        a.placement.leaderPos[1] = a.placement.secondPos[1] = (100 + offset) / kH;
+        AnnotationCanvas canvas;
+        DrawAnnotation(&canvas.graphics, &s, 1, View(), 0, a);
+        Gdiplus::SizeF label;
+        MeasureFormattedText(
+            &canvas.graphics, ScaleBarLabel(&s, 200), 12, QStringLiteral("Arial"), kTextNoWrap, &label, true);
+        const float margin = 12 * canvas.graphics.GetDpiY() / 72 / 5;
+        EXPECT_EQ(a.placement.boxRect[0], static_cast<int32_t>(std::floor(200 - label.Width / 2 - margin))) << offset;
+        EXPECT_EQ(a.placement.boxRect[1], static_cast<int32_t>(std::floor(100 - label.Height / 2 - margin))) << offset;
+    }
+}
+
+// A selected line or scale bar shows its end squares only when it has a line to grab (`hasLine`).
+TEST(Annotations, EndSquaresOnlyForAnnotationsWithALine)
+{
+    StructureRec s;
+    s.plotScale = 40;
+    for (int type : {kTextBoxLine, kTextBoxScaleBar})
+        for (uint8_t hasLine : {0, 1}) {
+            TextBoxRec a = TextBox(0.5f, 0.5f);
+            a.type = type;
+            a.hasLine = hasLine;
+            a.selected = 1;
+            a.placement.leaderPos[0] = 100.0f / kW;
+            a.placement.secondPos[0] = 300.0f / kW;
+            a.placement.leaderPos[1] = a.placement.secondPos[1] = 150.0f / kH;
+            AnnotationCanvas canvas;
+            DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, a);
+            for (int x : {100, 300})
+                EXPECT_EQ(pixeltest::PixelAt(canvas.bitmap, x, 150) == 0xFF9999BBu, hasLine != 0)
+                    << type << " " << int(hasLine) << " at " << x;
+        }
 }
 
 TEST(Annotations, ArrowheadsAtTheRequestedEnds)

@@ -213,6 +213,35 @@ TEST_F(AtomSpritesTest, IntersectionCutsExactlyWhereTheOtherSphereIsInFront)
         }
 }
 
+// Two equal spheres side by side cut each other along a line; its arc takes 2 x trunc(scale x pi x r / 4) points,
+// and a cut of fewer than 10 points is left out: 6 at 4 pixels per Angstrom, 30 at 20. The same at any depth,
+// the origin's included.
+TEST_F(AtomSpritesTest, CutsOfFewerThanTenOutlinePointsAreLeftOut)
+{
+    struct Case {
+        float scale;
+        bool cuts;
+    };
+    for (const Case& c : {Case{4, false}, Case{20, true}})
+        for (float z : {-3.0f, 0.0f, 2.0f}) {
+            StructureRec s;
+            BuildAtoms(s, {{0, 0, z, 1.0f}, {1.5f, 0, z, 1.0f}}, c.scale, 200, 200);
+            std::unique_ptr<Region> region = AtomDiscRegion(&s, 0, 1.0f);
+            const int before = CountRegionPixels(*region);
+            SphereIntersectionClip(&s, 0, 1.0f, 1, 200, 200, region.get());
+            if (c.cuts)
+                EXPECT_LT(CountRegionPixels(*region), before) << c.scale << " " << z;
+            else
+                EXPECT_EQ(CountRegionPixels(*region), before) << c.scale << " " << z;
+            // The space-filling clip, which tests only the pixels still showing, leaves out the same cuts.
+            LinkAtoms(&s, 0, 1);
+            CVisibleDisc visible;
+            const int shown
+                = BuildSpaceFillingClip(&s, 0, 1.0f, visible) ? CountRegionPixels(*visible.ToRegion()) : before;
+            EXPECT_EQ(shown < before, c.cuts) << c.scale << " " << z;
+        }
+}
+
 TEST_F(AtomSpritesTest, IntersectionLimitCases)
 {
     struct Case {

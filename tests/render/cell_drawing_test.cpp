@@ -4,6 +4,7 @@
 #include "model/structure_rec.h"
 #include "pixel_test_support.h"
 #include "platform_ui/gdiplus/gdiplus.h"
+#include "render/atom_labels.h"
 #include "render/cell_drawing.h"
 #include "render/cell_outline_cache.h"
 #include "render/output_scale.h"
@@ -220,6 +221,31 @@ TEST_F(CellDrawing, CornerLettersInTheContrastColour)
         for (int x = 0; x < 200; ++x)
             red += (PixelAt(bitmap, x, y) & 0x00FFFFFFu) > 0x800000u && ((PixelAt(bitmap, x, y) >> 8) & 0xFF) < 0x40;
     EXPECT_GT(red, 20);
+}
+
+// The letter's offsets turn points into pixels by the graphics' own resolution in each direction: "right" uses
+// the horizontal one, so that a picture of twice the horizontal resolution puts the letter 3 points = 6 pixels
+// right of the corner instead of 3.
+TEST_F(CellDrawing, CornerLetterOffsetUsesTheHorizontalResolution)
+{
+    StructureRec s;
+    CubeCell(s, 200, 100);
+    s.display.fontName = QStringLiteral("Arial");
+    s.display.fontSize = 12;
+    s.display.atomLabelPos = 5; // right of the corner
+    BuildCellOutline(&s);
+    ASSERT_GT(s.numCellPoints, 0);
+    int firstInk[2] = {};
+    const float horizontalDpi[2] = {72, 144};
+    for (int i = 0; i < 2; ++i) {
+        Gdiplus::Bitmap bitmap(200, 100);
+        bitmap.SetResolution(horizontalDpi[i], 72);
+        Gdiplus::Graphics graphics(&bitmap);
+        DrawCellCornerLabel(&graphics, &s, 0, 0xFF000000u, 1);
+        firstInk[i] = InkedColumns(bitmap).first;
+        ASSERT_GE(firstInk[i], s.cellPoints[0].pixelX) << horizontalDpi[i];
+    }
+    EXPECT_EQ(firstInk[1] - firstInk[0], 3);
 }
 
 // The outline is built again only when something it comes from changes: a repaint of the same view keeps the

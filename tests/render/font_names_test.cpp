@@ -88,23 +88,31 @@ TEST(FontNames, OnlyOneRowInstalledFallsThroughTheTable)
     EXPECT_EQ(family, "Arial");
 }
 
-TEST(FontNames, DrawingFontsUseTheSubstituteAndAreCached)
+TEST(FontNames, DrawingFontsAreCachedAndMissingFamiliesFallBackToSansSerif)
 {
     FixedFamilies machine({"Arial", "Times New Roman"});
-    const CachedFontFace* times = FindCachedFontFace("New York", 0);
+    const CachedFontFace* times = FindCachedFontFace("Times New Roman", 0);
     ASSERT_NE(times, nullptr);
     EXPECT_EQ(times->family.Name(), "Times New Roman");
     EXPECT_GT(times->emHeight, 0);
     EXPECT_GT(times->cellAscent, times->cellDescent);
-    EXPECT_EQ(FindCachedFontFace("New York", 0), times); // the same entry, not looked up again
+    EXPECT_EQ(FindCachedFontFace("Times New Roman", 0), times); // the same entry, not looked up again
     EXPECT_EQ(FindCachedFontFace("NoSuchFamily", 0), nullptr);
+    // A missing family is not drawn through the document substitution table ("New York" has a row).
+    EXPECT_EQ(FindCachedFontFace("New York", 0), nullptr);
 
-    // A font for a family nobody has falls back to the generic sans-serif family.
-    const std::unique_ptr<Gdiplus::Font> font = CreateFontByName("NoSuchFamily", 12, Gdiplus::FontStyleBold);
-    ASSERT_NE(font, nullptr);
-    EXPECT_TRUE(font->IsAvailable());
-    EXPECT_EQ(font->GetSize(), 12.0f);
-    EXPECT_EQ(font->GetStyle(), Gdiplus::FontStyleBold);
+    // A font for a family nobody has falls back to the generic sans-serif family, never to a table substitute.
+    const QString sans = Gdiplus::FontFamily::GenericSansSerif().Name();
+    for (const char* missing : {"NoSuchFamily", "New York"}) {
+        const std::unique_ptr<Gdiplus::Font> font = CreateFontByName(missing, 12, Gdiplus::FontStyleBold);
+        ASSERT_NE(font, nullptr) << missing;
+        EXPECT_TRUE(font->IsAvailable()) << missing;
+        EXPECT_EQ(font->GetSize(), 12.0f) << missing;
+        EXPECT_EQ(font->GetStyle(), Gdiplus::FontStyleBold) << missing;
+        Gdiplus::FontFamily family;
+        font->GetFamily(&family);
+        EXPECT_EQ(family.Name(), sans) << missing;
+    }
 }
 
 TEST(FontNames, LogFontFallsBackAndLeavesTheDescriptionUnchanged)

@@ -280,6 +280,36 @@ TEST_F(FormattedTextTest, TextInARectangleWrapsWhenTooWide)
     EXPECT_GE(placed.top(), 140);
 }
 
+// Centred text lies on the rectangle's own centre, to the fraction of a pixel, wherever the rectangle starts; right
+// alignment wins over centring. Each is the text the central drawer puts at that point.
+TEST_F(FormattedTextTest, TextInARectangleIsAnchoredExactly)
+{
+    const struct {
+        uint32_t flags;
+        float left, top;
+    } cases[] = {
+        {kTextAnchorCenter, 10, 10},
+        {kTextAnchorCenter, 10.25f, 10},
+        {kTextAnchorCenter, 10.5f, 10.5f},
+        {kTextAnchorCenter | kTextAnchorMiddle, 10.75f, 10.25f},
+        {kTextAnchorRight | kTextAnchorCenter, 10.5f, 10},
+    };
+    for (const auto& c : cases) {
+        const RectF r(c.left, c.top, 121, 41);
+        Bitmap inRect(200, 100);
+        Graphics g(&inRect);
+        DrawTextInRect(&g, "Hi there", 12, kArial, c.flags, 0xFF000000, CQNRect(r), false);
+        const float x = (c.flags & kTextAnchorRight) ? r.GetRight() : r.X + r.Width / 2;
+        const float y = (c.flags & kTextAnchorMiddle) ? r.Y + r.Height / 2 : r.Y;
+        Bitmap atPoint(200, 100);
+        Graphics h(&atPoint);
+        DrawFormattedText(
+            &h, "Hi there", -1, kArial, 12, c.flags | kTextNoWrap, 0xFF000000, x, y, nullptr, false, false, nullptr);
+        EXPECT_FALSE(TextInkBounds(atPoint).isNull());
+        EXPECT_TRUE(SamePixels(inRect, atPoint)) << c.flags << " at " << c.left << "," << c.top;
+    }
+}
+
 TEST_F(FormattedTextTest, RenderingHintFollowsSizeMarkUpRotationAndSmoothing)
 {
     Bitmap bitmap(10, 10);

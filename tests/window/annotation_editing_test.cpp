@@ -144,6 +144,26 @@ TEST_F(AnnotationEditingTest, ALinesEndsAndLeaderAreDraggedToNewPlaces)
     EXPECT_TRUE(line.selected);
 }
 
+// A new scale bar in the window: its end squares are drawn (it has a line to grab), and its label box lies centred
+// between the ends as drawn, whichever unit the ruler counts in.
+TEST_F(AnnotationEditingTest, AScaleBarShowsItsEndsAndCentresItsLabelBetweenThem)
+{
+    for (int32_t units : {DisplaySettingsRec::kRulerAngstroms, DisplaySettingsRec::kRulerNanometres}) {
+        structure_->display.rulerUnits = units;
+        TextBoxRec& bar = Add(3);
+        ASSERT_EQ(bar.type, kTextBoxScaleBar);
+        const TextBoxPlacementRec& p = bar.placement;
+        const QImage shown = pane_->grab().toImage();
+        for (const int32_t* end : {p.leaderPixel, p.secondPixel})
+            EXPECT_EQ(shown.pixel(end[0], end[1]), 0xFF9999BBu) << units;
+        const float midX = (p.leaderPixel[0] + p.secondPixel[0]) / 2.0f;
+        const float midY = (p.leaderPixel[1] + p.secondPixel[1]) / 2.0f;
+        EXPECT_NEAR(p.boxRect[0] + p.boxRect[2] / 2.0f, midX, 1.5f) << units;
+        EXPECT_NEAR(p.boxRect[1] + p.boxRect[3] / 2.0f, midY, 1.5f) << units;
+        structure_->textBoxes.clear();
+    }
+}
+
 // A press on a handle released where it was changes nothing, keeps the status line and draws the annotation again.
 TEST_F(AnnotationEditingTest, APressWithoutMotionChangesNothingAndTheAnnotationIsDrawnAgain)
 {
