@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -163,6 +164,38 @@ TEST_F(CascadeTest, WindowsOpenedWhileAnotherIsInFullScreenCascade)
     EXPECT_NE(corners[0], corners[1]);
     EXPECT_NE(corners[1], corners[2]);
     EXPECT_NE(corners[0], corners[2]);
+}
+
+// The window manager framing a new window moves its client area but leaves the frame's corner where it was placed, and
+// the end of that move is heard only once the frame has kept still a moment. Documents handed over in quick
+// succession (here while another window is in full screen) are placed meanwhile: the late end of the earlier window's
+// move must not take the cascade back to that window, or the next one lands on the place of the one opened between.
+TEST_F(CascadeTest, TheLateEndOfAFramingMoveLeavesTheCascadeToTheWindowPlacedSince)
+{
+    EnsurePreferences();
+    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
+    CGraphicsWnd* full = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(full, nullptr);
+    ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
+    QApplication::processEvents();
+    ASSERT_TRUE(full->isFullScreen());
+
+    CGraphicsWnd* calcite = OpenExample(QStringLiteral("Calcite.qndf"));
+    ASSERT_NE(calcite, nullptr);
+    QMoveEvent framed(calcite->pos(), calcite->pos());
+    QApplication::sendEvent(calcite, &framed);
+    ASSERT_EQ(calcite->SystemCommandState(), CGraphicsWnd::kSysCommandMoving);
+    CGraphicsWnd* quartz = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return calcite->SystemCommandState() == CGraphicsWnd::kSysCommandNone; }));
+    CGraphicsWnd* rockSalt = OpenExample(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(rockSalt, nullptr);
+
+    const int caption = quartz->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_EQ(quartz->frameGeometry().topLeft(), calcite->frameGeometry().topLeft() + QPoint(caption, caption));
+    EXPECT_EQ(rockSalt->frameGeometry().topLeft(), quartz->frameGeometry().topLeft() + QPoint(caption, caption));
+    ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
+    QApplication::processEvents();
 }
 
 // "First" is the window opened while no structure window is the active frame: it opens at the work area's corner
