@@ -201,6 +201,32 @@ TEST_F(MainFrameTest, AStoredPlacementOffItsMonitorOpensWholeOnIt)
     g_pPreferences->MainFrameMaximized.Set(savedMaximised);
 }
 
+// With no stored placement the main window's normal placement is the default window (1088 x 816 centred in the work
+// area, kept whole on its monitor) with the caption height taken off each side, maximised or not.
+TEST_F(MainFrameTest, WithNoStoredPlacementTheWindowIsTheDefaultDeflatedByTheCaptionHeight)
+{
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    const CRect savedRect = g_pPreferences->MainFrameRect.Get();
+    const bool savedMaximised = g_pPreferences->MainFrameMaximized.Get();
+    ScopedFakeDesktop desktop;
+    // A work area of just the default size below a 30-pixel panel: kept whole on it, the default window fills it.
+    desktop->monitors = {{RECT{0, 0, 1088, 846}, RECT{0, 30, 1088, 846}}};
+    desktop->caption = 20;
+    g_pPreferences->MainFrameRect.Set(CRect(0, 0, 0, 0));
+    for (const bool maximised : {false, true}) {
+        g_pPreferences->MainFrameMaximized.Set(maximised);
+        CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(
+            frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry(), QRect(20, 50, 1048, 776))
+            << (maximised ? "maximised" : "normal");
+        CloseAllDocuments();
+    }
+    g_pPreferences->MainFrameRect.Set(savedRect);
+    g_pPreferences->MainFrameMaximized.Set(savedMaximised);
+}
+
 TEST_F(MainFrameTest, CloseAllWithoutAskingClosesEveryFrameModifiedOrNot)
 {
     CWinQNMainFrame* first = Open(QStringLiteral("Quartz.qndf"));
