@@ -37,6 +37,18 @@ protected:
             CPreferences::CreatePreferences(true);
         ASSERT_NE(g_pPreferences, nullptr);
     }
+
+    // Rutile, in a 400 x 300 window, put in full screen.
+    static void OpenRutileInFullScreen(CGraphicsWnd*& full)
+    {
+        EnsurePreferences();
+        g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
+        full = OpenExample(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(full, nullptr);
+        ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
+        QApplication::processEvents();
+        ASSERT_TRUE(full->isFullScreen());
+    }
 };
 
 TEST_F(CascadeTest, DocumentsOpenedAtOnceCascadeAndStartNewColumnsAtTheTop)
@@ -144,13 +156,8 @@ TEST_F(CascadeTest, AWindowThatWouldHangOverTheEdgesGoesToTheNextColumn)
 // the front back to the window in full screen between them: its corner, the screen's, is no place to cascade from.
 TEST_F(CascadeTest, WindowsOpenedWhileAnotherIsInFullScreenCascade)
 {
-    EnsurePreferences();
-    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
-    CGraphicsWnd* full = OpenExample(QStringLiteral("Rutile.qndf"));
-    ASSERT_NE(full, nullptr);
-    ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
-    QApplication::processEvents();
-    ASSERT_TRUE(full->isFullScreen());
+    CGraphicsWnd* full = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRutileInFullScreen(full));
     std::vector<QPoint> corners;
     for (const char* name : {"Calcite.qndf", "Quartz.qndf", "RockSalt.qndf"}) {
         CGraphicsWnd* opened = OpenExample(QString::fromLatin1(name));
@@ -172,13 +179,8 @@ TEST_F(CascadeTest, WindowsOpenedWhileAnotherIsInFullScreenCascade)
 // move must not take the cascade back to that window, or the next one lands on the place of the one opened between.
 TEST_F(CascadeTest, TheLateEndOfAFramingMoveLeavesTheCascadeToTheWindowPlacedSince)
 {
-    EnsurePreferences();
-    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
-    CGraphicsWnd* full = OpenExample(QStringLiteral("Rutile.qndf"));
-    ASSERT_NE(full, nullptr);
-    ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
-    QApplication::processEvents();
-    ASSERT_TRUE(full->isFullScreen());
+    CGraphicsWnd* full = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRutileInFullScreen(full));
 
     CGraphicsWnd* calcite = OpenExample(QStringLiteral("Calcite.qndf"));
     ASSERT_NE(calcite, nullptr);
