@@ -1,5 +1,6 @@
 #include "app/app_drop_target.h"
 
+#include "app/qn_app.h"
 #include "app/single_instance.h"
 #include "core/app_messages.h"
 #include "core_ui/window_utils.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -26,24 +28,35 @@ constexpr qsizetype kTagSize = 4;
 // object when that ends first).
 QPointer<CLocalServer> gFactory;
 
-QByteArray HandleDropRequest(const QByteArray& request)
+// Drops the files of one request on a target of their own, as one drag of them all: one question about many files,
+// and Escape stops the series, as for a drop on the main window.
+void DropHandedFiles(const std::list<QString>& files)
 {
-    const std::optional<std::list<QString>> files = UnpackDroppedFiles(request);
-    if (!files)
-        return {};
     // One target for each request, as the factory makes one object for each creation.
     CQNAppDropTarget target;
-    QByteArray reply(kAppDropReplyTag);
-    for (const QString& file : *files) {
-        const QStringList one{file};
-        if (target.OnDragEnter(nullptr, one, QPoint())) {
-            reply += target.OnDrop(nullptr, one, QPoint()) ? '1' : '0';
-        } else {
-            target.OnDragLeave(nullptr);
-            reply += '-';
+    const QStringList names(files.begin(), files.end());
+    if (target.OnDragEnter(nullptr, names, QPoint()))
+        target.OnDrop(nullptr, names, QPoint());
+    else
+        target.OnDragLeave(nullptr);
+}
+
+QByteArray HandleDropRequest(const QByteArray& request)
+{
+    std::optional<std::list<QString>> files = UnpackDroppedFiles(request);
+    if (!files)
+        return {};
+    // The drop may ask the user first: it runs once the other process has its answer, which would otherwise wait on
+    // the user and could run out of time while the files still open.
+    QTimer::singleShot(0, QCoreApplication::instance(), [files = std::move(*files)] {
+        try {
+            DropHandedFiles(files);
+        } catch (...) {
+            if (CQNApp* app = CQNApp::Instance())
+                app->HandleEscapedException(std::current_exception());
         }
-    }
-    return reply;
+    });
+    return QByteArray(kAppDropReplyTag);
 }
 
 } // namespace

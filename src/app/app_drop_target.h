@@ -10,8 +10,9 @@
 #include <optional>
 
 // The running instance's target for files that another process of the user hands to it: each request to the
-// target's socket makes one target, which shows the main window and drags each handed file onto itself. Nothing
-// is opened inside the exchange: the paths are posted to the application, which opens them from its event loop.
+// target's socket makes one target, which shows the main window and drags the handed files onto itself as one drop,
+// asking first when they are many. Nothing is opened inside the exchange: the paths are posted to the application,
+// which opens them from its event loop.
 class CQNAppDropTarget : public CQNDropTarget {
 public:
     // Takes the application's main window and, when there is one, tells it "InitialOpen" so that it shows itself.
@@ -47,8 +48,8 @@ QString AppDropTargetName();
 // A request to the target: the files to drop, in order. Refused (nullopt) when it is not one.
 QByteArray PackDroppedFiles(const std::list<QString>& files);
 std::optional<std::list<QString>> UnpackDroppedFiles(const QByteArray& request);
-// The target's answer to a request it took: one character per file, '1' when its drop opened or queued it, '0'
-// when not, '-' when the drag was refused. A refused request is answered with nothing.
+// The target's answer to a request it took, before its files are dropped: what becomes of each is the running
+// instance's to report. A refused request is answered with nothing.
 inline constexpr char kAppDropReplyTag[] = "QNDR";
 
 // Makes the target's factory once per process and has it listen for requests when it does not yet; returns

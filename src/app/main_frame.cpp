@@ -10,6 +10,7 @@
 #include "core/console_mode.h"
 #include "core/message.h"
 #include "core/qn_rect.h"
+#include "core_ui/desktop_screens.h"
 #include "core_ui/window_utils.h"
 #include "model/model_preferences.h"
 #include "model/structure_rec.h"
@@ -275,7 +276,7 @@ void CWinQNMainFrame::closeEvent(QCloseEvent* event)
 }
 
 // The stored placement when there is one, else the default size centred in the work area; kept whole on its
-// monitor.
+// monitor. With no stored placement the normal placement is that window deflated by the caption height on each side.
 void CWinQNMainFrame::PlaceWindow()
 {
     QRect rect;
@@ -285,14 +286,18 @@ void CWinQNMainFrame::PlaceWindow()
         rect = QRect(QPoint(stored.left, stored.top), QPoint(stored.right - 1, stored.bottom - 1));
         maximised = g_pPreferences->MainFrameMaximized.Get();
     }
-    if (rect.isEmpty())
+    const bool noneStored = rect.isEmpty();
+    if (noneStored)
         rect = DefaultMainFrameRect(AvailableDesktop());
     // A placement stored on a monitor that has since gone, or partly off its monitor, comes back whole onto it.
     CQNRect placed;
     placed.SetLTRB(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
     CUtils::KeepRectOnMonitor(placed, true, false);
     const RECT& kept = placed.WinForm();
-    setGeometry(QRect(kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top));
+    rect = QRect(kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top);
+    if (noneStored)
+        rect = DeflatedByCaption(rect, DesktopScreens().CaptionHeight());
+    setGeometry(rect);
     if (maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -555,6 +560,11 @@ QRect TileCellRect(const TileGrid& grid, const QRect& area, int k)
 {
     return QRect(area.left() + grid.cell.width() * (k % grid.columns),
         area.top() + grid.cell.height() * (k / grid.columns), grid.cell.width(), grid.cell.height());
+}
+
+QRect DeflatedByCaption(const QRect& window, int captionHeight)
+{
+    return window.adjusted(captionHeight, captionHeight, -captionHeight, -captionHeight);
 }
 
 QRect DefaultMainFrameRect(const QRect& workArea)

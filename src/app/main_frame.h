@@ -196,6 +196,9 @@ TileGrid ComputeTileGrid(int count, const QRect& area);
 QRect TileCellRect(const TileGrid& grid, const QRect& area, int k);
 // The main window with no stored placement: 1088 x 816 centred in the work area (left and top rounded down).
 QRect DefaultMainFrameRect(const QRect& workArea);
+// A window's rectangle with the caption height taken off each side: the normal placement of a main window that has
+// none stored.
+QRect DeflatedByCaption(const QRect& window, int captionHeight);
 // The desktop's area: the work area (the available geometry) of the screen `window` is on, or of the primary
 // screen without a window. Every form of `out` is set; `out` is left as it was when there is no screen.
 void GetDesktopRect(CQNRect& out, const QWidget* window = nullptr);

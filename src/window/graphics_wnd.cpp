@@ -134,7 +134,7 @@ void CGraphicsWnd::PreCreateWindow()
     state_.cascaded = true;
     state_.placedPosition = rect.topLeft();
     // The next window cascades from this one, also when several open at once, before any of them is activated.
-    RecordCascadeCorner();
+    RecordCascadeCorner(CornerRecord::kAlways);
     setWindowState(Qt::WindowNoState);
     // The rectangle is the whole window's: its top-left places the frame with its title bar, not the client area,
     // which a window manager would otherwise push the title bar above the screen's edge for; its size holds the
@@ -148,12 +148,20 @@ QPoint CGraphicsWnd::CascadeCorner() const
     return isVisible() ? frameGeometry().topLeft() : state_.placedPosition;
 }
 
-void CGraphicsWnd::RecordCascadeCorner() const
+void CGraphicsWnd::RecordCascadeCorner(CornerRecord when)
 {
     // A window in full screen covers the whole screen from its corner: windows cascaded from there would all land
     // one step from that corner, each on the one before. The cascade goes on from the last window that has a place.
-    if (!IsFullScreen() && !isFullScreen())
-        gFramePlacement.cascadeOrigin = CascadeCorner();
+    if (IsFullScreen() || isFullScreen())
+        return;
+    const QPoint corner = CascadeCorner();
+    // The end of a move is heard only once the frame has kept still a while, and the window manager's framing of a
+    // new window counts as a move: several windows opened in quick succession would otherwise each give the cascade
+    // back to the one before them, and the next window would land on the place of the one opened last.
+    if (when == CornerRecord::kWhenMoved && state_.recordedCorner == corner)
+        return;
+    state_.recordedCorner = corner;
+    gFramePlacement.cascadeOrigin = corner;
 }
 
 bool CGraphicsWnd::OnCreateClient()
@@ -590,7 +598,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         ForwardToPanes(message, wParam, lParam);
         if (CQNDocWnd* active = ActiveStructureWindow())
             active->SaveWindowState();
-        RecordCascadeCorner();
+        RecordCascadeCorner(CornerRecord::kWhenMoved);
         return 1;
     }
     if (IsEitherForm(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
@@ -682,7 +690,7 @@ void CGraphicsWnd::resizeEvent(QResizeEvent* event)
     }
     FitNewFrameToWorkArea();
     if (isVisible())
-        RecordCascadeCorner();
+        RecordCascadeCorner(CornerRecord::kWhenMoved);
     state_.windowStatePending = true;
     if (isMinimized())
         return;
@@ -697,7 +705,7 @@ void CGraphicsWnd::moveEvent(QMoveEvent* event)
     CWinQNMainFrame::moveEvent(event);
     FitNewFrameToWorkArea();
     if (isVisible() && !isMaximized() && !isMinimized()) {
-        RecordCascadeCorner();
+        RecordCascadeCorner(CornerRecord::kWhenMoved);
         NoteSizeMove(kSysCommandMoving);
     }
 }

@@ -18,6 +18,7 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
 
 class CFrameCommandGroups;
 class CGraphicsPane;
@@ -351,8 +352,12 @@ private:
     // Where the next window cascades from when this one is the last recorded: its top-left, or, while it still sits
     // where it was placed, the place the cascade gave it before it was put wholly on the work area.
     QPoint CascadeCorner() const;
-    // Records CascadeCorner as where the next window cascades from, unless this window is in full screen.
-    void RecordCascadeCorner() const;
+    // Records CascadeCorner as where the next window cascades from, unless this window is in full screen. A window
+    // placed or activated records its corner whatever it was; one that moved or sized records it only when the corner
+    // is not the one it recorded last (the window manager framing it, or the late end of a move whose corner it
+    // recorded already), so that it does not take the cascade back from a window placed since.
+    enum class CornerRecord { kAlways, kWhenMoved };
+    void RecordCascadeCorner(CornerRecord when);
     // The structure window that is the active frame: the one the window system made active, else the one shown or
     // activated last while it is still open and on the screen; null when none is.
     static CGraphicsWnd* ActiveFrame();
@@ -367,6 +372,8 @@ private:
         bool cascaded = false;
         // Where the cascade put the frame's corner.
         QPoint placedPosition;
+        // The corner this window last recorded for the cascade.
+        std::optional<QPoint> recordedCorner;
         // The window manager has framed the window and the frame was fitted to the work area.
         bool framedOnWorkArea = false;
         // The panes are being built or laid out: their splitters' changes are not the user's.

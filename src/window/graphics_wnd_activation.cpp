@@ -37,7 +37,7 @@ void CGraphicsWnd::OnActivated()
     if (isHidden())
         setVisible(true);
     AddLeapListener(GetSafeHwnd());
-    RecordCascadeCorner();
+    RecordCascadeCorner(CornerRecord::kAlways);
 }
 
 void CGraphicsWnd::OnDeactivated()

@@ -6,6 +6,7 @@
 #include "platform/ipc/local_socket.h"
 #include "platform/messages/window.h"
 
+#include "core/stderr_capture.h"
 #include "support/wait_for.h"
 
 #include <QDir>
@@ -98,14 +99,37 @@ TEST_F(AppDropTargetTest, FilesDroppedByAnotherProcessOpenAfterTheDropInTheirOrd
     const QString missing = dir.path() + QStringLiteral("/missing.qndf");
     const std::optional<QByteArray> reply = Request(PackDroppedFiles({first, second, missing}));
     ASSERT_TRUE(reply.has_value());
-    // Every drag is taken; a path that does not exist is dropped without being taken.
-    EXPECT_EQ(*reply, QByteArray(kAppDropReplyTag) + "110");
-    // The target showed the main window when it was made and again before each drop.
-    EXPECT_EQ(main.initialOpens, 4);
+    EXPECT_EQ(*reply, QByteArray(kAppDropReplyTag));
     ASSERT_TRUE(WaitFor([&] { return opened.size() >= 3; }));
-    // Each drop's paths are handed on whole, each file's type detected when it opens.
+    // One drop of them all: the target showed the main window when it was made and once more before the drop.
+    EXPECT_EQ(main.initialOpens, 2);
+    // The drop's paths are handed on whole, a missing one too, whose open reports it; each file's type is detected
+    // when it opens.
     EXPECT_EQ(opened, (QStringList{first, second, missing}));
     EXPECT_EQ(types, (std::vector<int>{0, 0, 0}));
+}
+
+// Files handed over together are one drop: more than 20 of them (here through a folder and a file) ask the question a
+// drop of as many files asks, once, and then all of them open in order.
+TEST_F(AppDropTargetTest, ManyFilesHandedOverTogetherAskOnceFirst)
+{
+    ASSERT_TRUE(RegisterAppDropTargetFactory());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("set")));
+    std::list<QString> handed;
+    QStringList expected;
+    for (int i = 0; i < 20; ++i)
+        expected.append(File(QStringLiteral("set/doc%1.qndf").arg(i, 2, 10, QLatin1Char('0'))));
+    expected.append(File(QStringLiteral("last.qndf")));
+    handed = {dir.path() + QStringLiteral("/set"), expected.last()};
+    StderrCapture capture;
+    ASSERT_TRUE(Request(PackDroppedFiles(handed)).has_value());
+    ASSERT_TRUE(WaitFor([&] { return opened.size() >= expected.size(); }));
+    // Console alerts answer a question with its first button: the drop goes on.
+    EXPECT_EQ(capture.Take().count(QStringLiteral("You are about to open 21 files.")), 1);
+    QStringList fromFolder = opened.mid(0, 20);
+    fromFolder.sort();
+    EXPECT_EQ(fromFolder, expected.mid(0, 20));
+    EXPECT_EQ(opened.last(), expected.last());
 }
 
 TEST_F(AppDropTargetTest, ARequestThatIsNoListOfFilesIsRefusedUnanswered)

@@ -76,6 +76,29 @@ private:
     LRESULT answer_;
 };
 
+// The main window's stored placement, put back as it was when the test that sets it ends.
+class StoredPlacementScope {
+public:
+    StoredPlacementScope()
+    {
+        if (!g_pPreferences)
+            CPreferences::CreatePreferences(true);
+        rect_ = g_pPreferences->MainFrameRect.Get();
+        maximised_ = g_pPreferences->MainFrameMaximized.Get();
+    }
+    ~StoredPlacementScope()
+    {
+        g_pPreferences->MainFrameRect.Set(rect_);
+        g_pPreferences->MainFrameMaximized.Set(maximised_);
+    }
+    StoredPlacementScope(const StoredPlacementScope&) = delete;
+    StoredPlacementScope& operator=(const StoredPlacementScope&) = delete;
+
+private:
+    CRect rect_;
+    bool maximised_ = false;
+};
+
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override { CloseAllDocuments(); }
@@ -195,10 +218,7 @@ TEST_F(MainFrameTest, ThePreferencesStoreTheMainFramesPlacementThroughIt)
 // A stored placement partly off its monitor, or on a monitor that has gone, opens whole on the nearest one.
 TEST_F(MainFrameTest, AStoredPlacementOffItsMonitorOpensWholeOnIt)
 {
-    if (!g_pPreferences)
-        CPreferences::CreatePreferences(true);
-    const CRect savedRect = g_pPreferences->MainFrameRect.Get();
-    const bool savedMaximised = g_pPreferences->MainFrameMaximized.Get();
+    const StoredPlacementScope storedPlacement;
     ScopedFakeDesktop desktop;
     // Two monitors side by side; a panel takes the top 30 pixels of each.
     desktop->monitors
@@ -221,8 +241,27 @@ TEST_F(MainFrameTest, AStoredPlacementOffItsMonitorOpensWholeOnIt)
         EXPECT_EQ(frame->geometry(), c.placed) << c.stored.left << ", " << c.stored.top;
         CloseAllDocuments();
     }
-    g_pPreferences->MainFrameRect.Set(savedRect);
-    g_pPreferences->MainFrameMaximized.Set(savedMaximised);
+}
+
+// With no stored placement the main window's normal placement is the default window (1088 x 816 centred in the work
+// area, kept whole on its monitor) with the caption height taken off each side, maximised or not.
+TEST_F(MainFrameTest, WithNoStoredPlacementTheWindowIsTheDefaultDeflatedByTheCaptionHeight)
+{
+    const StoredPlacementScope storedPlacement;
+    ScopedFakeDesktop desktop;
+    // A work area of just the default size below a 30-pixel panel: kept whole on it, the default window fills it.
+    desktop->monitors = {{RECT{0, 0, 1088, 846}, RECT{0, 30, 1088, 846}}};
+    desktop->caption = 20;
+    g_pPreferences->MainFrameRect.Set(CRect(0, 0, 0, 0));
+    for (const bool maximised : {false, true}) {
+        g_pPreferences->MainFrameMaximized.Set(maximised);
+        CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(
+            frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry(), QRect(20, 50, 1048, 776))
+            << (maximised ? "maximised" : "normal");
+        CloseAllDocuments();
+    }
 }
 
 TEST_F(MainFrameTest, CloseAllWithoutAskingClosesEveryFrameModifiedOrNot)

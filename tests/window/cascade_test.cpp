@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -35,6 +36,18 @@ protected:
         if (!g_pPreferences)
             CPreferences::CreatePreferences(true);
         ASSERT_NE(g_pPreferences, nullptr);
+    }
+
+    // Rutile, in a 400 x 300 window, put in full screen.
+    static void OpenRutileInFullScreen(CGraphicsWnd*& full)
+    {
+        EnsurePreferences();
+        g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
+        full = OpenExample(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(full, nullptr);
+        ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
+        QApplication::processEvents();
+        ASSERT_TRUE(full->isFullScreen());
     }
 };
 
@@ -143,13 +156,8 @@ TEST_F(CascadeTest, AWindowThatWouldHangOverTheEdgesGoesToTheNextColumn)
 // the front back to the window in full screen between them: its corner, the screen's, is no place to cascade from.
 TEST_F(CascadeTest, WindowsOpenedWhileAnotherIsInFullScreenCascade)
 {
-    EnsurePreferences();
-    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
-    CGraphicsWnd* full = OpenExample(QStringLiteral("Rutile.qndf"));
-    ASSERT_NE(full, nullptr);
-    ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
-    QApplication::processEvents();
-    ASSERT_TRUE(full->isFullScreen());
+    CGraphicsWnd* full = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRutileInFullScreen(full));
     std::vector<QPoint> corners;
     for (const char* name : {"Calcite.qndf", "Quartz.qndf", "RockSalt.qndf"}) {
         CGraphicsWnd* opened = OpenExample(QString::fromLatin1(name));
@@ -163,6 +171,33 @@ TEST_F(CascadeTest, WindowsOpenedWhileAnotherIsInFullScreenCascade)
     EXPECT_NE(corners[0], corners[1]);
     EXPECT_NE(corners[1], corners[2]);
     EXPECT_NE(corners[0], corners[2]);
+}
+
+// The window manager framing a new window moves its client area but leaves the frame's corner where it was placed, and
+// the end of that move is heard only once the frame has kept still a moment. Documents handed over in quick
+// succession (here while another window is in full screen) are placed meanwhile: the late end of the earlier window's
+// move must not take the cascade back to that window, or the next one lands on the place of the one opened between.
+TEST_F(CascadeTest, TheLateEndOfAFramingMoveLeavesTheCascadeToTheWindowPlacedSince)
+{
+    CGraphicsWnd* full = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRutileInFullScreen(full));
+
+    CGraphicsWnd* calcite = OpenExample(QStringLiteral("Calcite.qndf"));
+    ASSERT_NE(calcite, nullptr);
+    QMoveEvent framed(calcite->pos(), calcite->pos());
+    QApplication::sendEvent(calcite, &framed);
+    ASSERT_EQ(calcite->SystemCommandState(), CGraphicsWnd::kSysCommandMoving);
+    CGraphicsWnd* quartz = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return calcite->SystemCommandState() == CGraphicsWnd::kSysCommandNone; }));
+    CGraphicsWnd* rockSalt = OpenExample(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(rockSalt, nullptr);
+
+    const int caption = quartz->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_EQ(quartz->frameGeometry().topLeft(), calcite->frameGeometry().topLeft() + QPoint(caption, caption));
+    EXPECT_EQ(rockSalt->frameGeometry().topLeft(), quartz->frameGeometry().topLeft() + QPoint(caption, caption));
+    ASSERT_TRUE(ExecuteCommand(full, CWinQNMainFrame::kCmdFullScreen));
+    QApplication::processEvents();
 }
 
 // "First" is the window opened while no structure window is the active frame: it opens at the work area's corner
