@@ -184,6 +184,26 @@ TEST_F(BondStyleTest, EachStyleShowsAPictureOfItsOwn)
     EXPECT_TRUE(Blank(pictures[0]));
 }
 
+// Every control carries its id, the picture and the colour note among them.
+TEST_F(BondStyleTest, TheControlsCarryTheirIds)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    const std::array<int, 3> chain = FindChain(s);
+    ASSERT_GE(chain[0], 0);
+    SetAtomSelected(s, chain[0], true);
+    SetAtomSelected(s, chain[1], true);
+    ASSERT_TRUE(RunGroupWithDialog<CBondStyle>(frame_, CBondStyleModel::kCommand, [&](CBondStyle& dialog) {
+        const std::pair<int, const QWidget*> controls[] = {{2200, dialog.StyleCombo()}, {2201, dialog.Colour1Button()},
+            {2202, dialog.Colour2Button()}, {2203, dialog.ColourNote()}, {2204, dialog.StylePicture()}};
+        for (const auto& [id, control] : controls) {
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_EQ(FindControlById(&dialog, id), control) << id;
+        }
+        dialog.reject();
+    }));
+}
+
 TEST(CustomBonds, APairIsFoundEitherWayRoundAndTheFirstEntryWins)
 {
     StructureRec s;
