@@ -13,6 +13,7 @@
 #include "window/graphics_wnd.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -95,9 +96,20 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     buttons->addStretch();
     buttons->addWidget(ok_);
 
+    // Under the list, as wide as it: a note on what OK keeps, and a line above the buttons.
+    auto* note = new QLabel(text(TextNumber::kWorkingCopyNote), this);
+    note->setWordWrap(true);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    SetControlId(note, CEditMoleculeModel::kWorkingCopyNote);
+    SetControlId(rule, CEditMoleculeModel::kButtonsRule);
+
     layout_ = new QVBoxLayout(this);
     listLabel_ = new QLabel(text(TextNumber::kListLabel), this);
     layout_->addWidget(listLabel_);
+    layout_->addWidget(note);
+    layout_->addWidget(rule);
     layout_->addLayout(buttons);
     resize(640, 420);
 }
