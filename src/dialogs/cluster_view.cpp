@@ -100,9 +100,7 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     radii->addWidget(outer_, 2, 1);
     radii->addWidget(outerSpinner_, 2, 2);
     radii->addWidget(label(TextNumber::kUnitLabel, CClusterModel::kOuterUnit), 2, 3);
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
+    QFrame* rule = MakeRuleAboveButtons(this);
     SetControlId(rule, CClusterModel::kButtonsRule);
     const DialogButtonsRec buttons
         = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));

@@ -4,6 +4,7 @@
 #include "app/document_icon.h"
 #include "core/app_messages.h"
 #include "dialogs/bonds_list.h"
+#include "dialogs/dialog_buttons.h"
 #include "dialogs/distance_explorer_view.h"
 #include "dialogs/list_owner_window.h"
 #include "dialogs/picture_button.h"
@@ -59,9 +60,7 @@ CEditBonding::CEditBonding(CGraphicsWnd* window, const ListMaker& makeList)
     SetControlId(delete_, CEditBondingModel::kDeleteButton);
     SetControlId(explorer_, CEditBondingModel::kDistanceExplorerButton);
     SetControlId(selection_, CEditBondingModel::kSelectionText);
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
+    QFrame* rule = MakeRuleAboveButtons(this);
     SetControlId(rule, CEditBondingModel::kButtonsRule);
     for (QPushButton* button : {add_, delete_, explorer_, cancel_})
         button->setAutoDefault(false);
@@ -165,10 +164,7 @@ void CEditBonding::OnDelete()
     RunReported([&] {
         if (held_->RowCount() == 0)
             return;
-        std::vector<int> rows;
-        for (int row = 0; row < list_->GetItemCount(); ++row)
-            if (list_->IsRowSelected(row))
-                rows.push_back(row);
+        const std::vector<int> rows = list_->GetSelectedRows();
         // The places selected now hold other rows: the selection goes with the rows it marked.
         list_->SelectRows(0, -1, 1, false);
         held_->DeleteRows(rows, list_->DescendingByNumber());

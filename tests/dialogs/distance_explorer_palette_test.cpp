@@ -74,6 +74,21 @@ protected:
         return view;
     }
 
+    // Rutile's first "to" entry, ticked: its colour (opaque) and its colour cell drawn 40 x 24 over white.
+    void DrawFirstColourCell(QRgb& colour, QImage& image)
+    {
+        ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        CDistanceExplorerView* view = Show();
+        const CDistanceExplorer& p = view->Model();
+        ASSERT_FALSE(p.Current().toList.empty());
+        ASSERT_TRUE(p.Current().toList[0].ticked);
+        colour = p.Current().toList[0].argb | 0xFF000000u;
+        image = QImage(40, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ASSERT_TRUE(view->ToList()->DrawCell(painter, 0, 3, QRect(0, 0, 40, 24)));
+    }
+
     static void SendAtomInfoChanged(StructureRec* s, WPARAM flags)
     {
         CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(s), flags, false).Send(CQNMessage::kSync);
@@ -369,19 +384,10 @@ TEST_F(DistanceExplorerPaletteTest, AMoleculesElementShowsTheColourOfTheAtomOfIt
 // A ticked entry's colour cell is filled with the entry's colour to its edge and outlined a pixel inside it.
 TEST_F(DistanceExplorerPaletteTest, ATickedColourCellIsFilledToItsEdgeAndOutlinedInside)
 {
-    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
-    CDistanceExplorerView* view = Show();
-    const CDistanceExplorer& p = view->Model();
-    ASSERT_FALSE(p.Current().toList.empty());
-    ASSERT_TRUE(p.Current().toList[0].ticked);
-    const QRgb colour = p.Current().toList[0].argb | 0xFF000000u;
+    QRgb colour = 0;
+    QImage image;
+    ASSERT_NO_FATAL_FAILURE(DrawFirstColourCell(colour, image));
     // The swatch of a 40 x 24 cell covers (5, 3) to (34, 20); its outline starts one pixel inside that.
-    QImage image(40, 24, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        ASSERT_TRUE(view->ToList()->DrawCell(painter, 0, 3, QRect(0, 0, 40, 24)));
-    }
     EXPECT_EQ(image.pixel(5, 12), colour) << "the swatch's edge";
     EXPECT_EQ(image.pixel(20, 3), colour) << "the swatch's edge";
     EXPECT_EQ(image.pixel(6, 12), 0xFF444444u) << "the outline";
@@ -392,20 +398,13 @@ TEST_F(DistanceExplorerPaletteTest, ATickedColourCellIsFilledToItsEdgeAndOutline
 // program's one-pixel pen made 300 / 96 pixels wide, inside the deflated swatch.
 TEST_F(DistanceExplorerPaletteTest, TheColourCellsOutlineGrowsWithTheDrawingResolution)
 {
-    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
-    CDistanceExplorerView* view = Show();
-    const CDistanceExplorer& p = view->Model();
-    ASSERT_FALSE(p.Current().toList.empty());
-    ASSERT_TRUE(p.Current().toList[0].ticked);
-    const QRgb colour = p.Current().toList[0].argb | 0xFF000000u;
-    ASSERT_NE(colour, 0xFF444444u);
-    QImage image(40, 24, QImage::Format_ARGB32);
-    image.fill(Qt::white);
+    QRgb colour = 0;
+    QImage image;
     {
         CDrawingResolutionScope printing(DrawingResolutionRec{96, 300});
-        QPainter painter(&image);
-        ASSERT_TRUE(view->ToList()->DrawCell(painter, 0, 3, QRect(0, 0, 40, 24)));
+        ASSERT_NO_FATAL_FAILURE(DrawFirstColourCell(colour, image));
     }
+    ASSERT_NE(colour, 0xFF444444u);
     // The swatch covers (5, 3) to (34, 20); the outline 3.125 pixels inward from (6, 4).
     EXPECT_EQ(image.pixel(5, 12), colour) << "the swatch's edge";
     for (const int x : {6, 7, 8})
