@@ -108,6 +108,8 @@ CBondStyle::CBondStyle(CGraphicsWnd* window)
     SetControlId(style_, CBondStyleModel::kStyleCombo);
     SetControlId(colour1_, CBondStyleModel::kColour1Button);
     SetControlId(colour2_, CBondStyleModel::kColour2Button);
+    SetControlId(picture_, CBondStyleModel::kStylePicture);
+    SetControlId(note_, CBondStyleModel::kColourNote);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(Text(TextNumber::kStyleLabel), this), 0, 0);

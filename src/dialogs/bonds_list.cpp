@@ -1,14 +1,17 @@
 #include "dialogs/bonds_list.h"
 
 #include "core/app_messages.h"
+#include "core/core_exceptions.h"
 #include "dialogs/edit_bonding_model.h"
 #include "platform_ui/gdiplus/font.h"
+#include "ui/qn_dialog.h"
 #include "ui/report_guard.h"
 
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -186,9 +189,10 @@ void CBondsList::scrollContentsBy(int dx, int dy)
     HideMisplacedCombos();
 }
 
-CBondListCombo* CBondsList::MakeCombo(int serial)
+CBondListCombo* CBondsList::MakeCombo(int serial, int controlId)
 {
     auto* combo = new CBondListCombo(Owner(), serial, viewport());
+    TagControlId(combo, controlId);
     combo->setFont(font());
     for (const QNTypes::CQNElement element : model_.ElementChoices())
         combo->AddTextItem(element.GetSymbol(), element);
@@ -196,7 +200,7 @@ CBondListCombo* CBondsList::MakeCombo(int serial)
     return combo;
 }
 
-void CBondsList::TakeRows()
+void CBondsList::TakeRows(int line)
 {
     // Rows that are gone take their element lists with them.
     for (auto it = combos_.begin(); it != combos_.end();) {
@@ -212,10 +216,16 @@ void CBondsList::TakeRows()
         const int serial = model_.Row(row).serial;
         if (combos_.count(serial))
             continue;
-        combos_[serial] = RowCombos{MakeCombo(serial), MakeCombo(serial)};
+        const int step = CEditBondingModel::kComboIdStep * serial;
+        combos_[serial] = RowCombos{MakeCombo(serial, CEditBondingModel::kFirstFromCombo + step),
+            MakeCombo(serial, CEditBondingModel::kFirstToCombo + step)};
         ShowElements(row);
     }
-    SetItemCount(model_.RowCount());
+    try {
+        SetRowCount(model_.RowCount());
+    } catch (const std::bad_alloc&) {
+        throw CQNXAllocationFailed(kExceptionMessage, 0, line);
+    }
     HideMisplacedCombos();
 }
 

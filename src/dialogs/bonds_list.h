@@ -40,8 +40,9 @@ public:
     bool DrawCell(QPainter& painter, int row, int column, const QRect& cell) override;
     void CellText(int row, int column, bool store, QString& text) override;
 
-    // The rows of the model, each with its two element lists (made for new rows, dropped with gone ones).
-    void TakeRows();
+    // The rows of the model, each with its two element lists (made for new rows, dropped with gone ones). A list
+    // that cannot hold that many rows raises CQNXAllocationFailed naming `line`, and keeps the rows it showed.
+    void TakeRows(int line);
     // The element list of a row's From (kFrom) or To (kTo) cell; null for other columns.
     CBondListCombo* ElementCombo(int row, int column) const;
     // The row's element lists show the model's choice again.
@@ -54,13 +55,15 @@ public:
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
+    // Where the list takes its row count.
+    virtual void SetRowCount(int count) { SetItemCount(count); }
 
 private:
     struct RowCombos {
         CBondListCombo* from = nullptr;
         CBondListCombo* to = nullptr;
     };
-    CBondListCombo* MakeCombo(int serial);
+    CBondListCombo* MakeCombo(int serial, int controlId);
     void PlaceCombo(CBondListCombo* combo, const QRect& cell);
     static QRect ComboRect(const QRect& cell);
 

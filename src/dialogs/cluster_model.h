@@ -25,11 +25,17 @@ public:
     static constexpr int kElementList = 2501;
     static constexpr int kGroupCheck = 2502;
     static constexpr int kInnerEdit = 2503;
+    static constexpr int kInnerLabel = 2504;
     static constexpr int kInnerSpinner = 2505;
+    static constexpr int kInnerUnit = 2506;
     static constexpr int kOuterEdit = 2507;
+    static constexpr int kOuterLabel = 2508;
     static constexpr int kOuterSpinner = 2509;
+    static constexpr int kOuterUnit = 2510;
+    static constexpr int kRadiiHeading = 2511;
     static constexpr int kSiteCentreRadio = 2512;
     static constexpr int kSiteList = 2513;
+    static constexpr int kButtonsRule = 2514;
     static constexpr float kMaxRadius = 100.0f;
     // The up-down controls' steps over 0..kMaxRadius: a hundredth of an Angstrom each.
     static constexpr int kRadiusSpinnerSteps = 10000;

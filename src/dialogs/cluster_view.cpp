@@ -15,6 +15,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,20 +77,31 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     SetControlId(siteList_, CClusterModel::kSiteList);
     SetControlId(inner_, CClusterModel::kInnerEdit);
     SetControlId(outer_, CClusterModel::kOuterEdit);
+    SetControlId(innerSpinner_, CClusterModel::kInnerSpinner);
+    SetControlId(outerSpinner_, CClusterModel::kOuterSpinner);
 
     lists_ = new QGridLayout;
     lists_->addWidget(elementList_, 0, 0);
     lists_->setColumnStretch(0, 1);
     lists_->setColumnStretch(1, 1);
+    // The statics: a heading over the radii, each radius's name and unit, and a line above the buttons.
+    const auto label = [this](TextNumber text, int id) {
+        auto* shown = new QLabel(Text(text), this);
+        SetControlId(shown, id);
+        return shown;
+    };
     auto* radii = new QGridLayout;
-    radii->addWidget(new QLabel(Text(TextNumber::kInnerLabel), this), 0, 0);
-    radii->addWidget(inner_, 0, 1);
-    radii->addWidget(innerSpinner_, 0, 2);
-    radii->addWidget(new QLabel(Text(TextNumber::kUnitLabel), this), 0, 3);
-    radii->addWidget(new QLabel(Text(TextNumber::kOuterLabel), this), 1, 0);
-    radii->addWidget(outer_, 1, 1);
-    radii->addWidget(outerSpinner_, 1, 2);
-    radii->addWidget(new QLabel(Text(TextNumber::kUnitLabel), this), 1, 3);
+    radii->addWidget(label(TextNumber::kRadiiHeading, CClusterModel::kRadiiHeading), 0, 0, 1, 4);
+    radii->addWidget(label(TextNumber::kInnerLabel, CClusterModel::kInnerLabel), 1, 0);
+    radii->addWidget(inner_, 1, 1);
+    radii->addWidget(innerSpinner_, 1, 2);
+    radii->addWidget(label(TextNumber::kUnitLabel, CClusterModel::kInnerUnit), 1, 3);
+    radii->addWidget(label(TextNumber::kOuterLabel, CClusterModel::kOuterLabel), 2, 0);
+    radii->addWidget(outer_, 2, 1);
+    radii->addWidget(outerSpinner_, 2, 2);
+    radii->addWidget(label(TextNumber::kUnitLabel, CClusterModel::kOuterUnit), 2, 3);
+    QFrame* rule = MakeRuleAboveButtons(this);
+    SetControlId(rule, CClusterModel::kButtonsRule);
     const DialogButtonsRec buttons
         = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     ok_ = buttons.ok;
@@ -99,6 +111,7 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     layout->addWidget(group_);
     layout->addLayout(lists_, 1);
     layout->addLayout(radii);
+    layout->addWidget(rule);
     layout->addLayout(buttons.row);
 
     held_->Load(WindowStructure(window));

@@ -34,7 +34,8 @@ public:
         kUnitLabel = 6,
         kCancelCaption = 7,
         kOkCaption = 8,
-        kCount = 9
+        kRadiiHeading = 9,
+        kCount = 10
     };
 
     class CElementList;

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -18,6 +19,14 @@ DialogButtonsRec MakeDialogButtons(QDialog* dialog, const QString& cancelText, c
     buttons.row->addWidget(buttons.cancel);
     buttons.row->addWidget(buttons.ok);
     return buttons;
+}
+
+QFrame* MakeRuleAboveButtons(QWidget* parent)
+{
+    auto* rule = new QFrame(parent);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    return rule;
 }
 
 DialogButtonsRec AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& cancelText, const QString& okText)

@@ -6,8 +6,10 @@
 
 class QBoxLayout;
 class QDialog;
+class QFrame;
 class QHBoxLayout;
 class QPushButton;
+class QWidget;
 
 struct DialogButtonsRec {
     QHBoxLayout* row = nullptr;
@@ -17,5 +19,7 @@ struct DialogButtonsRec {
 
 // The row on its own, for a dialog that places it.
 DialogButtonsRec MakeDialogButtons(QDialog* dialog, const QString& cancelText, const QString& okText);
+// A sunken line across the dialog that sets the buttons' row off from what is above it.
+QFrame* MakeRuleAboveButtons(QWidget* parent);
 // The row added at the end of `layout`.
 DialogButtonsRec AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& cancelText, const QString& okText);

@@ -26,7 +26,8 @@ const Gdiplus::Color kMajorGridColour(63, 0, 0, 255);
 const Gdiplus::Color kMinorGridColour(25, 0, 0, 255);
 const Gdiplus::Color kAxisLabelColour(0xFF000000u);
 
-const double kPi = std::acos(-1.0);
+// Pi as a float, computed once at start-up.
+const float kPi = std::acos(-1.0f);
 
 Gdiplus::Color ButtonFace()
 {

@@ -1,6 +1,8 @@
 #include "dialogs/distance_list_ctrls.h"
 
 #include "core/status.h"
+#include "core_ui/drawing_guards.h"
+#include "core_ui/qn_pen.h"
 #include "dialogs/dialog_exceptions.h"
 #include "dialogs/distance_explorer_palette.h"
 #include "dialogs/distance_table_model.h"
@@ -72,6 +74,12 @@ QRectF ScaledAboutCentre(const QRect& rect, double factor)
     return r;
 }
 
+// Smoothing as the program's drawing has it: on, except for a resolution of 300 dots per inch or more.
+bool SmoothAtDrawingResolution()
+{
+    return CSmoothingModeGuard::EffectiveMode(Gdiplus::SmoothingModeHighQuality) != Gdiplus::SmoothingModeNone;
+}
+
 // Holds a list's redraw, also while an exception passes.
 class RedrawHold {
 public:
@@ -102,7 +110,8 @@ void CDistanceListCtrl::TakeRows(uint32_t progressText, int count, bool toTop)
         try {
             SetRowCount(count);
         } catch (const std::bad_alloc&) {
-            throw CQNXDistExpMemErr(kExceptionMessage, 0, 0);
+            // The line of this throw, so that the report points here.
+            throw CQNXDistExpMemErr(kExceptionMessage, 0, __LINE__);
         }
         if (top < GetItemCount())
             ScrollRowToTop(top);
@@ -199,7 +208,7 @@ bool CFromListCtrl::DrawCell(QPainter& painter, int row, int column, const QRect
                    .translate(-square.center().x(), -square.center().y())
                    .map(triangle);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, SmoothAtDrawingResolution());
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(kTriangleColour));
     painter.drawPolygon(triangle);
@@ -291,8 +300,11 @@ bool CToListCtrl::DrawCell(QPainter& painter, int row, int column, const QRect& 
     painter.save();
     if (entry->ticked) {
         painter.fillRect(swatch, QColor::fromRgba(entry->argb));
-        painter.setPen(QPen(QColor::fromRgba(kTriangleColour), 1));
-        painter.drawRect(inner);
+        // The program's one-pixel pen, wider at a finer resolution, its stroke inside the rectangle.
+        const qreal width = QNGraphics::CQNPen::ScaledWidth(1.0f);
+        const qreal half = width / 2;
+        painter.setPen(QPen(QColor::fromRgba(kTriangleColour), width));
+        painter.drawRect(inner.adjusted(half, half, -half, -half));
     } else {
         painter.fillRect(inner, QColor::fromRgba(kUntickedSwatch));
     }

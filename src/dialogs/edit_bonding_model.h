@@ -44,7 +44,13 @@ public:
     static constexpr int kDistanceExplorerButton = 3001;
     static constexpr int kList = 3002;
     static constexpr int kDeleteButton = 3003;
+    static constexpr int kButtonsRule = 3004;
     static constexpr int kSelectionText = 3005;
+    // The element lists of the row with serial n are controls kFirstFromCombo + kComboIdStep x n (From) and
+    // kFirstToCombo + kComboIdStep x n (To).
+    static constexpr int kFirstFromCombo = 3011;
+    static constexpr int kFirstToCombo = 3012;
+    static constexpr int kComboIdStep = 3;
     static constexpr int kMaxRows = 100;
     // The columns of the bond list (its column 0 is the list's hidden one).
     enum Column { kNumber = 1, kFrom = 2, kTo = 3, kBmin = 4, kBmax = 5, kCoordination = 6 };

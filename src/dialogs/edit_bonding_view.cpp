@@ -4,6 +4,7 @@
 #include "app/document_icon.h"
 #include "core/app_messages.h"
 #include "dialogs/bonds_list.h"
+#include "dialogs/dialog_buttons.h"
 #include "dialogs/distance_explorer_view.h"
 #include "dialogs/list_owner_window.h"
 #include "dialogs/picture_button.h"
@@ -12,6 +13,7 @@
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +22,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// The source lines a list's refusal of its row count names: opening, adding and deleting.
+constexpr int kOpenRowsLine = 2184;
+constexpr int kAddRowLine = 2371;
+constexpr int kDeleteRowsLine = 2966;
+
+} // namespace
+
 CEditBonding::CEditBonding(CGraphicsWnd* window)
+    : CEditBonding(window, [](CEditBondingModel& model, QWidget* parent) { return new CBondsList(model, parent); })
+{
+}
+
+CEditBonding::CEditBonding(CGraphicsWnd* window, const ListMaker& makeList)
     : CToolTipDialog(window)
     , window_(window)
 {
@@ -29,7 +45,7 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
     listOwner_ = std::make_unique<CListOwnerWnd>(this,
         [this](uint32_t message, WPARAM wParam, LPARAM lParam) { return OnListMessage(message, wParam, lParam); });
 
-    list_ = new CBondsList(*held_, this);
+    list_ = makeList(*held_, this);
     SetControlId(list_, CEditBondingModel::kList);
     list_->SetControlId(CEditBondingModel::kList);
     list_->Init(listOwner_.get(), 6, 0);
@@ -44,11 +60,13 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
     SetControlId(delete_, CEditBondingModel::kDeleteButton);
     SetControlId(explorer_, CEditBondingModel::kDistanceExplorerButton);
     SetControlId(selection_, CEditBondingModel::kSelectionText);
+    QFrame* rule = MakeRuleAboveButtons(this);
+    SetControlId(rule, CEditBondingModel::kButtonsRule);
     for (QPushButton* button : {add_, delete_, explorer_, cancel_})
         button->setAutoDefault(false);
     ok_->setDefault(true);
     connect(add_, &QPushButton::clicked, this, [this] { RunReported([&] { OnAdd(); }); });
-    connect(delete_, &QPushButton::clicked, this, [this] { RunReported([&] { OnDelete(); }); });
+    connect(delete_, &QPushButton::clicked, this, [this] { OnDelete(); });
     // The palette opens beside the dialog, which stays open; the palette stays usable while it runs.
     connect(explorer_, &QPushButton::clicked, this, [this] {
         RunReported([this] {
@@ -69,10 +87,13 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Text(TextNumber::kListLabel), this));
     layout->addWidget(list_, 1);
+    layout->addWidget(rule);
     layout->addLayout(buttons);
     resize(640, 360);
 
-    list_->TakeRows();
+    // A list that cannot take the rows is reported here: the dialog opens all the same, and its members, the list's
+    // owner among them, are whole when it closes.
+    RunReported([&] { list_->TakeRows(kOpenRowsLine); });
     UpdateSelectionInfo();
     const StructureRec* structure = WindowStructure(window);
     SetDocumentIcon(this, structure && structure->isMolecule ? DocKind::kMolecule : DocKind::kCrystal);
@@ -132,7 +153,7 @@ void CEditBonding::UpdateSelectionInfo()
 void CEditBonding::OnAdd()
 {
     const int row = held_->AddRow(list_->DescendingByNumber());
-    list_->TakeRows();
+    list_->TakeRows(kAddRowLine);
     list_->SelectRows(0, -1, 1, false);
     list_->SelectRows(row, row, 1, true);
     UpdateSelectionInfo();
@@ -140,17 +161,17 @@ void CEditBonding::OnAdd()
 
 void CEditBonding::OnDelete()
 {
-    if (held_->RowCount() == 0)
-        return;
-    std::vector<int> rows;
-    for (int row = 0; row < list_->GetItemCount(); ++row)
-        if (list_->IsRowSelected(row))
-            rows.push_back(row);
-    // The places selected now hold other rows: the selection goes with the rows it marked.
-    list_->SelectRows(0, -1, 1, false);
-    held_->DeleteRows(rows, list_->DescendingByNumber());
-    list_->TakeRows();
-    list_->viewport()->update();
+    RunReported([&] {
+        if (held_->RowCount() == 0)
+            return;
+        const std::vector<int> rows = list_->GetSelectedRows();
+        // The places selected now hold other rows: the selection goes with the rows it marked.
+        list_->SelectRows(0, -1, 1, false);
+        held_->DeleteRows(rows, list_->DescendingByNumber());
+        list_->TakeRows(kDeleteRowsLine);
+        list_->viewport()->update();
+    });
+    // Also after a failure: the count and the Delete button show what the list now holds.
     UpdateSelectionInfo();
 }
 

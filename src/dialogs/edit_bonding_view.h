@@ -8,6 +8,7 @@
 #include "dialogs/model_holder.h"
 #include "ui/qn_dialog.h"
 
+#include <functional>
 #include <memory>
 
 class CBondListCombo;
@@ -35,6 +36,10 @@ public:
 
     explicit CEditBonding(CGraphicsWnd* window);
     ~CEditBonding() override;
+    // Makes the dialog's list of rows over its model.
+    using ListMaker = std::function<CBondsList*(CEditBondingModel& model, QWidget* parent)>;
+    // With a list of the caller's making.
+    CEditBonding(CGraphicsWnd* window, const ListMaker& makeList);
 
     uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpBondEditor; }

@@ -38,6 +38,8 @@ public:
     static constexpr int kSiteList = 3106;
     static constexpr int kAddButton = 3101;
     static constexpr int kDeleteButton = 3120;
+    static constexpr int kButtonsRule = 3121;
+    static constexpr int kWorkingCopyNote = 3122;
     static constexpr int kRelabelButton = 3107;
     // The columns of the list, from 0 (label, site occupancy, x, y, z).
     enum Column { kLabel = 0, kOccupancy = 1, kX = 2, kY = 3, kZ = 4 };

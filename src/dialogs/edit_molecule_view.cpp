@@ -4,6 +4,7 @@
 #include "app/document_icon.h"
 #include "app/qn_app.h"
 #include "core/core_exceptions.h"
+#include "dialogs/dialog_buttons.h"
 #include "dialogs/edit_molecule_site_list.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/list_owner_window.h"
@@ -13,6 +14,7 @@
 #include "window/graphics_wnd.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -95,9 +97,18 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     buttons->addStretch();
     buttons->addWidget(ok_);
 
+    // Under the list, as wide as it: a note on what OK keeps, and a line above the buttons.
+    auto* note = new QLabel(text(TextNumber::kWorkingCopyNote), this);
+    note->setWordWrap(true);
+    QFrame* rule = MakeRuleAboveButtons(this);
+    SetControlId(note, CEditMoleculeModel::kWorkingCopyNote);
+    SetControlId(rule, CEditMoleculeModel::kButtonsRule);
+
     layout_ = new QVBoxLayout(this);
     listLabel_ = new QLabel(text(TextNumber::kListLabel), this);
     layout_->addWidget(listLabel_);
+    layout_->addWidget(note);
+    layout_->addWidget(rule);
     layout_->addLayout(buttons);
     resize(640, 420);
 }
@@ -197,10 +208,7 @@ void CEditMolecule::OnDelete()
     RunReported([&] {
         if (list_->GetItemCount() == 0)
             return;
-        std::vector<int> rows;
-        for (int row = 0; row < list_->GetItemCount(); ++row)
-            if (list_->IsRowSelected(row))
-                rows.push_back(row);
+        const std::vector<int> rows = list_->GetSelectedRows();
         held_->DeleteSites(rows);
         // The choice goes with its rows: no row moving up into a deleted one's place inherits it.
         list_->SelectRows(0, -1, CSiteList::kLabelColumn, false);

@@ -29,6 +29,7 @@ public:
         kDeleteCaption,
         kRelabelCaption,
         kOkCaption,
+        kWorkingCopyNote,
         kCount
     };
     // The list of the working copy: it holds no rows, it asks the editor's model for every cell.
@@ -48,6 +49,9 @@ public:
     QPushButton* OkButton() const { return ok_; }
     // Where messages for the editor arrive: its site list's notifications, and what a derived editor hears.
     CWnd* MessageWindow() const;
+    // What OK writes into the structure, called by the opener after OK. Nothing: the structure keeps its sites, and
+    // the working copy goes with the editor.
+    virtual void ApplyToStructure() { }
 
 protected:
     CEditMolecule(CGraphicsWnd* window, std::unique_ptr<CEditMoleculeModel> model, uint32_t templateId);

@@ -3,6 +3,7 @@
 #include "app/dialog_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 CInsertSpaceModel::CInsertSpaceModel()
@@ -12,6 +13,13 @@ CInsertSpaceModel::CInsertSpaceModel()
 
 CInsertSpaceModel::CInsertSpaceModel(float value, float lower, float upper)
 {
+    // What is no number (a stored setting may say anything) is what the dialog would take without it.
+    if (std::isnan(lower))
+        lower = kLowest;
+    if (std::isnan(upper))
+        upper = kHighest;
+    if (std::isnan(value))
+        value = value_;
     if (lower > upper)
         std::swap(lower, upper);
     lower = std::max(lower, kLowest);

@@ -20,7 +20,8 @@ public:
     static constexpr float kStep = 0.1f;
 
     CInsertSpaceModel();
-    // Bounds in either order are put in order and into 0.01 to 10000, never equal; the value is held inside them.
+    // Bounds in either order are put in order and into 0.01 to 10000, never equal; the value is held inside them. A
+    // value or bound that is no number takes the default's (5, 0.01 or 10000).
     CInsertSpaceModel(float value, float lower, float upper);
 
     float Value() const { return value_; }

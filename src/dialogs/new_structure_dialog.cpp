@@ -24,6 +24,7 @@ bool NewStructureDialog(CGraphicsWnd& window, bool molecule)
         dialog = std::make_unique<CEditCrystal>(&window);
     if (dialog->exec() != QDialog::Accepted)
         return false;
+    dialog->ApplyToStructure();
     if (CWinQNDoc* document = window.GetDocument())
         document->ChangeDocType(dialog->Model().DocumentType(), placeholder);
     return true;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -21,6 +22,7 @@ namespace {
 
 CQNDialog::DocWndFinder gDocWndFinder = nullptr;
 bool gAppClosing = false;
+constexpr char kControlIdProperty[] = "lumenicControlId";
 
 } // namespace
 
@@ -42,6 +44,27 @@ int ToolTipMaxWidth(int clientWidth, const QWidget* window)
     return std::min(std::max(clientWidth / 3, minimum), maximum);
 }
 
+void TagControlId(QWidget* control, int id)
+{
+    if (control)
+        control->setProperty(kControlIdProperty, id);
+}
+
+int ControlIdOf(const QWidget* control)
+{
+    return control ? control->property(kControlIdProperty).toInt() : 0;
+}
+
+QWidget* FindControlById(const QWidget* dialog, int id)
+{
+    if (!dialog)
+        return nullptr;
+    const QList<QWidget*> controls = dialog->findChildren<QWidget*>();
+    const auto found
+        = std::find_if(controls.begin(), controls.end(), [id](const QWidget* c) { return ControlIdOf(c) == id; });
+    return found == controls.end() ? nullptr : *found;
+}
+
 CToolTipDialog::CToolTipDialog(QWidget* parent)
     : QDialog(parent)
     , aids_(this, *this, [this] { return toolTips_; })
@@ -52,8 +75,10 @@ CToolTipDialog::~CToolTipDialog() = default;
 
 void CToolTipDialog::SetControlId(QWidget* control, int id)
 {
-    if (control)
-        control->setToolTip(toolTips_ ? GetToolTipText(id) : QString());
+    if (!control)
+        return;
+    TagControlId(control, id);
+    control->setToolTip(toolTips_ ? GetToolTipText(id) : QString());
 }
 
 void CToolTipDialog::setVisible(bool visible)
@@ -294,8 +319,10 @@ CQNDialogView::~CQNDialogView()
 
 void CQNDialogView::SetControlId(QWidget* control, int id)
 {
-    if (control)
-        control->setToolTip(GetToolTipText(id));
+    if (!control)
+        return;
+    TagControlId(control, id);
+    control->setToolTip(GetToolTipText(id));
 }
 
 void CQNDialogView::setVisible(bool visible)

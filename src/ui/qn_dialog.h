@@ -18,6 +18,12 @@ QString GetToolTipText(int controlId);
 // The width a tip may take in a window whose client area is `clientWidth` pixels wide: a third of it, kept
 // between 144 and 288 points.
 int ToolTipMaxWidth(int clientWidth, const QWidget* window = nullptr);
+// Gives a control its id, which it then carries; SetControlId also gives it the id's tool tip.
+void TagControlId(QWidget* control, int id);
+// The id a control carries; 0 for a control that has none.
+int ControlIdOf(const QWidget* control);
+// The control among `dialog`'s children that carries `id`; null when none does.
+QWidget* FindControlById(const QWidget* dialog, int id);
 
 // A plain dialog whose controls show tool tips from the string table (string control id + 8500), each no wider
 // than a third of the dialog. A dialog that names a help command of its own (GetHelpCommand) gets the help button
@@ -30,7 +36,8 @@ public:
     virtual uint32_t GetTemplateID() const = 0;
     // No help unless the dialog names its own.
     uint32_t GetHelpCommand(LPARAM) const override { return kNoHelp; }
-    // Gives a control its id: its tool tip becomes string (id + 8500), none when there is no such string.
+    // Gives a control its id, which it then carries: its tool tip becomes string (id + 8500), none when there is no
+    // such string.
     void SetControlId(QWidget* control, int id);
     bool ToolTipsEnabled() const { return toolTips_; }
     void EnableToolTips(bool on) { toolTips_ = on; }
@@ -158,7 +165,7 @@ public:
     void setVisible(bool visible) override;
 
     QPushButton* ApplyButton() const { return apply_; }
-    // Gives a control its id: its tool tip becomes string (id + 8500).
+    // Gives a control its id, which it then carries: its tool tip becomes string (id + 8500).
     void SetControlId(QWidget* control, int id);
     // The model's Apply state (and, for a palette, whether it is on screen) shown.
     void Refresh();

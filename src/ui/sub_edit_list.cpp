@@ -564,6 +564,15 @@ int CSubEditList::GetSelectedCount() const
     return static_cast<int>(std::count(selected_.begin(), selected_.end(), true));
 }
 
+std::vector<int> CSubEditList::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    for (int row = 0; row < rowCount_; ++row)
+        if (IsRowSelected(row))
+            rows.push_back(row);
+    return rows;
+}
+
 // Geometry.
 
 QRect CSubEditList::CellRect(int row, int column) const

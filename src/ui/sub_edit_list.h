@@ -175,6 +175,8 @@ public:
     bool IsRowSelected(int row) const;
     int GetFirstSelectedRow() const;
     int GetSelectedCount() const;
+    // The selected rows, top first.
+    std::vector<int> GetSelectedRows() const;
     int SelectionMark() const { return selectionMark_; }
     int FocusedRow() const { return focusRow_; }
     int CurrentRow() const { return currentRow_; }

@@ -47,6 +47,19 @@ std::array<int, 3> FindChain(const StructureRec* s)
 
 class BondStyleTest : public StructureWindowFixture {
 protected:
+    // Benzene with the two atoms of one bond selected.
+    bool OpenBenzeneWithABondSelected()
+    {
+        StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+        if (!s)
+            return false;
+        const std::array<int, 3> chain = FindChain(s);
+        if (chain[0] < 0)
+            return false;
+        SetAtomSelected(s, chain[0], true);
+        SetAtomSelected(s, chain[1], true);
+        return true;
+    }
     bool Enabled() { return GroupEnables(frame_, CBondStyleModel::kCommand); }
     // Runs the dialog from the menu command, choosing `style` and the two colours, then OK.
     bool StyleSelectedBonds(int style, CColor colour1, CColor colour2)
@@ -155,12 +168,7 @@ bool Blank(const QImage& image)
 // The picture beside the combo: each drawn style has one of its own, style 0 none.
 TEST_F(BondStyleTest, EachStyleShowsAPictureOfItsOwn)
 {
-    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
-    ASSERT_NE(s, nullptr);
-    const std::array<int, 3> chain = FindChain(s);
-    ASSERT_GE(chain[0], 0);
-    SetAtomSelected(s, chain[0], true);
-    SetAtomSelected(s, chain[1], true);
+    ASSERT_TRUE(OpenBenzeneWithABondSelected());
     std::map<int, QImage> pictures;
     ASSERT_TRUE(RunGroupWithDialog<CBondStyle>(frame_, CBondStyleModel::kCommand, [&](CBondStyle& dialog) {
         for (int i = 0; i < dialog.StyleCombo()->count(); ++i) {
@@ -182,6 +190,21 @@ TEST_F(BondStyleTest, EachStyleShowsAPictureOfItsOwn)
     }
     ASSERT_TRUE(pictures.count(0));
     EXPECT_TRUE(Blank(pictures[0]));
+}
+
+// Every control carries its id, the picture and the colour note among them.
+TEST_F(BondStyleTest, TheControlsCarryTheirIds)
+{
+    ASSERT_TRUE(OpenBenzeneWithABondSelected());
+    ASSERT_TRUE(RunGroupWithDialog<CBondStyle>(frame_, CBondStyleModel::kCommand, [&](CBondStyle& dialog) {
+        const std::pair<int, const QWidget*> controls[] = {{2200, dialog.StyleCombo()}, {2201, dialog.Colour1Button()},
+            {2202, dialog.Colour2Button()}, {2203, dialog.ColourNote()}, {2204, dialog.StylePicture()}};
+        for (const auto& [id, control] : controls) {
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_EQ(FindControlById(&dialog, id), control) << id;
+        }
+        dialog.reject();
+    }));
 }
 
 TEST(CustomBonds, APairIsFoundEitherWayRoundAndTheFirstEntryWins)

@@ -11,6 +11,7 @@
 #include "model/float3.h"
 #include "model/orientation.h"
 #include "model/selection_centroid.h"
+#include "prefs/preferences.h"
 #include "render/lattice_plane.h"
 #include "structure_comparison.h"
 #include "window/imaging_pane.h"
@@ -23,6 +24,9 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -45,6 +49,7 @@ TEST(OriginShiftModel, StartValuesShowTrimmedAndOutsideTheCellAreRefused)
 
 TEST(InsertSpaceModel, BoundsAreOrderedAndKeptWithinTheirLimits)
 {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float value, lower, upper;
         float wantValue, wantLower, wantUpper;
@@ -55,6 +60,11 @@ TEST(InsertSpaceModel, BoundsAreOrderedAndKeptWithinTheirLimits)
         {4, 5, 5, 5, 5, 5.01f},
         {50000, 1, 20000, 10000, 1, 10000},
         {-7, -20, 100, 0.01f, 0.01f, 100},
+        // What is no number takes the default's value or bound.
+        {kNaN, 1, 20, 5, 1, 20},
+        {kNaN, 8, 20, 8, 8, 20},
+        {3, kNaN, 20, 3, 0.01f, 20},
+        {3, 1, kNaN, 3, 1, 10000},
     };
     for (const Case& c : cases) {
         CInsertSpaceModel model(c.value, c.lower, c.upper);
@@ -142,6 +152,31 @@ TEST_F(CellEditDialogTest, OkOpensTheTypedGapAtTheLatticePlane)
     EXPECT_FALSE(dialog.isVisible());
     ExpectSameAtoms(s, expected);
     EXPECT_FALSE(s->showLatticePlane);
+}
+
+// A stored width that is no number (a settings file may say anything) opens the dialog at the default width, and
+// OK with it opens a gap of that width, not one of no number.
+TEST_F(CellEditDialogTest, AStoredWidthThatIsNoNumberOpensAtTheDefault)
+{
+    StructureRec* s = OpenRockSaltWithItsLatticePlane();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(g_pPreferences, nullptr);
+    const float kept = g_pPreferences->InsertSpaceWidth.Get();
+    g_pPreferences->InsertSpaceWidth.Set(std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE(std::isnan(g_pPreferences->InsertSpaceWidth.Get())) << "the setting holds no number";
+    float value = 0;
+    QString shown;
+    const bool opened
+        = RunEnabledGroupWithDialog<CInsertSpaceDlg>(frame_, CInsertSpaceModel::kCommand, [&](CInsertSpaceDlg& dialog) {
+              value = dialog.Model().Value();
+              shown = dialog.WidthEdit()->text();
+              EXPECT_TRUE(dialog.Model().Validate());
+              EXPECT_EQ(dialog.Model().WidthEdit().GetValue(), 5.0f);
+          });
+    g_pPreferences->InsertSpaceWidth.Set(kept);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(value, 5.0f);
+    EXPECT_EQ(shown, "5.00");
 }
 
 // The gap opens at the plane through the middle of its polygon: the plane is moved there and the model drawn

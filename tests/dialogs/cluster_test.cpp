@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -216,6 +219,41 @@ protected:
     }
     std::unique_ptr<CDefCluster> dialog_;
 };
+
+// Every control carries its id: the spinners beside their edits, and the six statics, which move with the bottom
+// edge as the dialog grows.
+TEST_F(ClusterDialogTest, TheControlsCarryTheirIds)
+{
+    const std::pair<int, const QWidget*> named[] = {{2500, dialog_->SelectionCentreRadio()},
+        {2501, dialog_->ElementList()}, {2502, dialog_->GroupCheck()}, {2503, dialog_->InnerEdit()},
+        {2507, dialog_->OuterEdit()}, {2512, dialog_->SiteCentreRadio()}, {2513, dialog_->SiteList()}};
+    for (const auto& [id, control] : named)
+        EXPECT_EQ(FindControlById(dialog_.get(), id), control) << id;
+    // Each spinner sits on its edit's row, just right of it.
+    for (const auto& [spinnerId, edit] :
+        {std::pair{2505, dialog_->InnerEdit()}, std::pair{2509, dialog_->OuterEdit()}}) {
+        const QWidget* spinner = FindControlById(dialog_.get(), spinnerId);
+        ASSERT_NE(spinner, nullptr) << spinnerId;
+        EXPECT_NE(qobject_cast<const QScrollBar*>(spinner), nullptr) << spinnerId;
+        EXPECT_NEAR(spinner->geometry().center().y(), edit->geometry().center().y(), 2) << spinnerId;
+        EXPECT_GT(spinner->geometry().left(), edit->geometry().right()) << spinnerId;
+    }
+    const int statics[] = {2504, 2506, 2508, 2510, 2511, 2514};
+    std::map<int, int> tops;
+    for (const int id : statics) {
+        const QWidget* shown = FindControlById(dialog_.get(), id);
+        ASSERT_NE(shown, nullptr) << id;
+        EXPECT_TRUE(shown->isVisible()) << id;
+        tops[id] = shown->geometry().top();
+    }
+    EXPECT_EQ(qobject_cast<const QLabel*>(FindControlById(dialog_.get(), 2504))->text(), "Inner radius:");
+    EXPECT_EQ(qobject_cast<const QLabel*>(FindControlById(dialog_.get(), 2508))->text(), "Outer radius:");
+    constexpr int kTaller = 120;
+    dialog_->resize(dialog_->width(), dialog_->height() + kTaller);
+    QApplication::processEvents();
+    for (const int id : statics)
+        EXPECT_EQ(FindControlById(dialog_.get(), id)->geometry().top(), tops[id] + kTaller) << id;
+}
 
 TEST_F(ClusterDialogTest, ElementRowsEndInAGreyTriangle)
 {

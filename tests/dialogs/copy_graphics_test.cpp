@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 void TypeValue(CNumberField<int>& edit, int value)
@@ -57,6 +59,38 @@ TEST(CopyGraphicsModel, SizesFollowTheViewsAspect)
     EXPECT_EQ(square.PercentEdit().GetValue(), 99);
     EXPECT_EQ(square.Width(), 396);
     EXPECT_EQ(square.Height(), 297);
+}
+
+// Sizes beyond what an int holds stop at its limit, whichever field leads, and a spin step there goes no further;
+// the clipboard copy then reports the picture too large.
+TEST(CopyGraphicsModel, SizesBeyondAnIntStopAtItsLimit)
+{
+    constexpr int kMost = std::numeric_limits<int>::max();
+    CCopyGraphicsModel model;
+    model.Load(401, 301);
+    TypeValue(model.PercentEdit(), kMost);
+    model.OnPercentChanged();
+    EXPECT_EQ(model.Width(), kMost);
+    EXPECT_EQ(model.Height(), kMost);
+
+    CCopyGraphicsModel wide;
+    wide.Load(4000, 30); // the width follows the height times 133.3
+    TypeValue(wide.HeightEdit(), 100000000);
+    wide.OnHeightChanged();
+    EXPECT_EQ(wide.Width(), kMost);
+    wide.Step(CCopyGraphicsModel::kWidthSpin, 1);
+    EXPECT_EQ(wide.Width(), kMost);
+
+    CCopyGraphicsModel tall;
+    tall.Load(30, 4000);
+    TypeValue(tall.WidthEdit(), 100000000);
+    tall.OnWidthChanged();
+    EXPECT_EQ(tall.Height(), kMost);
+    tall.Step(CCopyGraphicsModel::kHeightSpin, 1);
+    EXPECT_EQ(tall.Height(), kMost);
+    TypeValue(tall.PercentEdit(), std::numeric_limits<int>::min());
+    tall.Step(CCopyGraphicsModel::kPercentSpin, -1);
+    EXPECT_EQ(tall.PercentEdit().GetValue(), std::numeric_limits<int>::min());
 }
 
 TEST(CopyGraphicsModel, AViewWithoutHeightLinksNothing)

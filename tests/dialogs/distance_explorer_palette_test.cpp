@@ -4,6 +4,7 @@
 // editor's button opens it.
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
+#include "core/drawing_resolution.h"
 #include "core/message.h"
 #include "core/site_label.h"
 #include "core/status.h"
@@ -71,6 +72,21 @@ protected:
         CDistanceExplorerView* view = Show();
         view->Model().SetGroupByElement(false);
         return view;
+    }
+
+    // Rutile's first "to" entry, ticked: its colour (opaque) and its colour cell drawn 40 x 24 over white.
+    void DrawFirstColourCell(QRgb& colour, QImage& image)
+    {
+        ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        CDistanceExplorerView* view = Show();
+        const CDistanceExplorer& p = view->Model();
+        ASSERT_FALSE(p.Current().toList.empty());
+        ASSERT_TRUE(p.Current().toList[0].ticked);
+        colour = p.Current().toList[0].argb | 0xFF000000u;
+        image = QImage(40, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ASSERT_TRUE(view->ToList()->DrawCell(painter, 0, 3, QRect(0, 0, 40, 24)));
     }
 
     static void SendAtomInfoChanged(StructureRec* s, WPARAM flags)
@@ -368,23 +384,76 @@ TEST_F(DistanceExplorerPaletteTest, AMoleculesElementShowsTheColourOfTheAtomOfIt
 // A ticked entry's colour cell is filled with the entry's colour to its edge and outlined a pixel inside it.
 TEST_F(DistanceExplorerPaletteTest, ATickedColourCellIsFilledToItsEdgeAndOutlinedInside)
 {
-    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
-    CDistanceExplorerView* view = Show();
-    const CDistanceExplorer& p = view->Model();
-    ASSERT_FALSE(p.Current().toList.empty());
-    ASSERT_TRUE(p.Current().toList[0].ticked);
-    const QRgb colour = p.Current().toList[0].argb | 0xFF000000u;
+    QRgb colour = 0;
+    QImage image;
+    ASSERT_NO_FATAL_FAILURE(DrawFirstColourCell(colour, image));
     // The swatch of a 40 x 24 cell covers (5, 3) to (34, 20); its outline starts one pixel inside that.
-    QImage image(40, 24, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        ASSERT_TRUE(view->ToList()->DrawCell(painter, 0, 3, QRect(0, 0, 40, 24)));
-    }
     EXPECT_EQ(image.pixel(5, 12), colour) << "the swatch's edge";
     EXPECT_EQ(image.pixel(20, 3), colour) << "the swatch's edge";
     EXPECT_EQ(image.pixel(6, 12), 0xFF444444u) << "the outline";
     EXPECT_EQ(image.pixel(20, 12), colour) << "inside the outline";
+}
+
+// Drawn for 300 dots per inch on a 96 dpi screen (a printed or exported picture), the colour cell's outline is the
+// program's one-pixel pen made 300 / 96 pixels wide, inside the deflated swatch.
+TEST_F(DistanceExplorerPaletteTest, TheColourCellsOutlineGrowsWithTheDrawingResolution)
+{
+    QRgb colour = 0;
+    QImage image;
+    {
+        CDrawingResolutionScope printing(DrawingResolutionRec{96, 300});
+        ASSERT_NO_FATAL_FAILURE(DrawFirstColourCell(colour, image));
+    }
+    ASSERT_NE(colour, 0xFF444444u);
+    // The swatch covers (5, 3) to (34, 20); the outline 3.125 pixels inward from (6, 4).
+    EXPECT_EQ(image.pixel(5, 12), colour) << "the swatch's edge";
+    for (const int x : {6, 7, 8})
+        EXPECT_EQ(image.pixel(x, 12), 0xFF444444u) << "the outline at " << x;
+    EXPECT_EQ(image.pixel(10, 12), colour) << "inside the outline";
+    EXPECT_EQ(image.pixel(20, 12), colour) << "inside the outline";
+}
+
+// The expander is smoothed on the screen and not at 300 dots per inch or more, where every pixel it touches is
+// either the triangle's colour or the background.
+TEST_F(DistanceExplorerPaletteTest, TheExpanderIsSmoothedOnlyBelow300DotsPerInch)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    view->Model().SetGroupByElement(true);
+    CFromListCtrl* list = view->FromList();
+    const int ti = RowOf(list, 3, QStringLiteral("Ti"));
+    ASSERT_GE(ti, 0);
+    const auto draw = [&](int dpi) {
+        CDrawingResolutionScope resolution(DrawingResolutionRec{dpi, dpi});
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        EXPECT_TRUE(list->DrawCell(painter, ti, 2, QRect(0, 0, 48, 48)));
+        painter.end();
+        return image;
+    };
+    // Pixels of the cell that are neither the background of the corner nor the triangle's colour.
+    const auto blended = [](const QImage& image) {
+        const QRgb background = image.pixel(0, 0);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) != background && image.pixel(x, y) != 0xFF444444u;
+        return count;
+    };
+    const auto inked = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == 0xFF444444u;
+        return count;
+    };
+    const QImage screen = draw(96);
+    const QImage print = draw(300);
+    EXPECT_GT(inked(screen), 20);
+    EXPECT_GT(blended(screen), 0) << "smoothed edges on the screen";
+    EXPECT_GT(inked(print), 20);
+    EXPECT_EQ(blended(print), 0) << "hard edges at 300 dpi";
 }
 
 TEST_F(DistanceExplorerPaletteTest, DistancesAreRankedGroupAfterGroupAndByLabelNotBySiteOrder)
@@ -820,6 +889,7 @@ TEST_F(DistanceExplorerPaletteTest, ATableThatCannotHoldItsRowsSaysSoAndRedrawsA
         EXPECT_EQ(e.Type(), kExceptionMessage);
         EXPECT_EQ(e.Title(), QStringLiteral("Distance Explorer Error"));
         EXPECT_EQ(e.Headline(), QStringLiteral("Insufficient memory for site list."));
+        EXPECT_GT(e.Line(), 0) << "the report names the line it comes from";
     }
     EXPECT_TRUE(table.viewport()->updatesEnabled()) << "the redraw hold is released";
     EXPECT_EQ(table.GetItemCount(), 0);

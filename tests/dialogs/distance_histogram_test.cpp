@@ -63,6 +63,26 @@ int FindColumn(const QImage& image, QRgb colour)
     return -1;
 }
 
+// Per unit volume a count is divided by the volume of its bin's shell, 4/3 pi (hi^3 - lo^3), with pi taken as a float.
+TEST(DistanceHistogram, PerUnitVolumeDividesByTheShellWithPiAsAFloat)
+{
+    DistanceSearchRec record = StackedRecord();
+    record.perUnitVolume = true;
+    const double floatPi = double(3.14159274101257324f); // pi rounded to the nearest float
+    struct Case {
+        unsigned count;
+        int bin;
+        double lo, hi;
+    };
+    for (const Case& c : {Case{5, 4, 2.0, 2.5}, Case{1, 0, 0.0, 0.5}, Case{7, 7, 3.5, 4.0}}) {
+        const double shell = 4.0 / 3.0 * floatPi * (c.hi * c.hi * c.hi - c.lo * c.lo * c.lo);
+        EXPECT_DOUBLE_EQ(DistanceBinValue(record, c.count, c.bin), c.count / shell) << c.bin;
+    }
+    double max = 0;
+    ASSERT_TRUE(GetMaxBinValue(record, max));
+    EXPECT_DOUBLE_EQ(max, 5 / (4.0 / 3.0 * floatPi * (2.5 * 2.5 * 2.5 - 8.0)));
+}
+
 TEST(DistanceHistogram, StackedBarsInTheElementColoursSavedAtTheAskedSize)
 {
     const DistanceSearchRec record = StackedRecord();

@@ -11,6 +11,7 @@
 #include "platform_ui/gdiplus/font.h"
 #include "support/context_menu.h"
 #include "window/command_group.h"
+#include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
 
 #include "document_icon_check.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -422,6 +426,90 @@ TEST_F(EditBondingWindowTest, TheListEditsSortsAndScrollsWithEachRowsElementList
         list->ScrollRowToTop(0);
         ExpectCombosOnTheirRows(dialog);
     }));
+}
+
+// The element lists of the n-th row the dialog made are controls 3011 + 3n (From) and 3012 + 3n (To), counted over
+// the dialog's life, so a row added after a delete takes no id an earlier row had; the line above the buttons is
+// control 3004.
+TEST_F(EditBondingWindowTest, EachRowsElementListsCarryTheIdsOfItsPlaceInTheRunningCount)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
+    EXPECT_TRUE(RunEditBonding([](CEditBonding& dialog) {
+        EXPECT_NE(qobject_cast<const QFrame*>(FindControlById(&dialog, 3004)), nullptr);
+        EXPECT_EQ(FindControlById(&dialog, 3005), dialog.SelectionText());
+        const int opened = dialog.Model().RowCount();
+        ASSERT_GT(opened, 0);
+        EXPECT_EQ(ControlIdOf(dialog.ElementCombo(0, CEditBondingModel::kFrom)), 3011);
+        EXPECT_EQ(ControlIdOf(dialog.ElementCombo(0, CEditBondingModel::kTo)), 3012);
+        // Delete the first row, then add two: they are the (opened)-th and (opened + 1)-th rows made.
+        dialog.List()->SelectRows(0, 0, 1, true);
+        dialog.DeleteButton()->click();
+        dialog.AddButton()->click();
+        dialog.AddButton()->click();
+        for (int made = opened; made <= opened + 1; ++made) {
+            const int row = made - 1; // one row fewer above it
+            EXPECT_EQ(FindControlById(&dialog, 3011 + 3 * made), dialog.ElementCombo(row, CEditBondingModel::kFrom))
+                << made;
+            EXPECT_EQ(FindControlById(&dialog, 3012 + 3 * made), dialog.ElementCombo(row, CEditBondingModel::kTo))
+                << made;
+        }
+        EXPECT_EQ(FindControlById(&dialog, 3011), nullptr) << "the deleted row's lists went with it";
+    }));
+}
+
+// A bond list that cannot take its row count while told to.
+class RefusingBondsList : public CBondsList {
+public:
+    RefusingBondsList(CEditBondingModel& model, QWidget* parent, const bool& refuse)
+        : CBondsList(model, parent)
+        , refuse_(refuse)
+    {
+    }
+
+protected:
+    void SetRowCount(int count) override
+    {
+        if (refuse_)
+            throw std::bad_alloc();
+        CBondsList::SetRowCount(count);
+    }
+
+private:
+    const bool& refuse_;
+};
+
+// A list that cannot take its rows is reported with the line of the step that asked (opening, adding, deleting);
+// the dialog opens all the same, and after a failed delete the selection count and Delete show what is left.
+TEST_F(EditBondingWindowTest, AListThatCannotTakeItsRowsIsReportedWithTheLineOfItsStep)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
+    bool refuse = true;
+    QuestionAnswerer answers(kAlertFirstButton);
+    std::unique_ptr<CEditBonding> dialog;
+    ASSERT_NO_THROW(dialog = std::make_unique<CEditBonding>(frame_, [&](CEditBondingModel& model, QWidget* parent) {
+        return new RefusingBondsList(model, parent, refuse);
+    }));
+    // The reference is the string id of the allocation failure (20583), the code and the line, in hexadecimal.
+    EXPECT_EQ(answers.references, QStringList{"5067:0000:0888"}) << "line 2184";
+    EXPECT_EQ(answers.headlines.size(), 1);
+
+    dialog->AddButton()->click();
+    EXPECT_EQ(answers.references.value(1), "5067:0000:0943") << "line 2371";
+
+    refuse = false;
+    dialog->AddButton()->click();
+    const int rows = dialog->Model().RowCount();
+    ASSERT_EQ(dialog->List()->GetItemCount(), rows);
+    dialog->List()->SelectRows(0, -1, 1, false);
+    dialog->List()->SelectRows(0, 0, 1, true);
+    ASSERT_TRUE(dialog->DeleteButton()->isEnabled());
+    refuse = true;
+    dialog->DeleteButton()->click();
+    EXPECT_EQ(answers.references.value(2), "5067:0000:0b96") << "line 2966";
+    EXPECT_EQ(dialog->Model().RowCount(), rows - 1);
+    EXPECT_EQ(dialog->SelectionText()->text(), QStringLiteral("0 of %1 selected").arg(rows - 1));
+    EXPECT_FALSE(dialog->DeleteButton()->isEnabled());
+    refuse = false;
 }
 
 // A row's element lists carry the structure's elements as their ids: they show the row's pair by id, and a choice

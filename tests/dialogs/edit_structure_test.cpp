@@ -17,6 +17,7 @@
 #include "spacegroup/spacegroup_table.h"
 #include "window/structure_window_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -714,6 +716,42 @@ TEST_F(EditStructureWindowTest, TheEditorsGrowOnlyInHeightAndWearTheirDocumentsI
     EXPECT_GT(molecule.maximumHeight(), molecule.height());
     EXPECT_TRUE(WearsIcon(molecule, 1002));
     EXPECT_FALSE(WearsIcon(molecule, 1001));
+}
+
+// Statics 3122 (a note on what OK keeps) and 3121 (a line above the buttons) lie under the list, as wide as it, and
+// move down with the bottom edge as the editor grows; the crystal editor has them too.
+TEST_F(EditStructureWindowTest, TheEditorsStaticsSpanTheListAndFollowTheBottomEdge)
+{
+    const auto check = [](CEditMolecule& editor) {
+        editor.show();
+        QApplication::processEvents();
+        const QWidget* list = editor.SiteList();
+        std::map<int, int> tops;
+        for (const int id : {3121, 3122}) {
+            const QWidget* shown = FindControlById(&editor, id);
+            ASSERT_NE(shown, nullptr) << id;
+            EXPECT_GT(shown->geometry().top(), list->geometry().bottom()) << id;
+            EXPECT_LT(shown->geometry().bottom(), editor.AddButton()->geometry().top()) << id;
+            EXPECT_EQ(shown->geometry().left(), list->geometry().left()) << id;
+            EXPECT_EQ(shown->geometry().width(), list->geometry().width()) << id;
+            tops[id] = shown->geometry().top();
+        }
+        EXPECT_EQ(qobject_cast<const QLabel*>(FindControlById(&editor, 3122))->text(),
+            "OK keeps the structure's own sites: this list is a working copy.");
+        constexpr int kTaller = 90;
+        editor.resize(editor.width(), editor.height() + kTaller);
+        QApplication::processEvents();
+        for (const int id : {3121, 3122})
+            EXPECT_EQ(FindControlById(&editor, id)->geometry().top(), tops[id] + kTaller) << id;
+    };
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    {
+        CEditCrystal crystal(frame_);
+        check(crystal);
+    }
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    CEditMolecule molecule(frame_);
+    check(molecule);
 }
 
 // Add and delete show our plus and minus pictures; the crystal's own buttons explain themselves in their tips.

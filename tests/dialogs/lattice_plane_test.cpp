@@ -2,12 +2,16 @@
 // slider against the structure's transparency, the preview, and OK writing the plane and showing it; the slice
 // command keeping the side the user chooses.
 #include "app/win_qn_doc.h"
+#include "core/matrix3x3.h"
 #include "dialogs/lattice_plane_model.h"
 #include "dialogs/lattice_plane_preview.h"
 #include "dialogs/lattice_plane_view.h"
 #include "dialogs/slice_choice_view.h"
 #include "dialogs/slice_command.h"
 #include "group_dialog_runner.h"
+#include "model/float3.h"
+#include "model/orientation.h"
+#include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "platform/messages/message_spy.h"
@@ -21,11 +25,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,6 +67,65 @@ TEST(LatticePlaneModel, TheDSpacingFollowsTheIndicesInTheCell)
     model.ChoosePreset(CommandIds::kViewAlongA);
     EXPECT_FLOAT_EQ(model.IndexEdit(0).GetValue(), 1.0f);
     EXPECT_FLOAT_EQ(model.IndexEdit(2).GetValue(), 0.0f);
+}
+
+// A direction preset sets the plane normal to that direction in the structure's cell, which in a cell that is not
+// cubic is in general not the plane of the same indices; a normal preset sets the plane it names.
+TEST(LatticePlaneModel, ADirectionPresetSetsThePlaneNormalToItsDirectionInTheCell)
+{
+    const auto cell = [](StructureRec& s, float a, float b, float c, float alpha, float beta, float gamma) {
+        s.a = a;
+        s.b = b;
+        s.c = c;
+        s.alpha = alpha;
+        s.beta = beta;
+        s.gamma = gamma;
+        ComputeMetricTensor(&s);
+    };
+    StructureRec hexagonal, tetragonal, monoclinic;
+    cell(hexagonal, 4, 4, 6.5f, 90, 90, 120);
+    cell(tetragonal, 4, 4, 6, 90, 90, 90);
+    cell(monoclinic, 5, 6, 7, 90, 100, 90);
+    struct Case {
+        const StructureRec* structure;
+        uint32_t command;
+        Vector3 direction; // of the preset
+        Vector3 indices; // expected; all 0 where they are not whole and only the orientation is checked
+    };
+    const Case cases[] = {
+        {&hexagonal, CommandIds::kViewAlongA, {1, 0, 0}, {2, -1, 0}},
+        {&hexagonal, CommandIds::kViewAlongC, {0, 0, 1}, {0, 0, 1}},
+        {&hexagonal, CommandIds::kViewAlong110, {1, 1, 0}, {1, 1, 0}},
+        {&tetragonal, CommandIds::kViewAlong101, {1, 0, 1}, {4, 0, 9}},
+        {&tetragonal, CommandIds::kViewAlong111, {1, 1, 1}, {4, 4, 9}},
+        {&monoclinic, CommandIds::kViewAlongC, {0, 0, 1}, {0, 0, 0}},
+        {&monoclinic, CommandIds::kViewAlong101, {1, 0, 1}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CLatticePlaneModel model;
+        model.Load(c.structure);
+        model.ChoosePreset(c.command);
+        const Vector3 hkl(model.IndexEdit(0).GetValue(), model.IndexEdit(1).GetValue(), model.IndexEdit(2).GetValue());
+        if (c.indices.LengthSquared() > 0) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_FLOAT_EQ(hkl[i], c.indices[i]) << c.command << " index " << i;
+        }
+        // The plane's normal in the cell's axes is G^-1 (h k l): it runs along the preset's direction.
+        Matrix3x3 g;
+        std::copy(c.structure->metricTensor, c.structure->metricTensor + 9, g.m);
+        const Vector3 normal = Invert3x3OrIdentity(g) * hkl;
+        ASSERT_GT(normal.Length(), 0) << c.command;
+        const Vector3 along = normal / normal.Length();
+        const Vector3 direction = c.direction / c.direction.Length();
+        EXPECT_NEAR(std::fabs(along.Dot(direction)), 1.0f, 1e-5f) << c.command;
+    }
+    // A normal preset names its plane, whatever the cell.
+    CLatticePlaneModel model;
+    model.Load(&hexagonal);
+    model.ChoosePreset(CommandIds::kViewNormalTo100);
+    EXPECT_EQ(model.IndexEdit(0).GetValue(), 1.0f);
+    EXPECT_EQ(model.IndexEdit(1).GetValue(), 0.0f);
+    EXPECT_EQ(model.IndexEdit(2).GetValue(), 0.0f);
 }
 
 TEST(LatticePlaneModel, TheSliderShowsOpacityAndThePreviewItsColour)
@@ -177,6 +243,29 @@ TEST_F(LatticePlaneDialogTest, OkWritesThePlaneAndShowsIt)
     again.OkButton()->click();
     EXPECT_TRUE(frame_->IsModified());
     EXPECT_TRUE(s->showLatticePlane);
+}
+
+// In a tetragonal cell the preset "Plane normal to [101]" gives a plane whose normal, once OK writes it, runs along
+// the direction a + c on the screen.
+TEST_F(LatticePlaneDialogTest, ThePresetNormalToADirectionGivesAPlaneAcrossThatDirection)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_GT(std::fabs(s->a - s->c), 0.5f) << "a cell whose plane (1 0 1) is not normal to [1 0 1]";
+    CLatticePlane dialog(frame_);
+    dialog.show();
+    QAction* preset = nullptr;
+    for (QAction* action : dialog.PresetsButton()->menu()->actions())
+        if (action->text() == "Plane normal to [101]")
+            preset = action;
+    ASSERT_NE(preset, nullptr);
+    preset->trigger();
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    const Vector3 direction = OrientationOf(s) * Vector3(1, 0, 1);
+    const Vector3 normal = ToVector3(s->latticePlane.normalView);
+    ASSERT_GT(normal.Length(), 0);
+    EXPECT_NEAR(std::fabs(normal.Dot(direction)) / (normal.Length() * direction.Length()), 1.0f, 1e-4f);
 }
 
 TEST_F(LatticePlaneDialogTest, SlicingKeepsTheSideTheUserChooses)
