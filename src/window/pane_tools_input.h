@@ -109,6 +109,7 @@ private:
     void SyncPane();
     // A guard that syncs the pane when it goes, however the event handler is left.
     auto SyncPaneOnExit();
+    bool PointerRestsOnPane() const;
 
     CImagingPane& pane_;
     CImagingPaneTools tools_;
