@@ -237,10 +237,10 @@ uint32_t CPaneToolsInput::GetSelectedTool() const
     return toolbar ? toolbar->GetSelectedTool() : kToolNull;
 }
 
-void CPaneToolsInput::SelectTool(uint32_t code)
+void CPaneToolsInput::SelectTool(uint32_t code, bool announce)
 {
     if (CWinQNToolbar* toolbar = Toolbar())
-        toolbar->SelectTool(code, false);
+        toolbar->SelectTool(code, announce);
 }
 
 uint32_t CPaneToolsInput::GetDefaultTool() const
