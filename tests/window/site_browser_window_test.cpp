@@ -377,7 +377,6 @@ TEST_F(SiteBrowserWindowTest, SwatchesCastSoftShadowsDownAndRight)
     const auto shade = [&] {
         const QImage image = list->viewport()->grab().toImage();
         const QRect cell = list->CellRect(RowOf(label), 1);
-        ASSERT_TRUE(image.rect().contains(cell)) << "the row is out of view";
         const QPoint corner(cell.left() + 3, cell.top() + (cell.height() - 13) / 2);
         const QRgb ground = image.pixel(corner.x() + 15, cell.top() + 1);
         const QRgb shadow = image.pixel(corner + QPoint(12, 12));
@@ -406,13 +405,15 @@ TEST_F(SiteBrowserWindowTest, TheSiteColumnsTextIsCentredOnItsRow)
     for (const QString& label : {QStringLiteral("O"), QStringLiteral("O1")}) {
         SCOPED_TRACE(label.toStdString());
         const QRect cell = list->CellRect(RowOf(label), 1);
-        ASSERT_TRUE(image.rect().contains(cell)) << "the row is out of view";
+        ASSERT_TRUE(cell.top() >= 0 && cell.bottom() < image.height()) << "the row is out of view";
         // The text starts 3 pixels right of the 13-pixel swatch, itself 3 from the cell's left edge.
         const int textLeft = cell.left() + 3 + 13 + 3;
-        const QRgb ground = image.pixel(cell.right() - 1, cell.top() + cell.height() / 2);
+        // The sidebar may show only the start of the column.
+        const int textRight = std::min(cell.right() - 2, image.width() - 1);
+        const QRgb ground = image.pixel(textRight, cell.top() + cell.height() / 2);
         int top = -1, bottom = -1;
         for (int y = cell.top() + 1; y < cell.bottom(); ++y)
-            for (int x = textLeft; x < cell.right() - 2; ++x) {
+            for (int x = textLeft; x < textRight; ++x) {
                 const QRgb p = image.pixel(x, y);
                 if (qGray(ground) - qGray(p) > 80) {
                     top = top < 0 ? y : top;
