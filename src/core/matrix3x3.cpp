@@ -3,6 +3,7 @@
 #include "core/core_exceptions.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -97,9 +98,14 @@ Matrix3x3 Matrix3x3::Transposed() const
     return {m[0], m[3], m[6], m[1], m[4], m[7], m[2], m[5], m[8]};
 }
 
+void CopyMatrix3x3(float destination[9], const float source[9])
+{
+    std::memmove(destination, source, 9 * sizeof(float)); // the two may be one matrix
+}
+
 void Copy3x3(Matrix3x3& destination, const Matrix3x3& source)
 {
-    destination = source;
+    CopyMatrix3x3(destination.m, source.m);
 }
 
 Matrix3x3& Multiply3x3(const Matrix3x3& first, const Matrix3x3& second, Matrix3x3& output)

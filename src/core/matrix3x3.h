@@ -44,6 +44,8 @@ struct Matrix3x3 {
     bool operator==(const Matrix3x3&) const = default;
 };
 
+// Copies the nine 32-bit values of a matrix stored row by row, bit for bit (a not-a-number keeps its payload).
+void CopyMatrix3x3(float destination[9], const float source[9]);
 void Copy3x3(Matrix3x3& destination, const Matrix3x3& source);
 // output = first × second; returns output (which may be either operand).
 Matrix3x3& Multiply3x3(const Matrix3x3& first, const Matrix3x3& second, Matrix3x3& output);

@@ -203,6 +203,13 @@ void VisibleRectToWindowRect(const QWidget* window, CQNRect& rect)
     MoveEdges(window, rect, -1);
 }
 
+void UpdateWindowNow(QWidget* window)
+{
+    // The widgets' paints wait in one update request to their top-level window.
+    if (window)
+        QCoreApplication::sendPostedEvents(window->window(), QEvent::UpdateRequest);
+}
+
 bool CaptureMouseIfFree(QWidget* window)
 {
     QPointer<QWidget>& captured = CaptureWindow();

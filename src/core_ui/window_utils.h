@@ -44,6 +44,10 @@ void KeepRECTOnMonitor(RECT& rect);
 void WindowRectToVisibleRect(const QWidget* window, CQNRect& rect);
 void VisibleRectToWindowRect(const QWidget* window, CQNRect& rect);
 
+// Paints now what is waiting to be painted in the top-level window of `window` (nothing when nothing is): what a
+// closed dialog uncovered shows at once, before the caller goes on with work that keeps the event loop waiting.
+void UpdateWindowNow(QWidget* window);
+
 // Takes the mouse capture for `window` only when no widget holds it and the capture recorded here is unset or
 // is `window` already. Returns whether a capture is recorded afterwards, so a caller whose window did not get
 // it (another window of ours has it) still hears true and must not start a drag of its own.

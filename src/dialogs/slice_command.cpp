@@ -1,7 +1,9 @@
 #include "dialogs/slice_command.h"
 
+#include "core_ui/window_utils.h"
 #include "dialogs/slice_choice_view.h"
 #include "model/structure_rec.h"
+#include "platform/messages/window.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -37,10 +39,15 @@ void CSliceCommand::RunCommand(CGraphicsWnd& window, uint32_t)
     CImagingPane* pane = window.GetImagingPane();
     if (!structure || !pane)
         return;
-    if (SelectSmallerSideOfLatticePlane(structure) > 0) {
+    int lastOnPositiveSide = -1;
+    const int selected = SelectSmallerSideOfLatticePlane(structure, &lastOnPositiveSide);
+    if (lastOnPositiveSide >= 0)
+        pane->SetMarkerSize(SliceMarkerSize(structure, lastOnPositiveSide));
+    if (selected > 0) {
         pane->SetForceRender();
         pane->RedrawPane();
         const int choice = AskSliceAction(*pane);
+        CUtils::UpdateWindowNow(dynamic_cast<QWidget*>(GetThreadMainWindow()));
         if (choice == CSliceModel::kKeepSelected) {
             pane->VisibilityCommands().HideUnselectedAtoms();
             pane->SelectionCommands().OnInvertSelection();

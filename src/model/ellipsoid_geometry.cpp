@@ -5,6 +5,7 @@
 #include "core/core_exceptions.h"
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
+#include "core/matrix3x3.h"
 #include "platform/string_names.h"
 #include "prefs/preferences.h"
 
@@ -370,9 +371,8 @@ float EllipsoidRadiusAlong(const StructureRec* structure, int atomIndex, const V
     // A negative Uiso makes no ellipsoid: ComputeEllipsoidAxes draws it with axes of no length.
     if (site.adpType == 1)
         return SqrtF(std::max(site.Uiso, 0.0f)) * structure->display.ellipsoidScale;
-    const Matrix3x3 m(structure->orientation[0], structure->orientation[1], structure->orientation[2],
-        structure->orientation[3], structure->orientation[4], structure->orientation[5], structure->orientation[6],
-        structure->orientation[7], structure->orientation[8]);
+    Matrix3x3 m;
+    CopyMatrix3x3(m.m, structure->orientation);
     const Vector3 centre(atom.view[0], atom.view[1], atom.view[2]);
     Vector3 u[3];
     for (int i = 0; i < 3; ++i)

@@ -4,6 +4,7 @@
 
 #include "core/core_exceptions.h"
 #include "core/linear_algebra.h"
+#include "core/matrix3x3.h"
 #include "model/ellipsoid_geometry.h"
 #include "model/float3.h"
 #include "model/model_view_host.h"
@@ -21,7 +22,7 @@ constexpr float kSameDirection = 1e-3f;
 
 void StoreOrientation(StructureRec* structure, const Matrix3x3& m)
 {
-    std::copy(m.m, m.m + 9, structure->orientation);
+    CopyMatrix3x3(structure->orientation, m.m);
 }
 
 bool HasOrientation(const StructureRec* structure)
@@ -92,7 +93,7 @@ bool IsAtomRange(const StructureRec* structure, int first, int last)
 Matrix3x3 OrientationOf(const StructureRec* structure)
 {
     Matrix3x3 m;
-    std::copy(structure->orientation, structure->orientation + 9, m.m);
+    CopyMatrix3x3(m.m, structure->orientation);
     return m;
 }
 

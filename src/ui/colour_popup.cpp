@@ -368,8 +368,7 @@ void CColorPopup::EndSelection(uint32_t message)
             current_ = initial_;
         }
         // What the dialog covered in the main window is painted now, before the owner spends time on the colour.
-        if (auto* mainWindow = dynamic_cast<QWidget*>(GetThreadMainWindow()))
-            QCoreApplication::sendPostedEvents(mainWindow->window(), QEvent::UpdateRequest);
+        CUtils::UpdateWindowNow(dynamic_cast<QWidget*>(GetThreadMainWindow()));
         inColourDialog_ = false;
     }
     ended_ = true;

@@ -172,9 +172,13 @@ void CAddAtomTool::AddMoleculeAtomAtPoint(QNTypes::CQNElement element, PanePoint
     int added = -1;
     if (!FindAtomAtPoint(structure, view, element, added))
         return;
-    // An atom placed by hand is named by its element alone, as a site placed in a crystal is; the atoms take the
-    // order of their labels again.
-    structure->sites[structure->atoms[added].site].label = element.GetSymbol();
+    // An atom placed by hand is named by its element alone, as a site placed in a crystal is, and its site holds
+    // the place clicked (unreduced: a molecule has no cell to fold it into); the atoms take the order of their
+    // labels again.
+    const AtomRec& atom = structure->atoms[added];
+    SiteRec& site = structure->sites[atom.site];
+    site.label = element.GetSymbol();
+    std::copy_n(atom.fract, 3, site.fract);
     SortAtomsBySiteLabel(structure);
     if (!FindAtomAtPoint(structure, view, element, added))
         return;

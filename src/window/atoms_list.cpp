@@ -13,6 +13,7 @@
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
+#include "ui/qn_dialog.h"
 #include "ui/scoped_flag.h"
 #include "window/atom_info_changes.h"
 #include "window/atoms_list_ctrl.h"
@@ -303,7 +304,8 @@ QString CAtomsList::CellText(CAtomInfoSite& entry, int column)
 
 void CAtomsList::RebuildRows()
 {
-    if (!control_ || (window_ && window_->IsClosing()))
+    // While the program ends the list goes with its window: numbering its rows again would only show progress.
+    if (!control_ || CQNDialog::IsAppClosing())
         return;
     CProgress<int> progress(StringIds::kUpdatingSiteBrowser, 0, 0, 100);
     control_->BeginUpdate();

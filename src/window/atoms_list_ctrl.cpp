@@ -63,6 +63,11 @@ float ListFontPoints(const QWidget* widget)
 
 } // namespace
 
+uint32_t SiteCellTextFlags(bool groupRow)
+{
+    return kTextNoWrap | (groupRow ? uint32_t(kTextBold) : 0u);
+}
+
 CColor AverageSpriteColour(const QImage& sprite)
 {
     if (sprite.isNull())
@@ -391,11 +396,13 @@ void CAtomsListCtrl::DrawSiteCell(QPainter& painter, int row, const QRect& cell)
     }
     const float points = ListFontPoints(this);
     const Gdiplus::ARGB textColour = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindowText)).GetValue();
-    const uint32_t flags = kTextNoWrap | kTextAnchorMiddle | (entry->IsGroup() ? uint32_t(kTextBold) : 0u);
+    const uint32_t flags = SiteCellTextFlags(entry->IsGroup());
     const QString font = QStringLiteral("Arial");
     const float x = float(square.right() + 1 + 3);
-    const float y = float(cell.height()) / 2;
+    // The flags place the text by its top: centred, it starts half its height above the middle.
     Gdiplus::SizeF size;
+    MeasureFormattedText(&graphics, text, points, font, flags, &size, false);
+    const float y = (float(cell.height()) - size.Height) / 2;
     DrawFormattedText(&graphics, text, -1, font, points, flags, textColour, x, y, nullptr, false, false, &size);
     if (entry->IsGroup() && model->HasSeveralTypes(static_cast<const CAtomInfoElmt&>(*entry)))
         DrawFormattedText(&graphics, QStringLiteral("*"), -1, font, points, flags, textColour, x + size.Width + 6, y,

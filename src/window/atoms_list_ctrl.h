@@ -6,6 +6,7 @@
 #include "ui/sub_edit_list.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class CAtomsList;
@@ -63,6 +64,9 @@ private:
     bool laidOut_ = false;
     std::array<ColumnDescRec, kColumnCount> columns_;
 };
+
+// The text drawer's flags for the Site column's text, placed by its top-left corner: one line, bold on a group row.
+uint32_t SiteCellTextFlags(bool groupRow);
 
 // The mean colour of the pixels of a sprite's middle row and middle column (opaque black for an empty one).
 QNGraphics::CColor AverageSpriteColour(const QImage& sprite);

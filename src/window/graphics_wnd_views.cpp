@@ -11,7 +11,6 @@
 #include "window/standard_views.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -56,7 +55,7 @@ void CGraphicsWnd::SetViewDirection(const float direction[3], bool latticePlane,
     if (!structure)
         return;
     Matrix3x3 metric;
-    std::memcpy(metric.m, structure->metricTensor, sizeof metric.m);
+    CopyMatrix3x3(metric.m, structure->metricTensor);
     Vector3 look(direction[0], direction[1], direction[2]);
     if (latticePlane) {
         Vector3 normal;
@@ -75,7 +74,7 @@ void CGraphicsWnd::ApplyOrientation(const float orientation[9])
     if (!structure)
         return;
     Matrix3x3 matrix;
-    std::memcpy(matrix.m, orientation, sizeof matrix.m);
+    CopyMatrix3x3(matrix.m, orientation);
     SetOrientation(structure, matrix);
     if (CWinQNDoc* document = GetDocument())
         document->SetModifiedFlag(true);

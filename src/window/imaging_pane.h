@@ -171,6 +171,8 @@ public:
     // "DocWndModified" for the window, to the palettes and the main frame with its windows.
     void BroadcastDocWndModified() override;
     void TakeFocus() override { setFocus(); }
+    void SetMarkerSize(int pixels) override { markerSize_ = pixels; }
+    int MarkerSize() const { return markerSize_; }
     // The pane's steps around a structure command, whoever carries it out (its own groups, the window's dialogs):
     // the drag ends with its subtitle, the frame's picture is copied to the pane's own buffer, `command` runs,
     // pending messages are pumped and, when `command` returns true (handled), the pane takes the focus. Returns
@@ -313,6 +315,7 @@ private:
     // The picture was invalidated: the next paint event paints before it copies the surface.
     bool needsPaint_ = true;
     int pendingCacheRequests_ = 0;
+    int markerSize_ = 0;
     PaneDeviceRec* paintDevice_ = nullptr;
     CImageBuffer ownBuffer_;
     std::unique_ptr<Gdiplus::Graphics> ownGraphics_;

@@ -27,8 +27,9 @@ public:
     // The frame's toolbar; the others are not called while it is missing.
     virtual bool HasToolbar() const = 0;
     virtual uint32_t GetSelectedTool() const = 0;
-    // Selects a tool without announcing it as the user's choice.
-    virtual void SelectTool(uint32_t code) = 0;
+    // Selects a tool on the toolbar; `announce` tells every window and toolbar of the new tool ("NewTool") and
+    // shows its hint, as the user's choice does.
+    virtual void SelectTool(uint32_t code, bool announce) = 0;
     virtual uint32_t GetDefaultTool() const = 0;
     virtual bool HandleToolKey(int virtualKey) = 0;
 

@@ -210,7 +210,7 @@ void CImagingPaneTools::OnKeyUp(const PaneKeyRec& key)
     if (key.key == kVkSpace && temporaryRotate_) {
         temporaryRotate_ = false;
         if (host_.HasToolbar())
-            host_.SelectTool(savedTool_ == kToolNull ? host_.GetDefaultTool() : savedTool_);
+            host_.SelectTool(savedTool_ == kToolNull ? host_.GetDefaultTool() : savedTool_, true);
     }
     RefreshCursor();
 }

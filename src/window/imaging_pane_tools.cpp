@@ -328,7 +328,7 @@ void CImagingPaneTools::BeginSpaceRotate()
     EndDrag(true);
     savedTool_ = CurrentTool();
     if (host_.HasToolbar())
-        host_.SelectTool(kToolRotate);
+        host_.SelectTool(kToolRotate, false);
     temporaryRotate_ = true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/linear_algebra.h"
 #include "model/float3.h"
+#include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
@@ -46,8 +47,10 @@ float DistanceFromLatticePlane(const StructureRec* structure, const float view[3
     return (ToVector3(structure->planePivot) - ToVector3(view)).Dot(PlaneNormal(structure));
 }
 
-int SelectSmallerSideOfLatticePlane(StructureRec* structure)
+int SelectSmallerSideOfLatticePlane(StructureRec* structure, int* lastOnPositiveSide)
 {
+    if (lastOnPositiveSide)
+        *lastOnPositiveSide = -1;
     if (!structure || !structure->atoms)
         return 0;
     for (int i = 0; i < structure->numAtoms; ++i)
@@ -59,6 +62,8 @@ int SelectSmallerSideOfLatticePlane(StructureRec* structure)
         if (DistanceFromLatticePlane(structure, atom.view) > 0) {
             atom.selected = 1;
             ++positive;
+            if (lastOnPositiveSide)
+                *lastOnPositiveSide = i;
         } else {
             ++other;
         }
@@ -69,6 +74,12 @@ int SelectSmallerSideOfLatticePlane(StructureRec* structure)
         return other;
     }
     return positive;
+}
+
+int SliceMarkerSize(const StructureRec* structure, int atom)
+{
+    const int half = ModelViewHost().AtomSpriteWidth(structure, structure->atoms[atom].sphere) / 2;
+    return half < 2 ? 3 : half + 1;
 }
 
 bool MoveLatticePlaneOnto(StructureRec* structure, const Vector3& centre)

@@ -13,8 +13,12 @@ struct StructureRec;
 float DistanceFromLatticePlane(const StructureRec* structure, const float view[3]);
 
 // Selects the atoms of the drawing list on the positive side of the plane, or those on the other side when they
-// are fewer (a tie keeps the positive side). Every other atom is deselected. Returns how many are selected.
-int SelectSmallerSideOfLatticePlane(StructureRec* structure);
+// are fewer (a tie keeps the positive side). Every other atom is deselected. Returns how many are selected;
+// `lastOnPositiveSide`, when given, gets the last atom of the list on the positive side (-1 when none is).
+int SelectSmallerSideOfLatticePlane(StructureRec* structure, int* lastOnPositiveSide = nullptr);
+// The size of the mark of an atom on the positive side as the slice leaves it with the pane: half the width of its
+// sphere's sprite plus 1, or 3 when that half is below 2.
+int SliceMarkerSize(const StructureRec* structure, int atom);
 
 // The middle of the plane's polygon (view coordinates): where a gap opens.
 Vector3 LatticePlanePolygonCentre(const StructureRec* structure);

@@ -52,4 +52,6 @@ public:
     // The graphics pane around the view (its ruler and margins) is invalidated.
     virtual void InvalidateGraphicsPane() = 0;
     virtual void BroadcastDocWndModified() = 0;
+    // The size (pixels) of the marks the plane commands put on atoms.
+    virtual void SetMarkerSize(int pixels) = 0;
 };

@@ -43,8 +43,11 @@ void CPaneStructureOperations::OnReportPlaneDistances()
         SendLogStringRes(kStrPlaneDistance, qUtf16Printable(site ? site->label.GetText() : QString()), int32_t(i),
             qUtf16Printable(site ? site->elements[0].GetSymbol() : QString()), double(distance));
         DrawPointToPlaneDistance(graphics.get(), structure, atom.view);
-        const int halfSize = std::max(ModelViewHost().AtomSpriteWidth(structure, atom.sphere) / 2, kMinMarkerHalfSize);
-        DrawAtomMarker(graphics.get(), structure, i, halfSize, kPlaneMarkerColour, kPlaneMarkerColour, false, contrast);
+        const int markerSize
+            = std::max(ModelViewHost().AtomSpriteWidth(structure, atom.sphere) / 2, kMinMarkerHalfSize);
+        host_.SetMarkerSize(markerSize);
+        DrawAtomMarker(
+            graphics.get(), structure, i, markerSize, kPlaneMarkerColour, kPlaneMarkerColour, false, contrast);
     }
     host_.RepaintView();
     SendLogSubtitleNewOutput();

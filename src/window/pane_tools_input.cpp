@@ -17,6 +17,8 @@
 #include "window/graphics_wnd.h"
 #include "window/pane_selection_commands.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -176,11 +178,22 @@ bool CPaneToolsInput::Message(CImagingPane&, uint32_t message, WPARAM wParam, LP
     else if (is(QNMsgNewTool, QNMsgNewToolAsync))
         tools_.OnNewTool(uint32_t(lParam));
     else if (is(QNMsgIdle, QNMsgIdleAsync)) {
-        if (pane_.rect().contains(pane_.mapFromGlobal(QCursor::pos())))
+        if (PointerRestsOnPane())
             tools_.RefreshCursor();
     } else
         return false;
     return true;
+}
+
+// The pane is the window under the pointer, not covered there by another window (a palette, a dialog, another
+// structure window), and the pointer lies in its view: only then is the cursor the pane's to set.
+bool CPaneToolsInput::PointerRestsOnPane() const
+{
+    const QPoint global = QCursor::pos();
+    if (QApplication::widgetAt(global) != &pane_)
+        return false;
+    const QPoint local = pane_.mapFromGlobal(global);
+    return GetViewRect().Contains(POINT{local.x(), local.y()});
 }
 
 // ---- the window, as the tools see it ---------------------------------------------------------------------------
@@ -224,10 +237,10 @@ uint32_t CPaneToolsInput::GetSelectedTool() const
     return toolbar ? toolbar->GetSelectedTool() : kToolNull;
 }
 
-void CPaneToolsInput::SelectTool(uint32_t code)
+void CPaneToolsInput::SelectTool(uint32_t code, bool announce)
 {
     if (CWinQNToolbar* toolbar = Toolbar())
-        toolbar->SelectTool(code, false);
+        toolbar->SelectTool(code, announce);
 }
 
 uint32_t CPaneToolsInput::GetDefaultTool() const

@@ -51,7 +51,7 @@ public:
     bool RotatesView() const override;
     bool HasToolbar() const override;
     uint32_t GetSelectedTool() const override;
-    void SelectTool(uint32_t code) override;
+    void SelectTool(uint32_t code, bool announce) override;
     uint32_t GetDefaultTool() const override;
     bool HandleToolKey(int virtualKey) override;
     bool IsKeyHeld(int virtualKey) const override;
@@ -109,6 +109,7 @@ private:
     void SyncPane();
     // A guard that syncs the pane when it goes, however the event handler is left.
     auto SyncPaneOnExit();
+    bool PointerRestsOnPane() const;
 
     CImagingPane& pane_;
     CImagingPaneTools tools_;

@@ -8,16 +8,16 @@
 namespace {
 
 struct StepRow {
-    double step;
-    std::initializer_list<double> candidates;
+    float step;
+    std::initializer_list<float> candidates;
 };
 
 const StepRow kSteps[] = {
-    {0.1, {0.01, 0.02, 0.05}},
-    {0.2, {0.05, 0.1}},
-    {0.5, {0.1, 0.25}},
-    {1, {0.1, 0.2, 0.5}},
-    {2, {0.25, 0.5, 1}},
+    {0.1f, {0.01f, 0.02f, 0.05f}},
+    {0.2f, {0.05f, 0.1f}},
+    {0.5f, {0.1f, 0.25f}},
+    {1, {0.1f, 0.2f, 0.5f}},
+    {2, {0.25f, 0.5f, 1}},
     {5, {1}},
     {10, {1, 2, 5}},
     {20, {2, 5, 10}},
@@ -31,29 +31,29 @@ const StepRow kSteps[] = {
     {2000, {200, 500, 1000}},
 };
 
-constexpr double kTargetPixels = 70; // a major step spans at least this much
-constexpr double kMinMinorPixels = 7;
+constexpr float kTargetPixels = 70; // a major step spans at least this much
+constexpr float kMinMinorPixels = 7;
 
 } // namespace
 
+// In float throughout: w / (w / 70) falls just short of 70 at some widths, and float and double do so at different
+// ones, so a length near a step takes one row or the next by the arithmetic used.
 RulerSpacingRec CalcTickSpacing(float width, float scale)
 {
     // A ruler without width would divide by zero; it shows its frame and label only.
     if (!(width > 0) || !(scale > 0))
         return {};
-    const double w = width;
-    const double length = double(int(w / (w / kTargetPixels))) / scale;
+    const float length = float(int(width / (width / kTargetPixels))) / scale;
     // Lengths beyond the table take its largest step.
     const StepRow* row
         = std::find_if(std::begin(kSteps), std::end(kSteps), [length](const StepRow& r) { return r.step >= length; });
     if (row == std::end(kSteps))
         row = std::prev(std::end(kSteps));
-    RulerSpacingRec spacing{float(row->step), 1};
-    const double m = double(int(row->step * scale)) / kMinMinorPixels;
-    for (double candidate : row->candidates) {
-        // The table's quotients are whole numbers; the margin keeps 0.1 / 0.01 from truncating to 9.
-        const double n = row->step / candidate + 1e-9;
-        if (n > spacing.subdivisions && m > n)
+    RulerSpacingRec spacing{row->step, 1};
+    const float m = float(int(row->step * scale)) / kMinMinorPixels;
+    for (const float candidate : row->candidates) {
+        const float n = row->step / candidate;
+        if (n > float(spacing.subdivisions) && m > n)
             spacing.subdivisions = int(n);
     }
     return spacing;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -46,6 +48,24 @@ TEST(Matrix3x3, TransposeColumnsAndCopy)
     Matrix3x3 copy;
     Copy3x3(copy, a);
     EXPECT_EQ(copy, a);
+}
+
+// The nine values arrive bit for bit, the sign of a zero and the payload of a not-a-number included, and nothing
+// beyond the ninth is written.
+TEST(Matrix3x3, CopyMatrix3x3CopiesTheNineValuesBitForBit)
+{
+    const uint32_t bits[9] = {0x3F800000u, 0x80000000u, 0x7FC12345u, 0xFF800000u, 0x00000001u, 0xC0490FDBu, 0x7F7FFFFFu,
+        0x3EAAAAABu, 0xBF000000u};
+    float source[9];
+    for (int i = 0; i < 9; ++i)
+        source[i] = std::bit_cast<float>(bits[i]);
+    float destination[10];
+    for (float& v : destination)
+        v = 7.0f;
+    CopyMatrix3x3(destination, source);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(destination[i]), bits[i]) << "element " << i;
+    EXPECT_EQ(destination[9], 7.0f);
 }
 
 TEST(Matrix3x3, AtChecksTheRange)

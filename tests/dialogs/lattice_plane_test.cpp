@@ -2,6 +2,7 @@
 // slider against the structure's transparency, the preview, and OK writing the plane and showing it; the slice
 // command keeping the side the user chooses.
 #include "app/win_qn_doc.h"
+#include "core/app_messages.h"
 #include "core/matrix3x3.h"
 #include "dialogs/lattice_plane_model.h"
 #include "dialogs/lattice_plane_preview.h"
@@ -10,16 +11,20 @@
 #include "dialogs/slice_command.h"
 #include "group_dialog_runner.h"
 #include "model/float3.h"
+#include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/rebuild_pipeline.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "platform/messages/message_spy.h"
+#include "platform/messages/window.h"
 #include "platform_ui/commands/command_ids.h"
 #include "render/lattice_plane.h"
 #include "structure_comparison.h"
 #include "support/wait_for.h"
 #include "window/lattice_plane_edits.h"
+#include "window/paint_counter.h"
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
@@ -305,6 +310,64 @@ TEST_F(LatticePlaneDialogTest, SlicingKeepsTheSideTheUserChooses)
         }
         CloseAllDocuments();
     }
+}
+
+// The slice leaves the pane the size of the mark of the last atom it found on the positive side of the plane: half
+// its sprite's width plus 1, or 3 where that half is below 2 (an atom without a sprite).
+TEST_F(LatticePlaneDialogTest, SlicingLeavesThePaneTheMarkerSizeOfTheLastAtomOnThePositiveSide)
+{
+    for (const bool sprites : {true, false}) {
+        SCOPED_TRACE(sprites ? "sprites" : "no sprites");
+        StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+        ASSERT_NE(s, nullptr);
+        s->showLatticePlane = 1;
+        SetLatticePlaneFromIndices(s);
+        if (!sprites)
+            for (int i = 0; i < s->numSpheres; ++i)
+                s->spheres[i].offAtom.reset();
+        int last = -1;
+        ForEachDrawnAtom(s, [&](int i) {
+            if (DistanceFromLatticePlane(s, s->atoms[i].view) > 0)
+                last = i;
+        });
+        ASSERT_GE(last, 0);
+        const int half = ModelViewHost().AtomSpriteWidth(s, s->atoms[last].sphere) / 2;
+        if (sprites)
+            ASSERT_GE(half, 2);
+        else
+            ASSERT_EQ(half, 0);
+        frame_->GetImagingPane()->SetMarkerSize(-1);
+        ASSERT_TRUE(RunEnabledGroupWithDialog<CSliceModel>(frame_, CSliceCommand::kCommand, [](CSliceModel&) {}));
+        EXPECT_EQ(frame_->GetImagingPane()->MarkerSize(), sprites ? half + 1 : 3);
+        CloseAllDocuments();
+    }
+}
+
+// What the slice dialog covered in the main window is painted as soon as it closes, before the slice goes on.
+TEST_F(LatticePlaneDialogTest, TheMainWindowIsPaintedAsSoonAsTheSliceDialogCloses)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(s, nullptr);
+    auto* main = dynamic_cast<QWidget*>(GetThreadMainWindow());
+    ASSERT_NE(main, nullptr);
+    s->showLatticePlane = 1;
+    SetLatticePlaneFromIndices(s);
+    PaintCounter painted(main);
+    int paintsAtClose = -1;
+    int paintsAtEnd = -1;
+    MessageSpy spy;
+    spy.SetObserver([&](const SpiedMessage& m) {
+        if (m.message == QNMsgSelectionChanged && paintsAtClose >= 0 && paintsAtEnd < 0)
+            paintsAtEnd = painted.count;
+    });
+    ASSERT_TRUE(RunEnabledGroupWithDialog<CSliceModel>(frame_, CSliceCommand::kCommand, [&](CSliceModel& dialog) {
+        main->update();
+        paintsAtClose = painted.count;
+        dialog.reject();
+    }));
+    spy.SetObserver(nullptr);
+    ASSERT_GE(paintsAtEnd, 0) << "the slice told no window of the selection";
+    EXPECT_GT(paintsAtEnd, paintsAtClose);
 }
 
 } // namespace

@@ -73,6 +73,10 @@ TEST_F(AddAtomWindowTest, AClickOnEmptySpaceAddsAnAtomOfThePickersElementThere)
     EXPECT_EQ(atom.numBonds, 0);
     EXPECT_EQ(structure_->sites[atom.site].elements[0], kOxygen);
     EXPECT_EQ(structure_->spheres[atom.sphere].element, kOxygen);
+    // Its site lies where the click was, in the structure's axes and unreduced (the model is turned off them).
+    const Vector3 clicked = Invert3x3OrIdentity(OrientationOf(structure_)) * Vector3(view[0], view[1], view[2]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(structure_->sites[atom.site].fract[k], clicked[k], 1e-5f) << "axis " << k;
     // Every atom that was there still is; the new one is named by its element.
     EXPECT_EQ(structure_->sites[atom.site].label.GetText(), QStringLiteral("O"));
     labels.insert(QStringLiteral("O"));

@@ -564,6 +564,7 @@ TEST_F(PaneKeys, SpaceHoldsTheRotateToolUntilReleased)
     CImagingPaneTools tools(host);
     host.Attach(tools);
     host.tool = kMagnify;
+    using Selection = std::pair<uint32_t, bool>;
     tools.OnKeyDown({kVkSpace, 1, 0});
     EXPECT_EQ(host.tool, kRotate);
     EXPECT_TRUE(tools.IsTemporaryRotate());
@@ -574,6 +575,14 @@ TEST_F(PaneKeys, SpaceHoldsTheRotateToolUntilReleased)
     tools.OnKeyUp({kVkSpace, 1, 0});
     EXPECT_EQ(host.tool, kMagnify);
     EXPECT_FALSE(tools.IsTemporaryRotate());
+    // The rotate tool is held without telling anyone; the tool given back is announced, as the user's choice.
+    EXPECT_EQ(host.selections, (std::vector<Selection>{{kRotate, false}, {kMagnify, true}}));
+    // A tool that was none gives back the toolbar's default tool, announced as well.
+    host.selections.clear();
+    host.tool = kToolNull;
+    tools.OnKeyDown({kVkSpace, 1, 0});
+    tools.OnKeyUp({kVkSpace, 1, 0});
+    EXPECT_EQ(host.selections, (std::vector<Selection>{{kRotate, false}, {ToolCode("arrw"), true}}));
     // Other keys go to the toolbar's shortcuts.
     tools.OnKeyDown({'M', 1, 0});
     EXPECT_EQ(host.toolKeys, std::vector<int>{'M'});

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <set>
+#include <utility>
+#include <vector>
 
 class FakePaneHost : public CImagingPaneHost {
 public:
@@ -44,7 +46,11 @@ public:
     bool RotatesView() const override { return true; }
     bool HasToolbar() const override { return hasToolbar; }
     uint32_t GetSelectedTool() const override { return tool; }
-    void SelectTool(uint32_t code) override { tool = code; }
+    void SelectTool(uint32_t code, bool announce) override
+    {
+        tool = code;
+        selections.push_back({code, announce});
+    }
     uint32_t GetDefaultTool() const override { return ToolCode("arrw"); }
     bool HandleToolKey(int key) override
     {
@@ -128,6 +134,7 @@ public:
     int planeSetUps = 0, pickersShown = 0, hoverCards = 0;
     bool captured = false;
     std::vector<int> toolKeys;
+    std::vector<std::pair<uint32_t, bool>> selections; // each tool selected, and whether it was announced
     std::vector<uint32_t> commands;
     std::vector<std::array<float, 5>> moves; // pixel offset, then the vector in Angstrom
     int selectionClears = 0;

@@ -10,6 +10,7 @@
 #include "support/wait_for.h"
 #include "window/imaging_pane_tools.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QImage>
 
@@ -113,4 +114,38 @@ TEST_F(PointerToolsWindowTest, EachToolShowsItsOwnCursorOverThePane)
         EXPECT_EQ(pane_->cursor().pixmap().toImage(), expected->pixmap().toImage());
         EXPECT_EQ(pane_->cursor().hotSpot(), expected->hotSpot());
     }
+}
+
+// At idle time the pane puts its tool's cursor back only while the pointer rests on the pane itself: where another
+// window covers the pane, the cursor is that window's business, and the pane leaves its own as it is.
+TEST_F(PointerToolsWindowTest, IdleSetsTheToolCursorOnlyWhereNoWindowCoversThePane)
+{
+    UseToolPutOnToolbar("dist");
+    const std::optional<QCursor> tool = FindCursor(kCursorDistance);
+    ASSERT_TRUE(tool.has_value());
+    const auto showsTool = [&] { return pane_->cursor().pixmap().toImage() == tool->pixmap().toImage(); };
+    const auto idleWith = [&](const QPoint& pointer) {
+        QCursor::setPos(pointer);
+        pane_->setCursor(Qt::ForbiddenCursor);
+        pane_->OnMessage(QNMsgIdle, 0, 0);
+    };
+    const QPoint middle = pane_->mapToGlobal(QPoint(pane_->width() / 2, pane_->height() / 2));
+    ASSERT_EQ(QApplication::widgetAt(middle), pane_);
+    idleWith(middle);
+    EXPECT_TRUE(showsTool()) << "the pointer on the pane";
+
+    QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    cover.setGeometry(QRect(middle - QPoint(20, 20), QSize(40, 40)));
+    cover.show();
+    cover.raise();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::widgetAt(middle) == &cover; }));
+    idleWith(middle);
+    EXPECT_EQ(pane_->cursor().shape(), Qt::ForbiddenCursor) << "the pointer on the window over the pane";
+
+    // Beside that window, on the pane again.
+    idleWith(middle + QPoint(60, 0));
+    EXPECT_TRUE(showsTool()) << "the pointer beside the window over the pane";
+    // Off the pane altogether.
+    idleWith(pane_->mapToGlobal(QPoint(pane_->width() + 5, pane_->height() / 2)));
+    EXPECT_EQ(pane_->cursor().shape(), Qt::ForbiddenCursor) << "the pointer off the pane";
 }

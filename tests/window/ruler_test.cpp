@@ -34,6 +34,25 @@ TEST(RulerTicks, MajorStepAndSubdivisionsFollowTheScale)
     }
 }
 
+// The span of 70 pixels is counted in float: int(w / (w / 70)) is 69 at a width of 576 pixels, where double
+// arithmetic gives 70, and 70 at 578, where double gives 69. At 6.9375 pixels per unit 69 pixels span 9.95 units
+// and take the step of 10, while 70 span 10.09 and take 20; the steps then split into 5 (69 px of a 10 step over
+// 7 is 9.86, above 5 but not 10) and 10 (138 px over 7 is 19.7).
+TEST(RulerTicks, TheSpanIsCountedInFloatAtEveryWidth)
+{
+    struct Case {
+        float width;
+        float step;
+        int subdivisions;
+    };
+    const Case cases[] = {{576, 10, 5}, {578, 20, 10}, {577, 20, 10}, {9, 10, 5}, {289, 20, 10}};
+    for (const Case& c : cases) {
+        const RulerSpacingRec spacing = CalcTickSpacing(c.width, 6.9375f);
+        EXPECT_EQ(spacing.majorStep, c.step) << c.width;
+        EXPECT_EQ(spacing.subdivisions, c.subdivisions) << c.width;
+    }
+}
+
 TEST(RulerTicks, NanometresShowATenthOfTheAngstromValues)
 {
     // 10 px per Angstrom is 100 px per nanometre: a step of 1 nm where Angstrom had 10.

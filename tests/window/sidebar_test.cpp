@@ -20,6 +20,7 @@
 #include "process_locale.h"
 #include "scoped_preferences.h"
 #include "support/wait_for.h"
+#include "ui/qn_dialog.h"
 #include "ui/qn_rich_edit.h"
 #include "ui/splitter_wnd.h"
 #include "window/atoms_list.h"
@@ -181,6 +182,26 @@ TEST_F(SidebarTest, SitesAreGroupedByElementFlatOrCollapsed)
     MergeIntoOxygen(frame->GetStructure());
     model->Rebuild(true);
     EXPECT_EQ(Rows(pane), QStringList({"O*", "O1", "Ti1"}));
+}
+
+// While the program ends the browser numbers no rows again; once the ending is called off (a window refused to
+// close) its rows follow again.
+TEST_F(SidebarTest, RowsAreNotRebuiltWhileTheProgramEnds)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CInfoPane* pane = frame->GetInfoPane();
+    CAtomsList* model = pane->AtomsList();
+    const QStringList all{"O", "O1", "Ti", "Ti1"};
+    ASSERT_EQ(Rows(pane), all);
+    {
+        CQNDialog::SetAppClosing(true);
+        const auto ending = qScopeGuard([] { CQNDialog::SetAppClosing(false); });
+        model->OnCommand(kCmdCollapseAll);
+        EXPECT_EQ(pane->ListCtrl()->GetItemCount(), int(all.size()));
+    }
+    model->Rebuild(false);
+    EXPECT_EQ(Rows(pane), QStringList({"O", "Ti"}));
 }
 
 TEST_F(SidebarTest, AWindowWithoutStructureListsNothing)

@@ -14,6 +14,7 @@
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
 #include "window/atoms_list.h"
+#include "window/atoms_list_ctrl.h"
 #include "window/info_pane.h"
 #include "window/open_example.h"
 
@@ -385,6 +386,44 @@ TEST_F(SiteBrowserWindowTest, SwatchesCastSoftShadowsDownAndRight)
     ClickCell(label, 3);
     ASSERT_EQ(CellState(label, 3), 0);
     EXPECT_GT(shade(), 20) << "hidden site";
+}
+
+// The Site column's text is drawn by its top-left corner on one line, bold on a group row.
+TEST(SiteCellText, IsOneLinePlacedByItsTopAndBoldOnGroupRows)
+{
+    EXPECT_EQ(SiteCellTextFlags(true), 0x40001u);
+    EXPECT_EQ(SiteCellTextFlags(false), 0x40000u);
+}
+
+// Placed by its top, the text still sits in the middle of its row: the ink of a group's symbol and of a site's label
+// is centred on the row, as high above the middle as below it.
+TEST_F(SiteBrowserWindowTest, TheSiteColumnsTextIsCentredOnItsRow)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    const QImage image = list->viewport()->grab().toImage();
+    for (const QString& label : {QStringLiteral("O"), QStringLiteral("O1")}) {
+        SCOPED_TRACE(label.toStdString());
+        const QRect cell = list->CellRect(RowOf(label), 1);
+        ASSERT_TRUE(cell.top() >= 0 && cell.bottom() < image.height()) << "the row is out of view";
+        // The text starts 3 pixels right of the 13-pixel swatch, itself 3 from the cell's left edge.
+        const int textLeft = cell.left() + 3 + 13 + 3;
+        // The sidebar may show only the start of the column.
+        const int textRight = std::min(cell.right() - 2, image.width() - 1);
+        const QRgb ground = image.pixel(textRight, cell.top() + cell.height() / 2);
+        int top = -1, bottom = -1;
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            for (int x = textLeft; x < textRight; ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qGray(ground) - qGray(p) > 80) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            }
+        ASSERT_GE(top, 0) << "no text drawn";
+        const double middle = cell.top() + (cell.height() - 1) / 2.0;
+        EXPECT_NEAR((top + bottom) / 2.0, middle, 1.5) << "ink from " << top << " to " << bottom;
+    }
 }
 
 TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesThePolyhedronOfASiteAtomInThePlotRange)

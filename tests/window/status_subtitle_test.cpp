@@ -15,6 +15,7 @@
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
 #include "ui/qn_toolbar.h"
+#include "ui/tool_code.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -93,6 +94,36 @@ TEST_F(StatusSubtitleTest, ChoosingAToolShowsWhatItDoes)
     EXPECT_EQ(Shown(), LoadResString(6721));
     frame_->Toolbar()->OnButtonClicked(6204);
     EXPECT_EQ(Shown(), LoadResString(6713));
+}
+
+// Holding Space turns the view with the rotate tool without announcing it, and releasing it gives the user's tool
+// back as a choice of the user's: announced to every window and toolbar, with its hint.
+TEST_F(StatusSubtitleTest, ReleasingSpaceAnnouncesTheToolItGivesBack)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->UpdateCommandStates();
+    frame_->Toolbar()->OnButtonClicked(6203);
+    const uint32_t chosen = frame_->Toolbar()->GetSelectedTool();
+    ASSERT_NE(chosen, ToolCode("rota"));
+    CImagingPane* pane = frame_->GetImagingPane();
+    const auto space = [pane](QEvent::Type type) {
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(pane, &key);
+    };
+    MessageSpy spy;
+    space(QEvent::KeyPress);
+    EXPECT_EQ(frame_->Toolbar()->GetSelectedTool(), ToolCode("rota"));
+    EXPECT_TRUE(spy.Messages(QNMsgNewTool).empty()) << "the held tool was announced";
+
+    ClearStatusSubtitle(true);
+    ASSERT_TRUE(WaitFor([&] { return Shown().isEmpty(); }));
+    space(QEvent::KeyRelease);
+    EXPECT_EQ(frame_->Toolbar()->GetSelectedTool(), chosen);
+    const std::vector<SpiedMessage> told = spy.Messages(QNMsgNewTool);
+    ASSERT_FALSE(told.empty()) << "the tool given back was not announced";
+    for (const SpiedMessage& m : told)
+        EXPECT_EQ(uint32_t(m.lParam), chosen);
+    EXPECT_TRUE(WaitFor([&] { return Shown() == LoadResString(6721); })) << "no hint: " << Shown().toStdString();
 }
 
 // The tool's hint belongs to the window the user works in: the window left behind drops it.
