@@ -416,8 +416,8 @@ void DrawAnnotation(Gdiplus::Graphics* graphics, StructureRec* structure, float 
 QString ScaleBarLabel(const StructureRec* structure, float pixels)
 {
     const float length = pixels / (structure && structure->plotScale > 0 ? structure->plotScale : 1);
-    // Only the Angstrom code labels in Angstrom; every other unit, a record's 0 included, in nanometres.
-    if (!structure || structure->display.rulerUnits == DisplaySettingsRec::kRulerAngstroms)
+    // The bar speaks the unit the ruler and the measurements speak, so a record's 0 labels in Angstrom as they do.
+    if (!structure || !structure->display.LengthsInNanometres())
         return FormatString(LoadResString(kScaleBarAngstromText), static_cast<double>(length));
     return FormatString(LoadResString(kScaleBarNanometreText), static_cast<double>(length / 10));
 }

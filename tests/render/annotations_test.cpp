@@ -103,11 +103,12 @@ TEST(Annotations, ScaleBarLabel)
 {
     StructureRec s;
     s.plotScale = 40;
-    // Only the Angstrom code (1) labels in Angstrom; nanometres, any other unit and a record's 0 in nanometres.
+    // Only the nanometre code (2) labels in nanometres; Angstrom, a record's 0 and any unknown code in Angstrom, as
+    // the ruler and the measurements label them.
     const struct {
         int32_t units;
         const char* label;
-    } cases[] = {{1, "2.50 Å"}, {2, "0.250 nm"}, {0, "0.250 nm"}, {3, "0.250 nm"}};
+    } cases[] = {{1, "2.50 Å"}, {2, "0.250 nm"}, {0, "2.50 Å"}, {3, "2.50 Å"}};
     for (const auto& c : cases) {
         s.display.rulerUnits = c.units;
         EXPECT_EQ(ScaleBarLabel(&s, 100), QString::fromUtf8(c.label)) << c.units;
