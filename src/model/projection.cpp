@@ -150,8 +150,13 @@ void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces, Cel
         // would otherwise make and fill a new block.
         const int room = static_cast<int>(std::min<long long>(total + total / 4, std::numeric_limits<int>::max()));
         points = NewCellPointArray(room);
+        // The structure owns the block at once, so that running out of memory below cannot lose it.
+        structure->cellPoints = points;
         structure->cellPointRoom = model_blocks::BlockCapacity(room);
     }
+    // No points until every one is written again: a build that fails midway leaves an empty outline, not links
+    // into points of the last build.
+    structure->numCellPoints = 0;
     // Lines along a for every y and z of the block's grid, then along b for every z and x, then along c for
     // every x and y; the first line of each axis starts at the block's origin corner. Each line's points are its
     // own, so the lines can be made side by side.
@@ -222,7 +227,6 @@ void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces, Cel
     if (structure->display.showUnitCellLabels)
         for (int index : labelled)
             points[index].labelFlag = 1;
-    structure->cellPoints = points;
     structure->numCellPoints = made;
     ++structure->cellOutlineBuilds;
 }

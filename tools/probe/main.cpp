@@ -38,9 +38,17 @@ int Usage()
 // The probe's temporary folder, for the signal handler: a fixed buffer, as a handler may only read.
 char gTemporaryFolder[4096] = {};
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// While the folder is being made and its name copied, a signal is held here and acted on once the name is whole:
+// ended at that moment, the probe would leave the folder behind, or remove a folder by half its name.
+volatile std::sig_atomic_t gMakingFolder = 0;
+volatile std::sig_atomic_t gHeldSignal = 0;
 
 void OnEndingSignal(int number)
 {
+    if (gMakingFolder != 0) {
+        gHeldSignal = number;
+        return;
+    }
     if (gTemporaryFolder[0] != 0)
         ::rmdir(gTemporaryFolder);
     // Then the signal's own ending, with its status.
@@ -52,12 +60,17 @@ void OnEndingSignal(int number)
 
 ProbeTemporaryFolder::ProbeTemporaryFolder()
 {
-    const QByteArray path = QFile::encodeName(folder_.path());
-    if (!folder_.isValid() || path.size() >= qsizetype(sizeof gTemporaryFolder))
-        return;
-    std::memcpy(gTemporaryFolder, path.constData(), path.size() + 1);
+    gHeldSignal = 0;
+    gMakingFolder = 1;
     for (const int number : kEndingSignals)
         ::signal(number, OnEndingSignal);
+    folder_.emplace();
+    const QByteArray path = QFile::encodeName(folder_->path());
+    if (folder_->isValid() && path.size() < qsizetype(sizeof gTemporaryFolder))
+        std::memcpy(gTemporaryFolder, path.constData(), path.size() + 1);
+    gMakingFolder = 0;
+    if (const int held = gHeldSignal)
+        OnEndingSignal(held);
 }
 
 ProbeTemporaryFolder::~ProbeTemporaryFolder()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // A subcommand of lumenic-probe: given its arguments (after the subcommand's name), prints its findings on
 // standard output and returns the process exit code. Each subcommand registers itself from its own file.
@@ -30,10 +31,10 @@ public:
     ~ProbeTemporaryFolder();
     ProbeTemporaryFolder(const ProbeTemporaryFolder&) = delete;
     ProbeTemporaryFolder& operator=(const ProbeTemporaryFolder&) = delete;
-    QString path() const { return folder_.path(); }
+    QString path() const { return folder_->path(); }
 
 private:
-    QTemporaryDir folder_;
+    std::optional<QTemporaryDir> folder_;
 };
 
 // Prints one line to standard output in UTF-8.
