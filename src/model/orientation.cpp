@@ -120,9 +120,10 @@ void SetOrientation(StructureRec* structure, const Matrix3x3& newOrientation)
     Invert3x3(OrientationOf(structure), oldInverse);
     const Vector3 centre = oldInverse * ToVector3(structure->plotCentre);
     const Vector3 pivot = oldInverse * ToVector3(structure->planePivot);
-    StoreOrientation(structure, newOrientation);
+    // Inverted before anything is stored: a matrix without an inverse leaves the record as it was.
     Matrix3x3 newInverse;
     Invert3x3(newOrientation, newInverse);
+    StoreOrientation(structure, newOrientation);
     const float s = SqrtF(structure->a * (structure->a + structure->b + structure->c));
     StoreVector3(structure->viewDirection, newInverse * Vector3(0, 0, -s));
     StoreVector3(structure->plotCentre, newOrientation * centre);

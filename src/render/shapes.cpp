@@ -395,8 +395,7 @@ void DrawShadowedCallout(Gdiplus::Graphics* graphics, const QString& text, float
 {
     if (!graphics || text.isEmpty())
         return;
-    // One shadow for every callout: an unchanged callout is drawn again without a new blur.
-    static QNGraphics::CShadowPath shadow(nullptr, nullptr, 2, 1.0f, true, true);
+    QNGraphics::CShadowPath shadow(nullptr, nullptr, 2, 1.0f, true, true);
     const float plotScale = PlotScale();
     const Gdiplus::GraphicsState saved = graphics->Save();
     flags = (flags & ~(kTextAnchorRight | kTextAnchorBottom)) | kTextAnchorCenter | kTextAnchorMiddle;

@@ -110,6 +110,21 @@ TEST(Orientation, TurningKeepsTheCentreInTheCrystal)
     EXPECT_NEAR(into.z, -std::sqrt(5.0f * 18.0f), 1e-3f);
 }
 
+// A matrix without an inverse is refused before anything is stored: the record keeps its orientation and centre.
+TEST(Orientation, AMatrixWithoutAnInverseLeavesTheRecordAsItWas)
+{
+    StructureRec s;
+    MakeCrystal(s, {5, 6, 7, 80, 95, 100}, "P -1", {{"A", "Fe", 0.1f, 0.2f, 0.3f}});
+    ExpandAndView(s);
+    const Matrix3x3 start = OrientationOf(&s);
+    const Vector3 centre = Point(s.plotCentre);
+    const Matrix3x3 flat(1, 0, 0, 0, 1, 0, 0, 0, 0);
+    EXPECT_THROW(SetOrientation(&s, flat), CQNXInvalidMatrix);
+    EXPECT_EQ(OrientationOf(&s), start);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(s.plotCentre[k], centre[k]);
+}
+
 TEST(Orientation, OrthogonalCoordinatesWithoutAMatrix)
 {
     StructureRec s;
