@@ -335,10 +335,7 @@ void CAlphaButton::OnFocusLost()
         return;
     // The release that follows the focus elsewhere gives no click.
     EndTracking();
-    // A button that is not held has nothing to let go: releasing it again would tell the parent of a change that
-    // never happened (the deactivation of its window, which comes before the focus leaves, has released it).
-    if (pressed_)
-        OnRelease();
+    OnRelease();
 }
 
 void CAlphaButton::NotifyTarget()
@@ -694,8 +691,9 @@ void CAlphaButton::ApplyCaptureRule()
         CUtils::ReleaseCapturedMouse(); // only the capture recorded for this button
 }
 
-void CAlphaButton::focusOutEvent(QFocusEvent*)
+void CAlphaButton::focusOutEvent(QFocusEvent* event)
 {
+    QWidget::focusOutEvent(event);
     RunReported([&] {
         OnFocusLost();
         ApplyCaptureRule();

@@ -398,6 +398,42 @@ TEST_F(AlphaButtonTest, LosingTheFocusWhileHeldReleasesTheButton)
     }
 }
 
+// The focus leaving a button that is not held releases it all the same: the parent hears of the release, and the
+// button keeps the state it shows (a toggle stays checked).
+TEST_F(AlphaButtonTest, LosingTheFocusReleasesAButtonThatIsNotHeld)
+{
+    const struct {
+        const char* name;
+        int kind;
+        bool checked;
+    } cases[] = {
+        {"push", CAlphaButton::kPush, false},
+        {"checked toggle", CAlphaButton::kToggle, true},
+        {"radio", CAlphaButton::kRadio, false},
+    };
+    QLineEdit* field = new QLineEdit(&host_);
+    host_.show();
+    host_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAlphaButton* button = Make(c.kind);
+        button->show();
+        button->SetChecked(c.checked);
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus());
+        ASSERT_FALSE(button->IsPressed());
+        QCoreApplication::sendPostedEvents();
+        parent_.heard.clear();
+
+        field->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(parent_.heard, std::vector<char>{'a'}) << "the release is told once, with no click";
+        EXPECT_EQ(button->IsChecked(), c.checked);
+        delete button;
+    }
+}
+
 // A drop menu comes from the program's menus by id and belongs to the button; an id with no menu is an error that
 // leaves the menu the button had.
 TEST_F(AlphaButtonTest, ADropMenuIsLoadedByItsIdAndAnUnknownIdRaises)
