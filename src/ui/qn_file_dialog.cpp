@@ -7,6 +7,7 @@
 #include "platform/messages/window.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
+#include "platform_ui/system/icon_theme.h"
 #include "prefs/file_filter_choice.h"
 #include "prefs/preference_store.h"
 #include "render/image_services.h"
@@ -85,6 +86,8 @@ public:
         , model_(model)
     {
         setOption(QFileDialog::DontUseNativeDialog);
+        // Folders and files shown with the desktop's icons.
+        UseDesktopIconTheme();
         setAcceptMode(model.IsOpenDialog() ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         setFileMode(!model.IsOpenDialog()                   ? QFileDialog::AnyFile
                 : (model.flags & OFN_ALLOWMULTISELECT) != 0 ? QFileDialog::ExistingFiles
