@@ -25,6 +25,7 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -655,6 +656,7 @@ bool CAlphaButton::event(QEvent* event)
         if (!menuShowing_)
             RunReported([&] {
                 EndTracking();
+                releasedOnDeactivation_ = pressed_;
                 if (pressed_) {
                     OnRelease();
                     ApplyCaptureRule();
@@ -694,6 +696,9 @@ void CAlphaButton::ApplyCaptureRule()
 void CAlphaButton::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
+    // The focus that leaves with its window: the deactivation, which came first, has released the button already.
+    if (event->reason() == Qt::ActiveWindowFocusReason && std::exchange(releasedOnDeactivation_, false))
+        return;
     RunReported([&] {
         OnFocusLost();
         ApplyCaptureRule();

@@ -86,8 +86,6 @@ public:
         , model_(model)
     {
         setOption(QFileDialog::DontUseNativeDialog);
-        // Folders and files shown with the desktop's icons.
-        UseDesktopIconTheme();
         setAcceptMode(model.IsOpenDialog() ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         setFileMode(!model.IsOpenDialog()                   ? QFileDialog::AnyFile
                 : (model.flags & OFN_ALLOWMULTISELECT) != 0 ? QFileDialog::ExistingFiles
@@ -165,6 +163,8 @@ private:
 
 int RunQtDialog(CQNFileDialog& model)
 {
+    // Folders and files shown with the desktop's icons: the theme is set before the dialog's file list is made.
+    UseDesktopIconTheme();
     CheckedFileDialog dialog(model, model.ParentWidget());
     return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }

@@ -52,6 +52,15 @@ public:
 
 class AlphaButtonTest : public ::testing::Test {
 protected:
+    // The host shown and active, with a text field to take the focus; null when the host did not become active.
+    QLineEdit* ActiveHostWithField()
+    {
+        auto* field = new QLineEdit(&host_);
+        host_.show();
+        host_.activateWindow();
+        return QTest::qWaitForWindowActive(&host_) ? field : nullptr;
+    }
+
     CAlphaButton* Make(int kind)
     {
         auto* button = new CAlphaButton(kind, {3463, -1}, CAlphaButton::kFlat);
@@ -365,10 +374,8 @@ TEST_F(AlphaButtonTest, LosingTheFocusWhileHeldReleasesTheButton)
         {"menu when held", CAlphaButton::kPush, CAlphaButton::kMenuOnHold, true},
         {"auto-repeat", CAlphaButton::kAutoRepeat, CAlphaButton::kMenuOnRightClick, false},
     };
-    QLineEdit* field = new QLineEdit(&host_);
-    host_.show();
-    host_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+    QLineEdit* field = ActiveHostWithField();
+    ASSERT_NE(field, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CAlphaButton* button = Make(c.kind);
@@ -411,10 +418,8 @@ TEST_F(AlphaButtonTest, LosingTheFocusReleasesAButtonThatIsNotHeld)
         {"checked toggle", CAlphaButton::kToggle, true},
         {"radio", CAlphaButton::kRadio, false},
     };
-    QLineEdit* field = new QLineEdit(&host_);
-    host_.show();
-    host_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+    QLineEdit* field = ActiveHostWithField();
+    ASSERT_NE(field, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CAlphaButton* button = Make(c.kind);

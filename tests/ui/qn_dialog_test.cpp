@@ -63,6 +63,13 @@ protected:
         gActive = nullptr;
     }
     static LPARAM Of(CWnd& w) { return reinterpret_cast<LPARAM>(w.GetSafeHwnd()); }
+    // A dialog started on `window`, which applies to it, with changes pending.
+    static void StartWithChanges(TestDialog& dialog, DocWnd& window)
+    {
+        dialog.OnInitDialog();
+        window.dialog = &dialog;
+        dialog.EnableApply(true, false);
+    }
 };
 
 TEST_F(DialogTest, TheTargetFollowsTheDocumentWindows)
@@ -180,9 +187,7 @@ TEST_F(DialogTest, OkAppliesAndEndsOnlyWhenTheApplySucceeds)
     DocWnd window;
     gActive = &window;
     TestDialog dialog(true);
-    dialog.OnInitDialog();
-    window.dialog = &dialog;
-    dialog.EnableApply(true, false);
+    StartWithChanges(dialog, window);
     EXPECT_TRUE(dialog.ApplyEnabled());
     CQNDialogView view(&dialog);
     view.show();
@@ -213,17 +218,13 @@ TEST_F(DialogTest, TheOkCommandAppliesThroughTheDialogsCommandRouting)
     DocWnd window;
     gActive = &window;
     TestDialog dialog(true);
-    dialog.OnInitDialog();
-    window.dialog = &dialog;
-    dialog.EnableApply(true, false);
+    StartWithChanges(dialog, window);
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CQNDialog::kIdOK, BN_CLICKED), 0);
     EXPECT_TRUE(dialog.Ended());
     EXPECT_EQ(window.applied, 1);
 
     TestDialog viewed(true);
-    viewed.OnInitDialog();
-    window.dialog = &viewed;
-    viewed.EnableApply(true, false);
+    StartWithChanges(viewed, window);
     CQNDialogView view(&viewed);
     bool heard = false;
     viewed.OnCommand(CQNDialog::kIdOK, [&heard](uint32_t) { heard = true; });
