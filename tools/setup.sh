@@ -7,7 +7,7 @@ LUMENIC_PACKAGES=(
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   libgif-dev libxcb1-dev libfontconfig-dev file
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales xdotool imagemagick
-  xdg-utils shared-mime-info libfile-mimeinfo-perl strace openbox x11-utils libxcb1-dev
+  xdg-utils shared-mime-info libfile-mimeinfo-perl strace openbox x11-utils libxcb1-dev adwaita-icon-theme
   qt6-multimedia-dev
   libjpeg62-turbo-dev ffmpeg
   libxml2-utils opencollada-tools assimp-utils admesh

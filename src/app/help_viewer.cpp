@@ -10,13 +10,14 @@
 #include "prefs/preferences.h"
 #include "ui/alpha_button.h"
 
-#include <QBoxLayout>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -125,14 +126,16 @@ CQNHelpViewer::CQNHelpViewer(const QString& helpFolder)
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(back_);
-    buttons->addWidget(forward_);
-    buttons->addStretch(1);
-    buttons->addWidget(home_);
-    auto* layout = static_cast<QBoxLayout*>(this->layout());
-    layout->insertLayout(0, buttons);
-    layout->insertWidget(1, browser_, 1);
+    // Back and Forward at the top left, Home at the top right, which it keeps as the window is sized; the page
+    // below them takes the rest of the window.
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    back_->move(margin, margin);
+    forward_->move(back_->geometry().right() + 1 + margin, margin);
+    home_->move(width() - margin - home_->width(), margin);
+    browser_->setGeometry(
+        0, margin + std::max({back_->height(), forward_->height(), home_->height()}) + margin, width(), 0);
+    anchored_.Add(home_, CAdjustWindows::kRight, this);
+    LayOutChildren();
 
     back_->setEnabled(false);
     forward_->setEnabled(false);
@@ -280,5 +283,14 @@ void CQNHelpViewer::moveEvent(QMoveEvent* event)
 void CQNHelpViewer::resizeEvent(QResizeEvent* event)
 {
     CQNPaletteView::resizeEvent(event);
+    if (!settingUp_)
+        LayOutChildren();
     SavePrefs();
+}
+
+void CQNHelpViewer::LayOutChildren()
+{
+    anchored_.Adjust();
+    const int top = browser_->y();
+    browser_->setGeometry(0, top, width(), std::max(0, height() - top));
 }

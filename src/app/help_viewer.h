@@ -2,6 +2,7 @@
 
 #include "app/help_navigator.h"
 #include "app/help_sync_record.h"
+#include "ui/adjust_windows.h"
 #include "ui/qn_palette.h"
 
 #include <memory>
@@ -75,6 +76,8 @@ private:
     void FollowAddress(const QString& text);
     // Home is offered while the home page is there.
     void UpdateHomeButton();
+    // Home at the right edge, the page below the buttons across the whole window.
+    void LayOutChildren();
 
     CHelpNavigator navigator_;
     QTextBrowser* browser_ = nullptr;
@@ -82,4 +85,5 @@ private:
     CAlphaButton* forward_ = nullptr;
     CAlphaButton* home_ = nullptr;
     bool settingUp_ = true;
+    CAdjustWindows anchored_{this};
 };

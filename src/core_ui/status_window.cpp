@@ -1,5 +1,6 @@
 #include "core_ui/status_window.h"
 
+#include "core_ui/dpi_conversions.h"
 #include "core_ui/static_text.h"
 #include "platform/messages/window.h"
 
@@ -17,27 +18,20 @@
 
 namespace {
 
-constexpr double kWidthPoints = 250;
-constexpr double kHeightPoints = 75;
-constexpr double kInsetPoints = 6;
+constexpr float kWidthPoints = 250;
+constexpr float kHeightPoints = 75;
+constexpr float kInsetPoints = 6;
 constexpr double kFontPoints = 9;
-
-double LogicalDpi(const QWidget* window)
-{
-    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchX() : 96.0;
-}
 
 bool OnUiThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// Lengths given in points, in pixels at the logical resolution of `window`'s screen (the primary screen when
-// there is no window), rounded half away from zero.
-int PointsToPixels(double points, const QWidget* window)
+// Lengths given in points, in whole pixels on the main window's screen, rounded half away from zero.
+int PointsToWholePixels(float points)
 {
-    return static_cast<int>(std::lround(points * LogicalDpi(window) / 72.0));
+    return static_cast<int>(std::lround(PointsToPixelsX(points)));
 }
 
 } // namespace
@@ -87,13 +81,13 @@ CQNStatusWnd::CQNStatusWnd()
 CQNStatusWnd* CQNStatusWnd::CreateStatusWindow(QWidget* owner)
 {
     auto* window = new CQNStatusWnd();
-    const QSize size(PointsToPixels(kWidthPoints, owner), PointsToPixels(kHeightPoints, owner));
+    const QSize size(PointsToWholePixels(kWidthPoints), PointsToWholePixels(kHeightPoints));
     window->setFixedSize(size);
 
     QRect textRect;
     QRect barRect;
     const int barHeight = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
-    StatusWindowLayout(size, PointsToPixels(kInsetPoints, owner), barHeight, &textRect, &barRect);
+    StatusWindowLayout(size, PointsToWholePixels(kInsetPoints), barHeight, &textRect, &barRect);
     window->text_->setGeometry(textRect);
     window->bar_->setGeometry(barRect);
     window->setWindowIcon(QApplication::windowIcon());
@@ -277,9 +271,9 @@ StatusWindowLook CurrentStatusWindowLook()
 {
     StatusWindowLook look;
     const QWidget* owner = ApplicationMainWindow();
-    look.size = QSize(PointsToPixels(kWidthPoints, owner), PointsToPixels(kHeightPoints, owner));
+    look.size = QSize(PointsToWholePixels(kWidthPoints), PointsToWholePixels(kHeightPoints));
     const int barHeight = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    StatusWindowLayout(look.size, PointsToPixels(kInsetPoints, owner), barHeight, &look.text, &look.bar);
+    StatusWindowLayout(look.size, PointsToWholePixels(kInsetPoints), barHeight, &look.text, &look.bar);
     if (owner)
         look.owner = QRectF(owner->mapToGlobal(QPoint(0, 0)), QSizeF(owner->size()));
     else if (const QScreen* screen = QGuiApplication::primaryScreen())

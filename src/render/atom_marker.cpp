@@ -2,8 +2,8 @@
 
 #include "core/qn_point.h"
 #include "core/qn_rect.h"
+#include "core_ui/dpi_conversions.h"
 #include "model/structure_rec.h"
-#include "render/dpi_conversions.h"
 #include "render/drawing_quality.h"
 #include "render/formatted_text.h"
 #include "render/output_scale.h"

@@ -12,9 +12,9 @@
 
 #include "core/drawing_resolution.h"
 #include "core/qn_point.h"
+#include "core_ui/dpi_conversions.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
-#include "render/dpi_conversions.h"
 #include "render/formatted_text.h"
 #include "render/text_look.h"
 

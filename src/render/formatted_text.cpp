@@ -10,12 +10,12 @@
 
 #include "core/drawing_resolution.h"
 #include "core/linear_algebra.h"
+#include "core_ui/dpi_conversions.h"
 #include "core_ui/qn_pen.h"
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/graphics_path.h"
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/pen.h"
-#include "render/dpi_conversions.h"
 #include "render/drawing_quality.h"
 #include "render/font_names.h"
 #include "render/gdiplus_startup.h"

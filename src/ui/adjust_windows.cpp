@@ -26,6 +26,27 @@ QRect RectInParentOf(const QWidget* widget, const QWidget* reference, QRect rect
 
 CAdjustWindows::~CAdjustWindows() = default;
 
+CAdjustWindows::Entry::Entry(
+    QWidget* widget, int anchors, QWidget* referenceParent, std::function<void(Entry*)> afterAnchors)
+    : control(widget)
+    , flags(anchors)
+    , callback(std::move(afterAnchors))
+{
+    Capture(referenceParent);
+}
+
+void CAdjustWindows::Entry::Capture(QWidget* referenceParent)
+{
+    QWidget* parent = referenceParent ? referenceParent : control ? control->parentWidget() : nullptr;
+    if (!parent)
+        parent = dynamic_cast<QWidget*>(GetThreadMainWindow());
+    reference = parent;
+    referenceClient = parent ? parent->rect() : QRect();
+    lastClient = referenceClient;
+    referenceControl = control ? RectIn(control, parent) : QRect();
+    working = referenceControl;
+}
+
 void CAdjustWindows::Add(QWidget* control, int flags, QWidget* reference, std::function<void(Entry*)> callback)
 {
     if (!control)
@@ -36,19 +57,7 @@ void CAdjustWindows::Add(QWidget* control, int flags, QWidget* reference, std::f
             return;
         }
     }
-    QWidget* parent = reference ? reference : control->parentWidget();
-    if (!parent)
-        parent = dynamic_cast<QWidget*>(GetThreadMainWindow());
-    Entry entry;
-    entry.control = control;
-    entry.flags = flags;
-    entry.reference = parent;
-    entry.referenceClient = parent ? parent->rect() : QRect();
-    entry.lastClient = entry.referenceClient;
-    entry.referenceControl = RectIn(control, parent);
-    entry.working = entry.referenceControl;
-    entry.callback = std::move(callback);
-    entries_.push_back(std::move(entry));
+    entries_.emplace_back(control, flags, reference, std::move(callback));
 }
 
 void CAdjustWindows::Remove(QWidget* control)

@@ -22,6 +22,12 @@ public:
     };
 
     struct Entry {
+        // Captures the control's place (Capture).
+        Entry(QWidget* control, int flags, QWidget* referenceParent, std::function<void(Entry*)> callback);
+        // Measures from now on: the reference parent is `referenceParent`, else the control's parent widget, else
+        // the thread's main window; its client rectangle and the control's rectangle in it become the references.
+        void Capture(QWidget* referenceParent);
+
         QPointer<QWidget> control;
         int flags = 0;
         QRect referenceClient; // the reference parent's client rectangle at registration

@@ -25,6 +25,7 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -335,10 +336,7 @@ void CAlphaButton::OnFocusLost()
         return;
     // The release that follows the focus elsewhere gives no click.
     EndTracking();
-    // A button that is not held has nothing to let go: releasing it again would tell the parent of a change that
-    // never happened (the deactivation of its window, which comes before the focus leaves, has released it).
-    if (pressed_)
-        OnRelease();
+    OnRelease();
 }
 
 void CAlphaButton::NotifyTarget()
@@ -658,6 +656,7 @@ bool CAlphaButton::event(QEvent* event)
         if (!menuShowing_)
             RunReported([&] {
                 EndTracking();
+                releasedOnDeactivation_ = pressed_;
                 if (pressed_) {
                     OnRelease();
                     ApplyCaptureRule();
@@ -694,8 +693,12 @@ void CAlphaButton::ApplyCaptureRule()
         CUtils::ReleaseCapturedMouse(); // only the capture recorded for this button
 }
 
-void CAlphaButton::focusOutEvent(QFocusEvent*)
+void CAlphaButton::focusOutEvent(QFocusEvent* event)
 {
+    QWidget::focusOutEvent(event);
+    // The focus that leaves with its window: the deactivation, which came first, has released the button already.
+    if (event->reason() == Qt::ActiveWindowFocusReason && std::exchange(releasedOnDeactivation_, false))
+        return;
     RunReported([&] {
         OnFocusLost();
         ApplyCaptureRule();

@@ -163,6 +163,7 @@ private:
     std::unique_ptr<QMenu> ownMenu_; // the menu SetDropMenu loaded
     HWND notifyTarget_ = nullptr;
     bool pressed_ = false;
+    bool releasedOnDeactivation_ = false; // the last deactivation of the window released the held button
     QPoint lastPoint_;
     int kind_ = kPush;
     int imageMode_ = kImageNatural;

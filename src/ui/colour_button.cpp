@@ -51,30 +51,44 @@ LRESULT CColorButton::WindowProc(uint32_t message, WPARAM, LPARAM lParam)
 {
     switch (message) {
     case kColorSelChange:
-        TellParent(kColorSelChange, lParam);
-        update();
+        OnSelChange(lParam);
         return 1;
-    case kColorSelEndOK: {
-        dropped_ = false;
-        const QNGraphics::CColor chosen = ColorRefToColor(static_cast<COLORREF>(lParam));
-        const bool changed = chosen != colour_;
-        colour_ = chosen;
-        TellParent(kColorCloseUp, lParam);
-        TellParent(kColorSelEndOK, static_cast<LPARAM>(ColorToColorRef(colour_)));
-        if (changed)
-            TellParent(kColorSelChange, static_cast<LPARAM>(ColorToColorRef(colour_)));
-        update();
+    case kColorSelEndOK:
+        OnSelEndOK(lParam);
         return 1;
-    }
     case kColorSelEndCancel:
-        dropped_ = false;
-        TellParent(kColorCloseUp, lParam);
-        TellParent(kColorSelEndCancel, lParam);
-        update();
+        OnSelEndCancel(lParam);
         return 1;
     default:
         return 0;
     }
+}
+
+void CColorButton::OnSelChange(LPARAM lParam)
+{
+    TellParent(kColorSelChange, lParam);
+    update();
+}
+
+void CColorButton::OnSelEndOK(LPARAM lParam)
+{
+    dropped_ = false;
+    const QNGraphics::CColor chosen = ColorRefToColor(static_cast<COLORREF>(lParam));
+    const bool changed = chosen != colour_;
+    colour_ = chosen;
+    TellParent(kColorCloseUp, lParam);
+    TellParent(kColorSelEndOK, static_cast<LPARAM>(ColorToColorRef(colour_)));
+    if (changed)
+        TellParent(kColorSelChange, static_cast<LPARAM>(ColorToColorRef(colour_)));
+    update();
+}
+
+void CColorButton::OnSelEndCancel(LPARAM lParam)
+{
+    dropped_ = false;
+    TellParent(kColorCloseUp, lParam);
+    TellParent(kColorSelEndCancel, lParam);
+    update();
 }
 
 void CColorButton::paintEvent(QPaintEvent*)

@@ -23,6 +23,11 @@ public:
     CColorPopup* Popup() const { return popup_; }
 
     void OnClicked();
+    // The popup's messages: the colour under the pointer, the colour chosen, the popup cancelled (lParam a
+    // COLORREF), each passed on to the parent.
+    void OnSelChange(LPARAM lParam);
+    void OnSelEndOK(LPARAM lParam);
+    void OnSelEndCancel(LPARAM lParam);
     LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
 protected:

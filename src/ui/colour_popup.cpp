@@ -27,7 +27,42 @@ namespace {
 
 constexpr int kEdge = 2; // the width of a sunken or raised edge
 
-std::vector<ColorTableRec> BuildColorTable()
+// One line of a 3-D edge along the border of `r`: the top and left sides in `topLeft`, the bottom and right sides
+// in `bottomRight`, which also takes the top-right and bottom-left corners.
+void DrawEdgeLine(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
+{
+    painter.setPen(topLeft);
+    painter.drawLine(r.left(), r.bottom() - 1, r.left(), r.top());
+    painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+    painter.setPen(bottomRight);
+    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    painter.drawLine(r.right(), r.bottom(), r.right(), r.top());
+}
+
+std::vector<ColorTableRec>& MutableTable()
+{
+    static std::vector<ColorTableRec> table = CColorPopup::BuildColorTable();
+    return table;
+}
+
+} // namespace
+
+COLORREF ColorToColorRef(CColor colour)
+{
+    return RGB(colour.GetR(), colour.GetG(), colour.GetB());
+}
+
+CColor ColorRefToColor(COLORREF colour)
+{
+    return CColor::FromARGB(0xFF, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+const std::vector<ColorTableRec>& ColorTable()
+{
+    return MutableTable();
+}
+
+std::vector<ColorTableRec> CColorPopup::BuildColorTable()
 {
     std::vector<ColorTableRec> basic{
         {CColor(0xFFAA0000), "Maroon"},
@@ -80,41 +115,6 @@ std::vector<ColorTableRec> BuildColorTable()
     for (int i = 1; i <= kCustomSlotCount; ++i)
         table.push_back({CColor(0xFFFFFFFF), QStringLiteral("Custom color %1").arg(i)});
     return table;
-}
-
-// One line of a 3-D edge along the border of `r`: the top and left sides in `topLeft`, the bottom and right sides
-// in `bottomRight`, which also takes the top-right and bottom-left corners.
-void DrawEdgeLine(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
-{
-    painter.setPen(topLeft);
-    painter.drawLine(r.left(), r.bottom() - 1, r.left(), r.top());
-    painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-    painter.setPen(bottomRight);
-    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    painter.drawLine(r.right(), r.bottom(), r.right(), r.top());
-}
-
-std::vector<ColorTableRec>& MutableTable()
-{
-    static std::vector<ColorTableRec> table = BuildColorTable();
-    return table;
-}
-
-} // namespace
-
-COLORREF ColorToColorRef(CColor colour)
-{
-    return RGB(colour.GetR(), colour.GetG(), colour.GetB());
-}
-
-CColor ColorRefToColor(COLORREF colour)
-{
-    return CColor::FromARGB(0xFF, GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-const std::vector<ColorTableRec>& ColorTable()
-{
-    return MutableTable();
 }
 
 CColorPopup::CColorPopup(CColor colour, CWnd* owner, const QString& automaticText, const QString& customText)
@@ -175,9 +175,17 @@ bool CColorPopup::Create(int x, int y)
     placed.SetLTRB(int32_t(x), int32_t(y), int32_t(x + width()), int32_t(y + height()));
     CUtils::KeepRectOnMonitor(placed, true, true);
     move(placed.left, placed.top);
+    CreateToolTips();
     show();
     CUtils::CaptureMouseIfFree(this);
     return true;
+}
+
+void CColorPopup::CreateToolTips()
+{
+    toolTips_.clear();
+    for (int i = 0; i < count_; ++i)
+        toolTips_.push_back({CellRect(i), ColorTable()[i].name});
 }
 
 CColor CColorPopup::CellColour(int index) const
@@ -382,41 +390,46 @@ void CColorPopup::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPalette& colours = palette();
     painter.fillRect(rect(), colours.color(QPalette::Button));
+    if (hasAutomatic_)
+        DrawCell(painter, kAutomatic);
+    for (int i = 0; i < count_; ++i)
+        DrawCell(painter, i);
+    if (hasMore_)
+        DrawCell(painter, kMore);
+    // A raised edge two lines wide: the outer line in the 3-D light and dark shadow colours, the inner one in the
+    // highlight and shadow colours.
+    DrawEdgeLine(painter, rect(), colours.color(QPalette::Midlight), colours.color(QPalette::Shadow));
+    DrawEdgeLine(painter, rect().adjusted(1, 1, -1, -1), colours.color(QPalette::Light), colours.color(QPalette::Dark));
+}
+
+void CColorPopup::DrawCell(QPainter& painter, int index)
+{
+    const QPalette& colours = palette();
+    const bool hot = hot_ == index;
+    const bool chosen = chosen_ == index;
     // The hot item stands out by one raised line, the chosen one sinks by one.
-    const auto edge = [&](const QRect& r, bool hot, bool chosen) {
+    const auto edge = [&](const QRect& r) {
         if (hot)
             DrawEdgeLine(painter, r, colours.color(QPalette::Light), colours.color(QPalette::Dark));
         else if (chosen)
             DrawEdgeLine(painter, r, colours.color(QPalette::Dark), colours.color(QPalette::Light));
     };
-    const auto button = [&](QRect at, const QString& text, int index) {
+    const auto button = [&](QRect at, const QString& text) {
         painter.fillRect(at.adjusted(1, 1, -1, -1),
-            chosen_ == index && hot_ != index ? colours.color(QPalette::Midlight) : colours.color(QPalette::Button));
-        edge(at, hot_ == index, chosen_ == index);
+            chosen && !hot ? colours.color(QPalette::Midlight) : colours.color(QPalette::Button));
+        edge(at);
         painter.setPen(colours.color(QPalette::ButtonText));
         painter.drawText(at, Qt::AlignCenter, text);
     };
-    if (hasAutomatic_) {
+    if (index == kAutomatic) {
         const QRect at = autoRect_;
-        button(at, automaticText_, kAutomatic);
+        button(at, automaticText_);
         // A hollow frame inside the button marks it as the choice of no colour of its own.
         const int inset = 1 + 2 * margin_;
         painter.setPen(colours.color(QPalette::Dark));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(at.adjusted(inset, inset, -inset - 1, -inset - 1));
-    }
-    for (int i = 0; i < count_; ++i) {
-        const QRect cell = CellRect(i);
-        if (chosen_ == i && hot_ != i)
-            painter.fillRect(cell, colours.color(QPalette::Light));
-        edge(cell, hot_ == i, chosen_ == i);
-        const QRect square = cell.adjusted(margin_ + 1, margin_ + 1, -margin_ - 1, -margin_ - 1);
-        painter.setPen(colours.color(QPalette::Dark));
-        painter.setBrush(QColor::fromRgb(ColorTable()[i].colour.GetValue()));
-        // A one-pixel pen strokes one pixel right of and below the rectangle it is given: the outline keeps inside.
-        painter.drawRect(square.adjusted(0, 0, -1, -1));
-    }
-    if (hasMore_) {
+    } else if (index == kMore) {
         // An etched line along the top of the band above the button parts it from the grid.
         const QRect at = moreRect_;
         const int y = at.top();
@@ -424,12 +437,18 @@ void CColorPopup::paintEvent(QPaintEvent*)
         painter.drawLine(at.left() + 2 * margin_, y, at.right() - 2 * margin_, y);
         painter.setPen(colours.color(QPalette::Light));
         painter.drawLine(at.left() + 2 * margin_, y + 1, at.right() - 2 * margin_, y + 1);
-        button(at.adjusted(0, 2 * margin_, 0, 0), customText_, kMore);
+        button(at.adjusted(0, 2 * margin_, 0, 0), customText_);
+    } else if (index >= 0 && index < count_) {
+        const QRect cell = CellRect(index);
+        if (chosen && !hot)
+            painter.fillRect(cell, colours.color(QPalette::Light));
+        edge(cell);
+        const QRect square = cell.adjusted(margin_ + 1, margin_ + 1, -margin_ - 1, -margin_ - 1);
+        painter.setPen(colours.color(QPalette::Dark));
+        painter.setBrush(QColor::fromRgb(ColorTable()[index].colour.GetValue()));
+        // A one-pixel pen strokes one pixel right of and below the rectangle it is given: the outline keeps inside.
+        painter.drawRect(square.adjusted(0, 0, -1, -1));
     }
-    // A raised edge two lines wide: the outer line in the 3-D light and dark shadow colours, the inner one in the
-    // highlight and shadow colours.
-    DrawEdgeLine(painter, rect(), colours.color(QPalette::Midlight), colours.color(QPalette::Shadow));
-    DrawEdgeLine(painter, rect().adjusted(1, 1, -1, -1), colours.color(QPalette::Light), colours.color(QPalette::Dark));
 }
 
 void CColorPopup::mouseMoveEvent(QMouseEvent* event)
@@ -445,9 +464,10 @@ bool CColorPopup::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const int index = HitTest(help->pos());
-        if (index >= 0 && index < count_)
-            QToolTip::showText(help->globalPos(), ColorTable()[index].name, this, CellRect(index));
+        const auto tip = std::find_if(toolTips_.begin(), toolTips_.end(),
+            [&](const ToolTipRegion& region) { return region.rect.contains(help->pos()); });
+        if (tip != toolTips_.end())
+            QToolTip::showText(help->globalPos(), tip->name, this, tip->rect);
         else
             QToolTip::hideText();
         return true;

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class QPainter;
+
 // Plain window messages of the colour controls: wParam 0 from a popup (the control id from a button), lParam a
 // COLORREF.
 constexpr uint32_t kColorSelChange = WM_USER + 1001;
@@ -43,6 +45,9 @@ public:
     static constexpr int kMore = -2;
     static constexpr int kAutomatic = -3;
     static constexpr int kColumns = 8;
+
+    // The colours every popup offers (ColorTable), as the first popup builds them.
+    static std::vector<ColorTableRec> BuildColorTable();
 
     // Offers a button for each non-empty text.
     CColorPopup(QNGraphics::CColor colour, CWnd* owner, const QString& automaticText, const QString& customText);
@@ -82,11 +87,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct ToolTipRegion {
+        QRect rect;
+        QString name;
+    };
+
     void SetWindowSize();
+    // One tip region per colour cell, naming its colour.
+    void CreateToolTips();
+    // A colour cell, or the "More Colours..." (kMore) or "Automatic" (kAutomatic) button, hot or chosen as it is.
+    void DrawCell(QPainter& painter, int index);
     int FindCellFromColor(QNGraphics::CColor colour) const;
     void Notify(uint32_t message, QNGraphics::CColor colour);
 
-    std::vector<ColorTableRec> table_;
     int count_ = 0;
     int customCount_ = 0;
     int rows_ = 0;
@@ -106,6 +119,7 @@ private:
     QPointer<QWidget> ownerWidget_; // the owner's widget, when it is one: the colour dialog's parent
     bool inColourDialog_ = false;
     bool ended_ = false;
+    std::vector<ToolTipRegion> toolTips_;
 };
 
 // Paints a colour button face: a bevelled swatch (light, dark, then the colour), or a veil when disabled.

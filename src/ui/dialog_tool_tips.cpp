@@ -36,7 +36,7 @@ bool CDialogToolTips::eventFilter(QObject* watched, QEvent* event)
     }
     if (control->toolTip().isEmpty())
         return false;
-    const int maxWidth = ToolTipMaxWidth(dialog_->contentsRect().width(), dialog_);
+    const int maxWidth = ToolTipMaxWidth(dialog_->contentsRect().width());
     const auto* help = static_cast<QHelpEvent*>(event);
     QToolTip::showText(help->globalPos(), WrapToolTipText(control->toolTip(), maxWidth, QToolTip::font()), control,
         QRect(), control->toolTipDuration());

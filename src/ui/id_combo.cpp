@@ -188,9 +188,7 @@ void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const Q
 
 namespace {
 
-// Draws the items of a combo's list on the window colour: the item with the focus in a 2-pixel outline and the
-// selected one in a 1-pixel outline of the highlight colour, with a picture in place of the text where the
-// item's id has one.
+// The list's rows, drawn and measured by the combo itself.
 template <typename E> class CIDComboDelegate : public QStyledItemDelegate {
 public:
     CIDComboDelegate(const CIDCombo<E>& combo)
@@ -200,41 +198,11 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QRect item = option.rect;
-        const bool enabled = option.state & QStyle::State_Enabled;
-        // A disabled item shows neither its focus nor its selection.
-        const bool focused = enabled && (option.state & QStyle::State_HasFocus);
-        const bool selected = enabled && (option.state & QStyle::State_Selected);
-        const QColor window = option.palette.color(QPalette::Base);
-        const QColor highlight = option.palette.color(QPalette::Highlight);
-        painter->save();
-        // The focus outline shows only on a selected item: an item that is not selected is plain window colour.
-        if (focused && selected) {
-            const int w = std::min(2, item.width() / 2);
-            const int h = std::min(2, item.height() / 2);
-            painter->fillRect(QRect(item.left(), item.top(), item.width(), h), highlight);
-            painter->fillRect(QRect(item.left(), item.bottom() - h + 1, item.width(), h), highlight);
-            painter->fillRect(QRect(item.left(), item.top(), w, item.height()), highlight);
-            painter->fillRect(QRect(item.right() - w + 1, item.top(), w, item.height()), highlight);
-        } else {
-            painter->fillRect(item, window);
-        }
-        if (selected) {
-            painter->setPen(QPen(highlight, 1));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(item.adjusted(0, 0, -1, -1));
-        }
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (const Gdiplus::Bitmap* picture = combo_.Picture(combo_.ItemID(index.row()))) {
-            DrawComboPicture(*painter, *picture, item, window);
-        } else if (index.row() >= 0 && !text.isEmpty()) {
-            const QRect inner = item.adjusted(2, 2, -2, -2);
-            painter->fillRect(inner, window);
-            painter->setPen(option.palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-            painter->setFont(option.font);
-            painter->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text);
-        }
-        painter->restore();
+        combo_.DrawItem(*painter, option, index.row());
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return combo_.MeasureItem(QStyledItemDelegate::sizeHint(option, index), index.row());
     }
 
 private:
@@ -254,6 +222,52 @@ CIDCombo<E>::CIDCombo(QWidget* parent)
         if (isEditable() && lineEdit() && lineEdit()->isModified())
             OnEditChange(text);
     });
+}
+
+template <typename E> void CIDCombo<E>::DrawItem(QPainter& painter, const QStyleOptionViewItem& option, int index) const
+{
+    const QRect item = option.rect;
+    const bool enabled = option.state & QStyle::State_Enabled;
+    // A disabled item shows neither its focus nor its selection.
+    const bool focused = enabled && (option.state & QStyle::State_HasFocus);
+    const bool selected = enabled && (option.state & QStyle::State_Selected);
+    const QColor window = option.palette.color(QPalette::Base);
+    const QColor highlight = option.palette.color(QPalette::Highlight);
+    painter.save();
+    // The focus outline shows only on a selected item: an item that is not selected is plain window colour.
+    if (focused && selected) {
+        const int w = std::min(2, item.width() / 2);
+        const int h = std::min(2, item.height() / 2);
+        painter.fillRect(QRect(item.left(), item.top(), item.width(), h), highlight);
+        painter.fillRect(QRect(item.left(), item.bottom() - h + 1, item.width(), h), highlight);
+        painter.fillRect(QRect(item.left(), item.top(), w, item.height()), highlight);
+        painter.fillRect(QRect(item.right() - w + 1, item.top(), w, item.height()), highlight);
+    } else {
+        painter.fillRect(item, window);
+    }
+    if (selected) {
+        painter.setPen(QPen(highlight, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(item.adjusted(0, 0, -1, -1));
+    }
+    const QString text = itemText(index);
+    if (const Gdiplus::Bitmap* picture = Picture(ItemID(index))) {
+        DrawComboPicture(painter, *picture, item, window);
+    } else if (index >= 0 && !text.isEmpty()) {
+        painter.fillRect(item.adjusted(2, 2, -2, -2), window);
+        painter.setPen(option.palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        painter.setFont(font());
+        // A row is as tall as its text (MeasureItem): the text takes the row's whole height.
+        painter.drawText(item.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    painter.restore();
+}
+
+template <typename E> QSize CIDCombo<E>::MeasureItem(QSize itemSize, int index) const
+{
+    if (Picture(ItemID(index)))
+        return itemSize;
+    return fontMetrics().size(Qt::TextSingleLine, itemText(index));
 }
 
 template <typename E> const Gdiplus::Bitmap* CIDCombo<E>::Picture(E id) const
@@ -289,11 +303,16 @@ template <typename E> void CIDCombo<E>::OnEditChange(const QString& text)
 
 template <typename E> void CIDCombo<E>::showPopup()
 {
+    OnDropDown();
+}
+
+template <typename E> void CIDCombo<E>::OnDropDown()
+{
     const int itemHeight = std::max(1, view()->sizeHintForRow(0));
     int above = 0;
     int below = 0;
     if (const QScreen* on = screen()) {
-        const QRect room = on->availableGeometry();
+        const QRect room = on->geometry();
         const QRect at(mapToGlobal(QPoint(0, 0)), size());
         above = at.top() - room.top();
         below = room.bottom() - at.bottom();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 
 class QPainter;
+class QStyleOptionViewItem;
 
 #include <functional>
 #include <map>
@@ -61,8 +62,15 @@ public:
     // The height that the drop-down list takes for `itemHeight` with the screen's room above and below.
     int DropDownHeight(int itemHeight, int roomAbove, int roomBelow) const;
 
-    // Drops the list down with the rows DropDownHeight gives.
+    // Drops the list down with the rows DropDownHeight gives (OnDropDown).
     void showPopup() override;
+    void OnDropDown();
+
+    // Draws row `index` of the list on the window colour: the selected row in a 1-pixel outline of the highlight
+    // colour, in a 2-pixel one as well when it has the focus; its picture in place of its text where its id has one.
+    void DrawItem(QPainter& painter, const QStyleOptionViewItem& option, int index) const;
+    // The size of row `index`: its text's, or for a row with a picture `itemSize`, the size the list gives a row.
+    QSize MeasureItem(QSize itemSize, int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

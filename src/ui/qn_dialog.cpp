@@ -2,10 +2,11 @@
 
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core_ui/dpi_conversions.h"
 #include "core_ui/window_icon.h"
 #include "platform/messages/window_lookup.h"
 #include "platform/strings/string_table.h"
-#include "render/dpi_conversions.h"
+#include "platform_ui/commands/command_ids.h"
 #include "ui/qn_help_button.h"
 #include "ui/xp_menus.h"
 
@@ -33,14 +34,10 @@ QString GetToolTipText(int controlId)
     return LoadResString(static_cast<uint32_t>(controlId + 8500)).left(1023);
 }
 
-int ToolTipMaxWidth(int clientWidth, const QWidget* window)
+int ToolTipMaxWidth(int clientWidth)
 {
-    CQNPoint narrow;
-    CQNPoint wide;
-    PointsToPixels(narrow, window, CQNPoint(144.0f, 0.0f));
-    PointsToPixels(wide, window, CQNPoint(288.0f, 0.0f));
-    const int minimum = static_cast<int>(std::floor(narrow.GetFloatX()));
-    const int maximum = static_cast<int>(std::ceil(wide.GetFloatX()));
+    const int minimum = static_cast<int>(std::floor(PointsToPixelsX(144.0f)));
+    const int maximum = static_cast<int>(std::ceil(PointsToPixelsX(288.0f)));
     return std::min(std::max(clientWidth / 3, minimum), maximum);
 }
 
@@ -94,6 +91,13 @@ void CToolTipDialog::setVisible(bool visible)
 CQNDialog::CQNDialog()
 {
     OnCommand(CQNHelpButton::kControlId, [this](uint32_t) { OnCommandHelp(0); });
+    // Enter and the OK button, which is the Apply button.
+    OnCommand(kIdOK, [this](uint32_t) { ApplyNow(); });
+}
+
+bool CQNDialog::DecidesOwnState(uint32_t id) const
+{
+    return id == kIdOK || CCmdWnd::DecidesOwnState(id);
 }
 
 CQNDialog::~CQNDialog() = default;
@@ -303,7 +307,7 @@ CQNDialogView::CQNDialogView(CQNDialog* model, QWidget* parent)
         apply_->setDefault(true);
         layout->addWidget(apply_);
         connect(apply_, &QPushButton::clicked, this, [this] {
-            model_->ApplyNow();
+            model_->SendMessage(WM_COMMAND, MAKEWPARAM(CQNDialog::kIdOK, BN_CLICKED), 0);
             if (model_->Ended())
                 accept();
             Refresh();

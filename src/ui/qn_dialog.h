@@ -16,8 +16,8 @@ class QPushButton;
 // when the string does not exist.
 QString GetToolTipText(int controlId);
 // The width a tip may take in a window whose client area is `clientWidth` pixels wide: a third of it, kept
-// between 144 and 288 points.
-int ToolTipMaxWidth(int clientWidth, const QWidget* window = nullptr);
+// between 144 and 288 points on the main window's screen.
+int ToolTipMaxWidth(int clientWidth);
 // Gives a control its id, which it then carries; SetControlId also gives it the id's tool tip.
 void TagControlId(QWidget* control, int id);
 // The id a control carries; 0 for a control that has none.
@@ -97,6 +97,8 @@ public:
 
     // The dialog's own commands, then the application's.
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
+    // OK is the dialog's own: the product's command filter knows nothing of it.
+    bool DecidesOwnState(uint32_t id) const override;
     // The system commands (SC_SIZE and above), which no application map takes.
     static constexpr uint32_t kFirstSystemCommand = 0xF000;
 

@@ -7,6 +7,7 @@
 #include "platform/messages/window.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
+#include "platform_ui/system/icon_theme.h"
 #include "prefs/file_filter_choice.h"
 #include "prefs/preference_store.h"
 #include "render/image_services.h"
@@ -162,6 +163,8 @@ private:
 
 int RunQtDialog(CQNFileDialog& model)
 {
+    // Folders and files shown with the desktop's icons: the theme is set before the dialog's file list is made.
+    UseDesktopIconTheme();
     CheckedFileDialog dialog(model, model.ParentWidget());
     return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }

@@ -215,6 +215,11 @@ void CQNPaletteView::Follow()
     setVisible(palette_->ShouldShow());
 }
 
+int CQNPaletteView::exec()
+{
+    return palette_->DoModal();
+}
+
 void CQNPaletteView::setVisible(bool visible)
 {
     CQNDialogView::setVisible(visible);
@@ -473,6 +478,11 @@ void CQNPalette::EnableApply(bool pending, bool forced)
         ApplyToDocument();
         UpdateApplyButton(false);
     }
+}
+
+bool CQNPalette::WantsImmediateApply() const
+{
+    return applyAtOnce_ && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
 bool CQNPalette::OnOK()

@@ -67,6 +67,8 @@ public:
     bool PassCloseToMainWindow();
 
     void setVisible(bool visible) override;
+    // A palette is modeless: run modally it shows nothing and answers as the palette does (DoModal).
+    int exec() override;
 
 protected:
     // A palette is a tool of the window it works on: keys it has no use for, and Alt+F4, go there. A window of its
@@ -117,7 +119,8 @@ public:
     virtual void ShowWithOwner(bool show);
     // A record written by another instance; it begins with the GUID of the palette kind that wrote it.
     virtual void ApplySyncRecord(const QByteArray&) { }
-    virtual bool WantsImmediateApply() const { return false; }
+    // A change is applied as it is made: with apply-at-once on, while Ctrl is held.
+    virtual bool WantsImmediateApply() const;
     virtual void FillSyncRecord(QByteArray&) { }
     // 0: the palette shares nothing (no block is ever made).
     virtual qsizetype GetSyncRecordSize() const { return 0; }
@@ -127,6 +130,9 @@ public:
 
     void EnableApply(bool pending, bool forced) override;
     bool OnOK() override;
+    // A palette is never run modally: nothing shows, and the answer is IDABORT.
+    static constexpr int kIdAbort = 3;
+    int DoModal() { return kIdAbort; }
     // Escape does nothing.
     void OnCancel() { }
     // A record was announced: read it and apply it when it is this palette's kind.
@@ -185,7 +191,7 @@ protected:
     bool ownerShown_ = true;
     bool applyingSync_ = false;
     QPoint lastCursor_;
-    bool applyAtOnce_ = false;
+    bool applyAtOnce_ = false; // a palette that applies each change made with Ctrl held sets it
     Guard applyingAtOnce_; // while a change is applied as it is made
     WindowHooks window_;
     CUuid identity_;

@@ -121,6 +121,10 @@ void ST_SplitterWnd::HidePane(int index, bool relayout)
     }
     if (QWidget* pane = panes_[index])
         pane->hide();
+    // The size the pane comes back at (ShowPane); one that has had no size yet keeps the size it was given.
+    RowColInfo& info = splitInfo_[index];
+    if (info.currentSize > 0)
+        info.idealSize = info.currentSize;
     hidden_ = index;
     if (relayout)
         RecalcLayout();

@@ -1,8 +1,8 @@
 #include "window/annotation_handle_drag.h"
 
+#include "core_ui/dpi_conversions.h"
 #include "model/structure_rec.h"
 #include "render/annotations.h"
-#include "render/dpi_conversions.h"
 #include "render/picking.h"
 #include "window/imaging_pane_host.h"
 #include "window/selection_tools_host.h"

@@ -2,6 +2,7 @@
 
 #include "core/format_string.h"
 #include "core/text_utils.h"
+#include "core_ui/dpi_conversions.h"
 #include "model/crystal_geometry.h"
 #include "model/model_style.h"
 #include "model/record_arrays.h"
@@ -11,7 +12,6 @@
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/pen.h"
-#include "render/dpi_conversions.h"
 #include "render/formatted_text.h"
 #include "render/shapes.h"
 #include "render/text_look.h"

@@ -54,8 +54,6 @@ public:
     virtual bool IsSidebarShown() const = 0;
     virtual bool IsSiteBrowserShown() const = 0;
     virtual bool IsNotesShown() const = 0;
-    // The graphics column and the sidebar laid out again by the preferences.
-    virtual void RelayoutPanes() = 0;
     // The imaging pane, when it exists, takes the focus.
     virtual void FocusImagingPane() = 0;
 

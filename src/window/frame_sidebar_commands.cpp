@@ -50,15 +50,14 @@ bool CFrameSidebarCommands::TogglePane(ST_SplitterWnd* splitter, int index)
 {
     if (!splitter)
         return false;
+    // A pane comes back at the size it had when it went, which the splitter keeps: the window's stored sizes may be
+    // another window's.
     const int hidden = splitter->HiddenPane();
     if (hidden < 0)
         splitter->HidePane(index, true);
     else if (hidden == index)
         splitter->ShowPane();
-    const bool visible = splitter->HiddenPane() != index;
-    if (visible)
-        host_.RelayoutPanes();
-    return visible;
+    return splitter->HiddenPane() != index;
 }
 
 void CFrameSidebarCommands::ToggleSidebar()

@@ -230,7 +230,9 @@ void CGraphicsWnd::RelayoutPanes()
     graphics.idealSize = std::max(kMinGraphicsWidth, mainSplitter_->GetSplitSpace(sidebar));
     ST_SplitterWnd::RowColInfo& side = mainSplitter_->SplitInfo(1);
     side.minSize = kMinSidebarWidth;
-    side.idealSize = sidebar;
+    // A hidden sidebar keeps the width it comes back at.
+    if (mainSplitter_->HiddenPane() != 1)
+        side.idealSize = sidebar;
     RelayoutSidebar();
     mainSplitter_->RecalcLayout();
 }

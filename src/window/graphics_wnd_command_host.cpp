@@ -110,11 +110,6 @@ bool CGraphicsWndCommandHost::IsNotesShown() const
     return window_.IsNotesShown();
 }
 
-void CGraphicsWndCommandHost::RelayoutPanes()
-{
-    window_.RelayoutPanes();
-}
-
 void CGraphicsWndCommandHost::FocusImagingPane()
 {
     if (CImagingPane* pane = window_.GetImagingPane())

@@ -35,7 +35,6 @@ public:
     bool IsSidebarShown() const override;
     bool IsSiteBrowserShown() const override;
     bool IsNotesShown() const override;
-    void RelayoutPanes() override;
     void FocusImagingPane() override;
 
     CCrystalSyncHelper& SyncEndpoint() override;

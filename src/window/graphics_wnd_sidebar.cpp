@@ -71,10 +71,14 @@ void CGraphicsWnd::RelayoutSidebar()
         ideal = sidebarSplitter_->height() / 2;
     ST_SplitterWnd::RowColInfo& browser = sidebarSplitter_->SplitInfo(0);
     browser.minSize = minimum;
-    browser.idealSize = std::max(ideal, minimum);
     ST_SplitterWnd::RowColInfo& notes = sidebarSplitter_->SplitInfo(1);
     notes.minSize = kMinNotesHeight;
-    notes.idealSize = std::max(kMinNotesHeight, sidebarSplitter_->GetSplitSpace(browser.idealSize));
+    // A hidden row keeps the height it comes back at.
+    const int hidden = sidebarSplitter_->HiddenPane();
+    if (hidden != 0)
+        browser.idealSize = std::max(ideal, minimum);
+    if (hidden != 1)
+        notes.idealSize = std::max(kMinNotesHeight, sidebarSplitter_->GetSplitSpace(browser.idealSize));
 }
 
 void CGraphicsWnd::OnSplitterRecalcLayout()

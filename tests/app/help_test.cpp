@@ -312,6 +312,18 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
             home = *button;
     }
     ASSERT_NE(home, nullptr);
+    // Sized, the window keeps Home as far from its right edge as it was, and the page takes the whole width below
+    // the buttons.
+    const int homeFromRight = viewer->width() - home->geometry().left();
+    const int pageTop = browser->y();
+    EXPECT_GE(pageTop, home->geometry().bottom());
+    for (const QSize size : {QSize(700, 500), QSize(480, 620)}) {
+        viewer->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(viewer->size(), size);
+        EXPECT_EQ(viewer->width() - home->geometry().left(), homeFromRight) << size.width();
+        EXPECT_EQ(browser->geometry(), QRect(0, pageTop, size.width(), size.height() - pageTop)) << size.width();
+    }
     // Its click, as the user makes it, goes home.
     emit browser->anchorClicked(QUrl(QStringLiteral("Tips.html")));
     QTest::mouseClick(home, Qt::LeftButton);

@@ -6,10 +6,10 @@
 #include <set>
 
 #include "core/qn_point.h"
+#include "core_ui/dpi_conversions.h"
 #include "pixel_test_support.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "platform_ui/gdiplus/grey_hatch_brushes.h"
-#include "render/dpi_conversions.h"
 #include "render/gdiplus_startup.h"
 #include "render/text_look.h"
 

@@ -52,6 +52,31 @@ TEST(AdjustWindows, ControlsFollowTheirAnchorsFromTheirRegisteredPlace)
     EXPECT_EQ(centred->geometry(), QRect(20, 0, 20, 30));
 }
 
+// An entry measures from its reference parent (else the control's own parent) as it stands when captured, and from
+// then on Adjust moves the control by the parent's change since that capture.
+TEST(AdjustWindows, AnEntryMeasuresFromItsCapture)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto* control = new QWidget(&window);
+    control->setGeometry(10, 20, 30, 40);
+    CAdjustWindows::Entry entry(control, CAdjustWindows::kRight, nullptr, {});
+    EXPECT_EQ(entry.reference, &window);
+    EXPECT_EQ(entry.referenceClient, QRect(0, 0, 200, 100));
+    EXPECT_EQ(entry.lastClient, entry.referenceClient);
+    EXPECT_EQ(entry.referenceControl, QRect(10, 20, 30, 40));
+    EXPECT_EQ(entry.working, entry.referenceControl);
+
+    QWidget other;
+    other.resize(300, 150);
+    window.resize(250, 100);
+    control->move(60, 20);
+    entry.Capture(&other);
+    EXPECT_EQ(entry.reference, &other);
+    EXPECT_EQ(entry.referenceClient, QRect(0, 0, 300, 150));
+    EXPECT_EQ(entry.referenceControl.size(), QSize(30, 40));
+}
+
 // A control measured from a reference parent that is not its own parent is laid out in that parent's coordinates
 // and placed in its own parent's, and is redrawn before Adjust returns.
 TEST(AdjustWindows, AControlMeasuredFromAnotherParentKeepsItsPlaceInItsOwn)

@@ -52,6 +52,15 @@ public:
 
 class AlphaButtonTest : public ::testing::Test {
 protected:
+    // The host shown and active, with a text field to take the focus; null when the host did not become active.
+    QLineEdit* ActiveHostWithField()
+    {
+        auto* field = new QLineEdit(&host_);
+        host_.show();
+        host_.activateWindow();
+        return QTest::qWaitForWindowActive(&host_) ? field : nullptr;
+    }
+
     CAlphaButton* Make(int kind)
     {
         auto* button = new CAlphaButton(kind, {3463, -1}, CAlphaButton::kFlat);
@@ -365,10 +374,8 @@ TEST_F(AlphaButtonTest, LosingTheFocusWhileHeldReleasesTheButton)
         {"menu when held", CAlphaButton::kPush, CAlphaButton::kMenuOnHold, true},
         {"auto-repeat", CAlphaButton::kAutoRepeat, CAlphaButton::kMenuOnRightClick, false},
     };
-    QLineEdit* field = new QLineEdit(&host_);
-    host_.show();
-    host_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+    QLineEdit* field = ActiveHostWithField();
+    ASSERT_NE(field, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CAlphaButton* button = Make(c.kind);
@@ -394,6 +401,40 @@ TEST_F(AlphaButtonTest, LosingTheFocusWhileHeldReleasesTheButton)
             QCoreApplication::processEvents();
             EXPECT_EQ(Count('c'), 0) << "the mouse's release after it clicks not";
         }
+        delete button;
+    }
+}
+
+// The focus leaving a button that is not held releases it all the same: the parent hears of the release, and the
+// button keeps the state it shows (a toggle stays checked).
+TEST_F(AlphaButtonTest, LosingTheFocusReleasesAButtonThatIsNotHeld)
+{
+    const struct {
+        const char* name;
+        int kind;
+        bool checked;
+    } cases[] = {
+        {"push", CAlphaButton::kPush, false},
+        {"checked toggle", CAlphaButton::kToggle, true},
+        {"radio", CAlphaButton::kRadio, false},
+    };
+    QLineEdit* field = ActiveHostWithField();
+    ASSERT_NE(field, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAlphaButton* button = Make(c.kind);
+        button->show();
+        button->SetChecked(c.checked);
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus());
+        ASSERT_FALSE(button->IsPressed());
+        QCoreApplication::sendPostedEvents();
+        parent_.heard.clear();
+
+        field->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(parent_.heard, std::vector<char>{'a'}) << "the release is told once, with no click";
+        EXPECT_EQ(button->IsChecked(), c.checked);
         delete button;
     }
 }

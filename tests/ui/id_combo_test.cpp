@@ -118,6 +118,25 @@ TEST(IDCombo, TheDropDownListHoldsItsRowsAndTwoMore)
     EXPECT_EQ(many.DropDownHeight(10, 125, 207), 200); // cut to the whole rows of the larger room
 }
 
+// A row of text is as tall and as wide as its text in the combo's font; a row with a picture keeps the height the
+// list gives its rows.
+TEST(IDCombo, TextRowsAreMeasuredByTheirText)
+{
+    const IDComboItemRec<int32_t> rows[] = {{2803, 7, 2013}, {2804, 8, -1}, {0, 8}};
+    CIDCombo<int32_t> combo;
+    QFont font = combo.font();
+    font.setPointSize(15);
+    combo.setFont(font);
+    combo.AddItems(rows);
+    ASSERT_EQ(combo.itemText(1), QStringLiteral("Dashed Line"));
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(combo.view()->sizeHintForRow(1), metrics.height());
+    EXPECT_EQ(combo.view()->sizeHintForIndex(combo.model()->index(1, 0)).width(),
+        metrics.horizontalAdvance(QStringLiteral("Dashed Line")));
+    EXPECT_EQ(combo.MeasureItem(QSize(33, 44), 0), QSize(33, 44)) << "the row with a picture";
+    EXPECT_EQ(combo.MeasureItem(QSize(33, 44), 1).height(), metrics.height());
+}
+
 // The list a user drops down: all eleven bond styles at once, or the rows asked for.
 TEST(IDCombo, TheShownListHoldsTheRowsAskedFor)
 {

@@ -1,7 +1,10 @@
 #include "ui/qn_dialog.h"
 
 #include "core/app_messages.h"
+#include "core_ui/dpi_conversions.h"
+#include "platform/messages/window.h"
 #include "platform/system/os_version.h"
+#include "platform_ui/commands/command_ids.h"
 #include "ui/xp_menu_style.h"
 #include "ui/xp_menus.h"
 
@@ -60,6 +63,13 @@ protected:
         gActive = nullptr;
     }
     static LPARAM Of(CWnd& w) { return reinterpret_cast<LPARAM>(w.GetSafeHwnd()); }
+    // A dialog started on `window`, which applies to it, with changes pending.
+    static void StartWithChanges(TestDialog& dialog, DocWnd& window)
+    {
+        dialog.OnInitDialog();
+        window.dialog = &dialog;
+        dialog.EnableApply(true, false);
+    }
 };
 
 TEST_F(DialogTest, TheTargetFollowsTheDocumentWindows)
@@ -177,9 +187,7 @@ TEST_F(DialogTest, OkAppliesAndEndsOnlyWhenTheApplySucceeds)
     DocWnd window;
     gActive = &window;
     TestDialog dialog(true);
-    dialog.OnInitDialog();
-    window.dialog = &dialog;
-    dialog.EnableApply(true, false);
+    StartWithChanges(dialog, window);
     EXPECT_TRUE(dialog.ApplyEnabled());
     CQNDialogView view(&dialog);
     view.show();
@@ -203,39 +211,58 @@ TEST_F(DialogTest, OkAppliesAndEndsOnlyWhenTheApplySucceeds)
     EXPECT_EQ(window.applied, 1);
 }
 
+// OK (control id 1) reaches the dialog as a command, from Enter or from its button, and applies there; the view's
+// button goes the same way.
+TEST_F(DialogTest, TheOkCommandAppliesThroughTheDialogsCommandRouting)
+{
+    DocWnd window;
+    gActive = &window;
+    TestDialog dialog(true);
+    StartWithChanges(dialog, window);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CQNDialog::kIdOK, BN_CLICKED), 0);
+    EXPECT_TRUE(dialog.Ended());
+    EXPECT_EQ(window.applied, 1);
+
+    TestDialog viewed(true);
+    StartWithChanges(viewed, window);
+    CQNDialogView view(&viewed);
+    bool heard = false;
+    viewed.OnCommand(CQNDialog::kIdOK, [&heard](uint32_t) { heard = true; });
+    view.ApplyButton()->click();
+    EXPECT_TRUE(heard) << "the button's click is the OK command";
+}
+
 TEST_F(DialogTest, ToolTipsComeFromTheStringTableWithinTheirWidths)
 {
     EXPECT_EQ(GetToolTipText(6201), QStringLiteral("Rotate tool (H)"));
     EXPECT_TRUE(GetToolTipText(1).isEmpty());
     EXPECT_TRUE(GetToolTipText(-1).isEmpty());
 
-    // A third of the client width, kept between 144 and 288 points at the resolution of the window's screen (of the
-    // primary screen for no window): the length in pixels of a point there is its logical dots per inch over 72.
-    QWidget window;
-    for (const QWidget* w : {static_cast<const QWidget*>(nullptr), static_cast<const QWidget*>(&window)}) {
-        const QScreen* screen = w ? w->screen() : QGuiApplication::primaryScreen();
-        ASSERT_NE(screen, nullptr);
-        const double pixelsPerPoint = screen->logicalDotsPerInchX() / 72.0;
-        const int narrowest = static_cast<int>(std::floor(144 * pixelsPerPoint));
-        const int widest = static_cast<int>(std::ceil(288 * pixelsPerPoint));
-        SCOPED_TRACE(w ? "a window" : "no window");
-        ASSERT_GT(narrowest, 0);
-        struct Case {
-            int clientWidth;
-            int maxWidth;
-        };
-        const Case cases[] = {
-            {0, narrowest},
-            {30, narrowest},
-            {3 * narrowest - 1, narrowest},
-            {3 * narrowest + 30, narrowest + 10},
-            {3 * widest - 3, widest - 1},
-            {3 * widest + 2, widest},
-            {30000, widest},
-        };
-        for (const Case& c : cases)
-            EXPECT_EQ(ToolTipMaxWidth(c.clientWidth, w), c.maxWidth) << c.clientWidth;
-    }
+    // A third of the client width, kept between 144 and 288 points at the resolution of the main window's screen (of
+    // the primary screen for none): the length in pixels of a point there is its logical dots per inch over 72.
+    const auto* main = dynamic_cast<const QWidget*>(GetThreadMainWindow());
+    const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const double pixelsPerPoint = screen->logicalDotsPerInchX() / 72.0;
+    EXPECT_FLOAT_EQ(PointsToPixelsX(9.0f), static_cast<float>(9 * pixelsPerPoint));
+    const int narrowest = static_cast<int>(std::floor(144 * pixelsPerPoint));
+    const int widest = static_cast<int>(std::ceil(288 * pixelsPerPoint));
+    ASSERT_GT(narrowest, 0);
+    struct Case {
+        int clientWidth;
+        int maxWidth;
+    };
+    const Case cases[] = {
+        {0, narrowest},
+        {30, narrowest},
+        {3 * narrowest - 1, narrowest},
+        {3 * narrowest + 30, narrowest + 10},
+        {3 * widest - 3, widest - 1},
+        {3 * widest + 2, widest},
+        {30000, widest},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToolTipMaxWidth(c.clientWidth), c.maxWidth) << c.clientWidth;
 }
 
 } // namespace

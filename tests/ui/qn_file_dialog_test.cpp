@@ -1,5 +1,6 @@
 #include "ui/qn_file_dialog.h"
 
+#include "platform_ui/system/icon_theme.h"
 #include "prefs/file_filter_choice.h"
 #include "prefs/preferences.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -212,6 +215,39 @@ TEST_F(FileDialogTest, TheRealDialogRefusesANameInAMissingFolder)
         EXPECT_EQ(alerts, std::vector<uint32_t>{CQNXFilePathNotFound::kStringId}) << open;
         EXPECT_FALSE(QFileInfo::exists(Path("missing"))) << open;
     }
+}
+
+// Folders and files show icons from an icon theme: the desktop's, or one installed to fall back on.
+TEST_F(FileDialogTest, FolderEntriesShowAnIconOfTheirTheme)
+{
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("structures")));
+    g_pPreferenceStore->LastVisitedFolder.Set(folder_.path());
+    QString themeShown;
+    QIcon folderIcon;
+    QIcon fileIcon;
+    CQNFileDialog dialog(true, QString(), QString(), 0, kCrystalFilter, nullptr);
+    PollWhileModal([&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* model = files ? files->findChild<QFileSystemModel*>() : nullptr;
+        if (!model)
+            return false;
+        const QModelIndex folder = model->index(Path("structures"));
+        const QModelIndex file = model->index(Path("a.qndf"));
+        if (!folder.isValid() || !file.isValid())
+            return false;
+        themeShown = QIcon::themeName();
+        folderIcon = model->fileIcon(folder);
+        fileIcon = model->fileIcon(file);
+        files->reject();
+        return true;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(themeShown.isEmpty());
+    EXPECT_NE(themeShown, QStringLiteral("hicolor")) << "a theme that holds almost no icons";
+    ASSERT_FALSE(InstalledFallbackIconTheme().isEmpty()) << "the set-up installs a theme to fall back on";
+    EXPECT_FALSE(folderIcon.isNull());
+    EXPECT_FALSE(folderIcon.name().isEmpty()) << "the folder's icon comes from the theme";
+    EXPECT_FALSE(fileIcon.isNull());
 }
 
 TEST_F(FileDialogTest, HashIsDjb2OverTheFilterTexts)

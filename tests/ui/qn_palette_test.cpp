@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -387,6 +391,62 @@ TEST(Palette, APaletteThatFailsToShowLosesItsWindow)
 }
 
 // A new palette's window is enabled once made; and each palette is itself, with an identity of its own.
+// A palette that applies each change made with Ctrl held, when it says so.
+class CtrlApplyPalette : public CQNPalette {
+public:
+    void SavePrefs() override { }
+    bool ApplyToDocument() override
+    {
+        ++applied;
+        return CQNPalette::ApplyToDocument();
+    }
+    void SetApplyAtOnce(bool on) { applyAtOnce_ = on; }
+    int applied = 0;
+};
+
+TEST(Palette, AChangeIsAppliedAtOnceWhileCtrlIsHeldWhenThePaletteAsks)
+{
+    QWidget keys;
+    keys.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&keys));
+    const struct {
+        bool atOnce;
+        bool ctrl;
+        int applied;
+    } cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 0}, {true, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "apply at once " << c.atOnce << ", Ctrl " << c.ctrl);
+        CtrlApplyPalette palette;
+        palette.OnInitDialog();
+        palette.SetApplyAtOnce(c.atOnce);
+        if (c.ctrl)
+            QTest::keyPress(keys.windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+        ASSERT_EQ(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier), c.ctrl);
+        palette.EnableApply(true, false);
+        EXPECT_EQ(palette.applied, c.applied);
+        EXPECT_EQ(palette.PendingChanges(), c.applied == 0) << "what is applied is no longer pending";
+        if (c.ctrl)
+            QTest::keyRelease(keys.windowHandle(), Qt::Key_Control, Qt::NoModifier);
+    }
+}
+
+// Run modally, a palette shows nothing and answers IDABORT.
+TEST(Palette, APaletteRunModallyShowsNothingAndAborts)
+{
+    SilentPalette palette;
+    CQNPaletteView view(&palette, nullptr);
+    bool shown = false;
+    // Should the dialog run, this ends it (as rejected) once it shows.
+    QTimer::singleShot(0, &view, [&] {
+        shown = shown || view.isVisible();
+        view.reject();
+    });
+    EXPECT_EQ(view.exec(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(view.isVisible());
+}
+
 TEST(Palette, ANewPalettesWindowIsEnabledAndThePaletteHasItsOwnIdentity)
 {
     SilentPalette palette;

@@ -147,6 +147,38 @@ TEST_F(SplitterTest, ALayoutKeepsTheFirstPanesSizeToComeBackTo)
     EXPECT_EQ(s->SplitInfo(1).idealSize, 400);
 }
 
+// A hidden pane keeps the size it had as the one it comes back at, whichever pane it is and whatever the window did
+// meanwhile; one that has had no size yet keeps the size it was given.
+TEST_F(SplitterTest, AHiddenPaneComesBackAtTheSizeItHad)
+{
+    for (const int pane : {0, 1}) {
+        SCOPED_TRACE(pane);
+        ST_SplitterWnd* s = Make(402, 199, 199);
+        s->SetFixedPane(pane == 1 ? ST_SplitterWnd::kKeepSecond : ST_SplitterWnd::kKeepFirst);
+        s->SplitInfo(pane).idealSize = 50; // what the owner once asked for
+        const int had = Current(s, pane);
+        ASSERT_NE(had, 50);
+        s->HidePane(pane, true);
+        EXPECT_EQ(Current(s, 1 - pane), 400);
+        s->resize(502, 100);
+        s->resize(452, 100);
+        s->ShowPane();
+        EXPECT_EQ(Current(s, pane), had);
+        EXPECT_EQ(Current(s, 1 - pane), s->GetSplitSpace(had));
+    }
+
+    host_ = std::make_unique<QWidget>();
+    auto* unlaid = new ST_SplitterWnd(0, host_.get());
+    ASSERT_TRUE(unlaid->CreateSplit(host_.get(), &frame_, new QWidget, nullptr, true)); // an empty second pane
+    unlaid->SetFixedPane(ST_SplitterWnd::kKeepSecond);
+    unlaid->SetPaneIdeal(1, 120);
+    unlaid->HidePane(1, false);
+    unlaid->setGeometry(0, 0, 402, 100);
+    host_->show();
+    unlaid->ShowPane();
+    EXPECT_EQ(Current(unlaid, 1), 120);
+}
+
 // Keep-first mode: the first pane keeps its size through a run of resizes and the second takes every change.
 TEST_F(SplitterTest, KeepFirstModeKeepsTheFirstPaneThroughSuccessiveResizes)
 {

@@ -487,6 +487,85 @@ TEST_F(SidebarTest, SiteBrowserAndNotesToggles)
     EXPECT_TRUE(frame->IsSiteBrowserShown() && frame->IsNotesShown());
 }
 
+// A pane the user hides comes back at the size it had, though another window's panes were sized otherwise and its
+// own window was resized while that other window was active: the sidebar at its width, a row of it at its height.
+TEST_F(SidebarTest, AHiddenPaneComesBackAtItsOwnSize)
+{
+    const ScopedPreferences preferences;
+    CGraphicsWnd* first = Open(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* second = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_TRUE(first && second && first != second);
+    const auto activate = [](CGraphicsWnd* frame) {
+        frame->activateWindow();
+        return WaitFor([&] { return QApplication::activeWindow() == frame; });
+    };
+    // The user's drag of a bar, let go `by` pixels from where the bar is.
+    const auto dragBar = [](ST_SplitterWnd* splitter, int by) {
+        splitter->StartTracking();
+        splitter->MoveTracker(splitter->SplitInfo(0).currentSize + by);
+        splitter->StopTracking();
+        QApplication::processEvents();
+    };
+    // The other window arranged otherwise in its turn, and the first one resized meanwhile.
+    int otherBy = 0;
+    const auto elsewhere = [&](int width) {
+        ASSERT_TRUE(activate(second));
+        otherBy += 10;
+        dragBar(second->MainSplitter(), -20 - otherBy);
+        dragBar(second->SidebarSplitter(), (otherBy / 10) % 2 == 1 ? 60 : -60);
+        ASSERT_TRUE(second->IsSidebarShown() && second->IsSiteBrowserShown() && second->IsNotesShown());
+        first->resize(width, 700);
+        QApplication::processEvents();
+        ASSERT_TRUE(activate(first));
+    };
+    for (CGraphicsWnd* frame : {first, second}) {
+        frame->showNormal();
+        frame->resize(1000, 700);
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(activate(first));
+    ASSERT_TRUE(first->IsSidebarShown() && first->IsSiteBrowserShown() && first->IsNotesShown());
+    ST_SplitterWnd* main = first->MainSplitter();
+    ST_SplitterWnd* rows = first->SidebarSplitter();
+    dragBar(main, -90);
+    dragBar(rows, 40);
+    const int width = main->SplitInfo(1).currentSize;
+
+    CFrameSidebarCommands& sidebar = first->CommandGroups().sidebar;
+    sidebar.ToggleSidebar();
+    ASSERT_FALSE(first->IsSidebarShown());
+    elsewhere(1010);
+    ASSERT_NE(second->MainSplitter()->SplitInfo(1).currentSize, width);
+    sidebar.ToggleSidebar();
+    ASSERT_TRUE(first->IsSidebarShown());
+    EXPECT_EQ(main->SplitInfo(1).currentSize, width) << "the sidebar's width";
+    EXPECT_EQ(first->SidebarSplitter()->width(), width + 2 * ST_SplitterWnd::kBorder)
+        << "a nested splitter covers the border";
+
+    const struct {
+        const char* name;
+        void (CFrameSidebarCommands::*toggle)();
+        int pane;
+    } cases[] = {
+        {"notes", &CFrameSidebarCommands::ToggleNotes, 1},
+        {"site browser", &CFrameSidebarCommands::ToggleSiteBrowser, 0},
+    };
+    int frameWidth = 1010;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int had = rows->SplitInfo(c.pane).currentSize;
+        const int beside = rows->SplitInfo(1 - c.pane).currentSize;
+        (sidebar.*c.toggle)();
+        ASSERT_EQ(rows->HiddenPane(), c.pane);
+        elsewhere(frameWidth += 10);
+        ASSERT_NE(second->SidebarSplitter()->SplitInfo(c.pane).currentSize, had);
+        (sidebar.*c.toggle)();
+        ASSERT_EQ(rows->HiddenPane(), -1);
+        EXPECT_EQ(rows->SplitInfo(c.pane).currentSize, had);
+        EXPECT_EQ(rows->SplitInfo(1 - c.pane).currentSize, beside);
+    }
+}
+
 // The active window stores its sidebar as it shows it: one the layout hid for want of room is stored hidden.
 TEST_F(SidebarTest, TheActiveWindowStoresItsSidebarAsItShowsIt)
 {

@@ -1,9 +1,8 @@
 #include "platform_ui/system/high_contrast.h"
 
-#include "platform/system/regular_file.h"
+#include "platform_ui/system/gtk_settings.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -19,27 +18,6 @@ namespace {
 std::optional<bool> gForced;
 std::optional<bool> gCached;
 
-// The largest settings file read: a real one holds a few dozen lines.
-constexpr qint64 kMaxSettingsFileSize = 256 * 1024;
-
-// The theme named in a GTK settings file: its "gtk-theme-name" key. Only a regular file of a bounded size is read,
-// and only the lines that name the theme are decoded.
-QString ThemeInSettingsFile(const QString& path)
-{
-    const auto read = ReadRegularFile(path, kMaxSettingsFileSize);
-    if (!std::holds_alternative<QByteArray>(read))
-        return {};
-    for (const QByteArray& raw : std::get<QByteArray>(read).split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (!line.startsWith("gtk-theme-name"))
-            continue;
-        const qsizetype equals = line.indexOf('=');
-        if (equals > 0 && line.left(equals).trimmed() == "gtk-theme-name")
-            return QString::fromUtf8(line.mid(equals + 1)).trimmed().remove(QLatin1Char('"'));
-    }
-    return {};
-}
-
 bool ReadDesktopAnswer()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
@@ -49,15 +27,7 @@ bool ReadDesktopAnswer()
 #endif
     if (const char* theme = std::getenv("GTK_THEME"); theme && *theme)
         return IsHighContrastThemeName(QString::fromLocal8Bit(theme));
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const QString configHome
-        = config && *config ? QString::fromLocal8Bit(config) : QDir::homePath() + QLatin1String("/.config");
-    for (const char* folder : {"/gtk-4.0/settings.ini", "/gtk-3.0/settings.ini"}) {
-        const QString theme = ThemeInSettingsFile(configHome + QLatin1String(folder));
-        if (!theme.isEmpty())
-            return IsHighContrastThemeName(theme);
-    }
-    return false;
+    return IsHighContrastThemeName(GtkSetting(QStringLiteral("gtk-theme-name")));
 }
 
 // Forgets the answer when the desktop's theme or the application's palette changes.

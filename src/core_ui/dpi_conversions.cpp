@@ -1,10 +1,11 @@
-#include "render/dpi_conversions.h"
+#include "core_ui/dpi_conversions.h"
 
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/messages/window.h"
 #include "platform_ui/gdiplus/graphics.h"
 
 namespace {
@@ -51,6 +52,13 @@ CQNPoint& PointsToPixels(CQNPoint& out, const QWidget* window, const CQNPoint& p
     float dx = 0, dy = 0;
     WindowDpi(window, &dx, &dy);
     return ToPixels(out, points, dx, dy);
+}
+
+float PointsToPixelsX(float points)
+{
+    CQNPoint pixels;
+    return PointsToPixels(pixels, dynamic_cast<const QWidget*>(GetThreadMainWindow()), CQNPoint(points, 0.0f))
+        .GetFloatX();
 }
 
 CQNPoint& PixelsToPoints(CQNPoint& out, const QWidget* window, const CQNPoint& pixels)

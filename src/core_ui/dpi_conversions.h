@@ -17,6 +17,8 @@ void GetScreenDpi(const QPaintDevice* device, float* dpiX, float* dpiY);
 // With the resolution of a window's screen, or of the main window's (the primary screen's) for none.
 CQNPoint& PointsToPixels(CQNPoint& out, const QWidget* window, const CQNPoint& points);
 CQNPoint& PixelsToPoints(CQNPoint& out, const QWidget* window, const CQNPoint& pixels);
+// A length in points along x, in pixels (not rounded) at the resolution of the main window's screen.
+float PointsToPixelsX(float points);
 // With the resolution of a graphics.
 CQNPoint& PointsToPixelsForGraphics(CQNPoint& out, Gdiplus::Graphics* graphics, const CQNPoint& points);
 CQNPoint& PixelsToPointsForGraphics(CQNPoint& out, Gdiplus::Graphics* graphics, const CQNPoint& pixels);
