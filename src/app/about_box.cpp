@@ -44,8 +44,8 @@ CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
     : QDialog(parent)
 {
     // The title names no operating system: this build runs on Linux, so a title naming another system would be
-    // false. The dots belong to the menu item that opens the box, not to its title.
-    setWindowTitle(QStringLiteral("About ") + texts.displayName);
+    // false.
+    setWindowTitle(QStringLiteral("About ") + texts.displayName + QStringLiteral("..."));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -195,8 +195,12 @@ bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint poi
     return result;
 }
 
-void CQNDropTarget::AddPathsFromPath(QWidget*, const QString& path, std::list<QString>& list)
+void CQNDropTarget::AddPathsFromPath(QWidget*, const QString& dropped, std::list<QString>& list)
 {
+    // A dropped link to a folder stands for the folder: its files open. The walk below follows no link, so that a
+    // link inside the folder cannot lead it round in a loop.
+    const QFileInfo info(dropped);
+    const QString path = info.isSymLink() && info.isDir() ? info.canonicalFilePath() : dropped;
     // As on the command line: listed first only as far as the question about many files, but counted whole, so
     // that the question says how many files the user would open.
     if (!walkForQuestion_) {

@@ -3,6 +3,7 @@
 #include "core/console_mode.h"
 #include "core/status.h"
 #include "core_ui/status_window.h"
+#include "platform_ui/gdiplus/font.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,7 +84,8 @@ int LayOutText(const QString& text, const QFont& font, int width, QPainter* pain
 
 QFont PointFont(const QString& family, double points, bool bold = false)
 {
-    QFont font(family);
+    // Windows names, as the alert's look gives them, through the one table that maps them to installed families.
+    QFont font(Gdiplus::InstalledFamilyFor(family));
     font.setPointSizeF(points);
     if (bold)
         font.setBold(true);

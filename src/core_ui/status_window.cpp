@@ -3,6 +3,7 @@
 #include "core_ui/dpi_conversions.h"
 #include "core_ui/static_text.h"
 #include "platform/messages/window.h"
+#include "platform_ui/gdiplus/font.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -92,7 +93,7 @@ CQNStatusWnd* CQNStatusWnd::CreateStatusWindow(QWidget* owner)
     window->bar_->setGeometry(barRect);
     window->setWindowIcon(QApplication::windowIcon());
 
-    QFont font(QStringLiteral("Arial"));
+    QFont font(Gdiplus::InstalledFamilyFor(QStringLiteral("Arial")));
     font.setPointSizeF(kFontPoints);
     window->text_->setFont(font);
 
@@ -278,7 +279,7 @@ StatusWindowLook CurrentStatusWindowLook()
         look.owner = QRectF(owner->mapToGlobal(QPoint(0, 0)), QSizeF(owner->size()));
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         look.owner = QRectF(screen->availableGeometry());
-    look.font = QFont(QStringLiteral("Arial"));
+    look.font = QFont(Gdiplus::InstalledFamilyFor(QStringLiteral("Arial")));
     look.font.setPointSizeF(kFontPoints);
     const QPalette palette = QApplication::palette();
     look.face = palette.color(QPalette::Button);

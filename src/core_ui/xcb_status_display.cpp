@@ -1,6 +1,7 @@
 #include "core_ui/xcb_status_display.h"
 
 #include "core_ui/static_text.h"
+#include "platform_ui/gdiplus/font.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -24,7 +25,7 @@ StatusWindowLook FallbackLook(int screenWidth, int screenHeight)
     look.size = QSize(333, 100);
     StatusWindowLayout(look.size, 8, 17, &look.text, &look.bar);
     look.owner = QRectF(0, 0, screenWidth, screenHeight);
-    look.font = QFont(QStringLiteral("Arial"));
+    look.font = QFont(Gdiplus::InstalledFamilyFor(QStringLiteral("Arial")));
     look.font.setPointSizeF(9);
     look.face = QColor(0xF0, 0xF0, 0xF0);
     look.ink = Qt::black;

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The source line the table-rows failure reports.
+constexpr int kTableRowsLine = 114;
+
 constexpr int kLeft = 0;
 constexpr int kRight = 1;
 constexpr int kCentred = 2;
@@ -110,8 +113,8 @@ void CDistanceListCtrl::TakeRows(uint32_t progressText, int count, bool toTop)
         try {
             SetRowCount(count);
         } catch (const std::bad_alloc&) {
-            // The line of this throw, so that the report points here.
-            throw CQNXDistExpMemErr(kExceptionMessage, 0, __LINE__);
+            // A line of its own, so that the report points at this step and stays put as the file changes.
+            throw CQNXDistExpMemErr(kExceptionMessage, 0, kTableRowsLine);
         }
         if (top < GetItemCount())
             ScrollRowToTop(top);

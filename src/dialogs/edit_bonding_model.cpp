@@ -9,11 +9,12 @@
 #include "model/bond_search.h"
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
+#include "platform/strings/c_numbers.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 
 #include <algorithm>
-#include <cwchar>
+#include <cmath>
 
 namespace {
 
@@ -201,8 +202,11 @@ void CEditBondingModel::SetElements(int row, QNTypes::CQNElement from, QNTypes::
 void CEditBondingModel::SetDistance(int row, int column, const QString& text)
 {
     EditBondingRow& r = rows_[size_t(row)];
-    const std::wstring wide = text.toStdWString();
-    const float value = float(std::wcstod(wide.c_str(), nullptr));
+    // Read with the point whatever the user's locale, as the documents write it; a distance that is no finite
+    // number ("nan", "inf", or too large for a float) leaves the cell's value as it was.
+    const float value = float(StrToDoubleC(text));
+    if (!std::isfinite(value))
+        return;
     (column == kBmin ? r.Bmin : r.Bmax) = value;
     UpdateCoordination(r);
 }

@@ -5,11 +5,12 @@
 #include "core/text_utils.h"
 #include "dialogs/edit_structure_exceptions.h"
 #include "model/structure_rec.h"
+#include "platform/strings/c_numbers.h"
 #include "prefs/preferences.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cwchar>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -207,7 +208,6 @@ void CEditMoleculeModel::ParseSiteOccupancy(const QString& text, EditSiteRec& ro
     bool anyElement = false;
     bool outOfRange = false;
     int at = 0;
-    const std::wstring wide = text.toStdWString();
     for (int i = 0; i < 3; ++i) {
         if (outOfRange)
             throw CQNXInvalidSiteOcc(kExceptionMessage, 0, 1355);
@@ -221,10 +221,13 @@ void CEditMoleculeModel::ParseSiteOccupancy(const QString& text, EditSiteRec& ro
         errno = 0;
         double value = 0;
         if (at < text.size() && !IsLetter(text[at])) {
-            wchar_t* end = nullptr;
-            value = std::wcstod(wide.c_str() + at, &end);
-            at = int(end - wide.c_str());
+            qsizetype used = 0;
+            value = StrToDoubleC(QStringView(text).mid(at), &used);
+            at += int(used);
         }
+        // A number that is none ("nan", or "inf" after a blank) is refused as one out of range is.
+        if (!std::isfinite(value))
+            throw CQNXInvalidSiteOcc(kExceptionMessage, 0, 1355);
         outOfRange = errno == ERANGE;
         occupancies[i] = errno != 0 || value == 0 ? 1.0f : float(value);
         sum += occupancies[i];

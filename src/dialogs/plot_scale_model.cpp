@@ -21,6 +21,8 @@ void CPlotScaleModel::Load(const StructureRec* structure)
 {
     startScale_ = structure ? structure->plotScale : 0.0f;
     edit_.SetValue(startScale_, true);
+    // A scale outside the field's range shows as the nearest it takes: left as shown, it is no change.
+    shownScale_ = edit_.GetValue();
     if (zoomChanged_)
         zoomChanged_();
 }
@@ -42,7 +44,7 @@ bool CPlotScaleModel::Apply(CDialogHost& host)
 {
     StructureRec* structure = host.GetStructure();
     const float scale = edit_.GetValue();
-    if (!structure || scale == startScale_ || !SetPlotScale(structure, false, scale, true))
+    if (!structure || scale == startScale_ || scale == shownScale_ || !SetPlotScale(structure, false, scale, true))
         return false;
     CQNMsgTarget(host.WindowHandle(), QNMsgChangeScale, reinterpret_cast<LPARAM>(structure), 0).Send(CQNMessage::kSync);
     return true;

@@ -44,5 +44,6 @@ public:
 private:
     CNumberField<float> edit_;
     float startScale_ = 0;
+    float shownScale_ = 0;
     std::function<void()> zoomChanged_;
 };

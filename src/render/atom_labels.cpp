@@ -10,13 +10,13 @@
 #include "core/shared_constants.h"
 #include "core/text_utils.h"
 #include "core/vector3.h"
+#include "core_ui/dpi_conversions.h"
 #include "model/ellipsoid_geometry.h"
 #include "model/model_style.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
 #include "render/bonded_atoms.h"
 #include "render/depth_cueing.h"
-#include "render/dpi_conversions.h"
 #include "render/formatted_text.h"
 
 namespace {

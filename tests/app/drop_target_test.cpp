@@ -145,6 +145,17 @@ TEST_F(DropTest, ALinkOpensItsTargetAndUnknownFilesAreRefused)
     EXPECT_EQ(opened, (QStringList{root + "/set/Quartz.qndf"}));
 }
 
+// A link to a folder stands for the folder: its recognised files open, as when the folder itself is dropped.
+TEST_F(DropTest, ALinkToAFolderOpensTheFoldersFiles)
+{
+    ASSERT_TRUE(QFile::link(root + "/set", root + "/shelf"));
+    CWinQNMainFrame frame;
+    const MainWindowScope asMain(&frame);
+    ASSERT_TRUE(DragAndDrop(frame, {root + "/shelf"}));
+    opened.sort();
+    EXPECT_EQ(opened, (QStringList{root + "/set/Benzene.qnmf", root + "/set/Quartz.qndf"}));
+}
+
 TEST_F(DropTest, ManyFilesAskFirst)
 {
     const QStringList many = CopiesOfQuartz(QStringLiteral("/many"), 21);

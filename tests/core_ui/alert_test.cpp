@@ -3,6 +3,7 @@
 #include "core/console_mode.h"
 #include "core/core_exceptions.h"
 #include "core/stderr_capture.h"
+#include "platform_ui/gdiplus/font.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,6 +165,20 @@ TEST(AlertLayout, DefaultButtonFollowsTheSixthPart)
                       QString::fromLatin1(c.defaultCaption)),
             c.id)
             << c.first << "/" << c.second << "/" << c.defaultCaption;
+}
+
+// The alert's Windows font names reach the installed families through the one table that maps them, as every
+// other drawing's do.
+TEST(AlertView, ItsFontsAreTheInstalledFamiliesOfTheirNames)
+{
+    CQNAlert alert(nullptr);
+    const QString parts[6]
+        = {QStringLiteral("Title"), QStringLiteral("Headline."), QString(), QString(), QString(), QString()};
+    alert.SetContents(CQNAlert::kInformation, parts, QStringLiteral("5001:0000:01a3"));
+    alert.InitDialog();
+    EXPECT_EQ(alert.font().family(), Gdiplus::InstalledFamilyFor(QStringLiteral("MS Shell Dlg")));
+    EXPECT_EQ(
+        alert.Control(CQNAlert::kReferenceId)->font().family(), Gdiplus::InstalledFamilyFor(QStringLiteral("Verdana")));
 }
 
 TEST(AlertView, OffscreenAlertsLayOutWithoutOverlap)

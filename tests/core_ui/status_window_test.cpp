@@ -2,6 +2,7 @@
 
 #include "core/status_fakes.h"
 #include "core_ui/text_rows.h"
+#include "platform_ui/gdiplus/font.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -73,7 +74,7 @@ TEST(StatusWindow, TheTextWrapsFromTheTopOfItsBox)
 {
     std::unique_ptr<CQNStatusWnd> window(CQNStatusWnd::CreateStatusWindow(nullptr));
     const QRect box = window->TextGeometry();
-    QFont font(QStringLiteral("Arial"));
+    QFont font(Gdiplus::InstalledFamilyFor(QStringLiteral("Arial")));
     font.setPointSizeF(9);
     const QFontMetrics metrics(font, window.get());
     window->SetText(OneAndAHalfLines(font, box.width()));

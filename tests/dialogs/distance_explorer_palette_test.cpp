@@ -889,7 +889,7 @@ TEST_F(DistanceExplorerPaletteTest, ATableThatCannotHoldItsRowsSaysSoAndRedrawsA
         EXPECT_EQ(e.Type(), kExceptionMessage);
         EXPECT_EQ(e.Title(), QStringLiteral("Distance Explorer Error"));
         EXPECT_EQ(e.Headline(), QStringLiteral("Insufficient memory for site list."));
-        EXPECT_GT(e.Line(), 0) << "the report names the line it comes from";
+        EXPECT_EQ(e.Line(), 114) << "the report names the line it comes from";
     }
     EXPECT_TRUE(table.viewport()->updatesEnabled()) << "the redraw hold is released";
     EXPECT_EQ(table.GetItemCount(), 0);

@@ -30,9 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +90,28 @@ TEST(EditBondingModel, DefaultDistancesComeFromTheLastRunOfEachElement)
     EXPECT_NEAR(model.Row(0).Bmax, (1.2f + 1.0f) * 1.15f, 1e-5f);
     model.SetDistance(0, CEditBondingModel::kBmax, QStringLiteral("abc"));
     EXPECT_EQ(model.CellText(0, CEditBondingModel::kBmax), " 0.000");
+}
+
+// A typed distance is read with the point whatever the user's locale; no number at all leaves the distance.
+TEST(EditBondingModel, DistancesAreReadWithThePointUnderACommaLocaleAndNoNumberIsNotTaken)
+{
+    StructureRec s;
+    MakeSites(s, {{"Si", 1.2f}, {"O", 0.6f}});
+    CEditBondingModel model;
+    model.Load(&s);
+    ASSERT_EQ(model.AddRow(false), 0);
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    model.SetDistance(0, CEditBondingModel::kBmax, QStringLiteral("2.5"));
+    std::vector<float> kept;
+    for (const char* none : {"nan", "inf", "1e999"}) {
+        model.SetDistance(0, CEditBondingModel::kBmax, QString::fromLatin1(none));
+        kept.push_back(model.Row(0).Bmax);
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(kept, (std::vector<float>{2.5f, 2.5f, 2.5f}));
 }
 
 TEST(EditBondingModel, TheTableHoldsAHundredRowsAndNeedsSitesAndElements)

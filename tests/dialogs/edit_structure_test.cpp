@@ -31,8 +31,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -99,12 +101,28 @@ TEST(EditMoleculeModel, TypedSiteOccupanciesAreReadLargestFirst)
     };
     EXPECT_EQ(lineOfRefusal(QStringLiteral("Fe0.6Ni0.6"), row), 1360);
     EXPECT_EQ(lineOfRefusal(QStringLiteral("Fe1e999Ni0.5"), row), -1355);
+    EXPECT_EQ(lineOfRefusal(QStringLiteral("Fe nan"), row), -1355);
+    EXPECT_EQ(lineOfRefusal(QStringLiteral("Fe inf Ni0.5"), row), -1355);
     EditSiteRec unnamed = SiteOf(QStringLiteral("12"), QStringLiteral("O"));
     EXPECT_EQ(lineOfRefusal(QString(), unnamed), -1413);
     EXPECT_FALSE(CEditMoleculeModel::EnterSiteOccupancy(QStringLiteral("Fe0.6Ni0.6"), row));
     EXPECT_EQ(row.elements[0].GetSymbol(), "O");
     EXPECT_FLOAT_EQ(row.occupancies[0], 1.0f);
     EXPECT_EQ(row.elements[1].Code(), CQNElement::kNone);
+}
+
+// Occupancies are read with the point whatever the user's locale, as documents write them.
+TEST(EditMoleculeModel, OccupanciesAreReadWithThePointUnderACommaLocale)
+{
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    EditSiteRec row = SiteOf(QStringLiteral("Fe1"), QStringLiteral("Fe"));
+    EXPECT_NO_THROW(CEditMoleculeModel::ParseSiteOccupancy(QStringLiteral("Fe0.25Ni0.75"), row));
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_FLOAT_EQ(row.occupancies[0], 0.75f);
+    EXPECT_FLOAT_EQ(row.occupancies[1], 0.25f);
 }
 
 TEST(EditMoleculeModel, RelabellingNumbersEachElementInListOrder)

@@ -100,6 +100,15 @@ TEST_F(PlotScaleTest, CancelAndAnUnchangedScaleLeaveThePicture)
     // Scales outside 0.01 to 10000 are not taken.
     EXPECT_FALSE(dialog.Model().ScaleEdit().SetValue(0.0f));
     EXPECT_FALSE(dialog.Model().ScaleEdit().SetValue(10001.0f));
+    // A scale the field cannot show, left as the field shows it, is no change either.
+    for (const float outside : {0.0f, 20000.0f}) {
+        s->plotScale = outside;
+        CPlotScale again(frame_);
+        again.show();
+        EXPECT_FALSE(again.Model().Apply(*frame_)) << outside;
+        EXPECT_EQ(s->plotScale, outside);
+    }
+    s->plotScale = start;
 }
 
 // A right click in the scale field opens the field's own menu without leaving the field: the typed text is neither
