@@ -121,10 +121,13 @@ void CSpatialIndex::AddPeriodicImages(const StructureRec* structure, int firstSi
         translations[axis] = 2 * shift_[axis] + 1;
     }
 
+    // From the reach below the central copy up to every translation tried: images beyond the reach above the
+    // central copy stay in. Below, the window opens at ceil(e) - e, the same as 1 - frac(e) for any e that is not
+    // whole; for a whole e the latter would close out images within reach of the central copy.
     double lo[3], hi[3];
     for (int axis = 0; axis < 3; ++axis) {
         lo[axis] = shift_[axis] - extent[axis] - kImageSlack;
-        hi[axis] = shift_[axis] + 1 + extent[axis] + kImageSlack;
+        hi[axis] = 2 * shift_[axis] + extent[axis] + kImageSlack;
     }
     for (int atom : cellAtoms) {
         double base[3];

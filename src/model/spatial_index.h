@@ -41,8 +41,9 @@ public:
     void BuildAtomIndex(const StructureRec* structure);
     // The same over the atoms first..last (clamped to the atom array).
     void BuildRangeIndex(const StructureRec* structure, int first, int last);
-    // The unit-cell atoms of the sites first..last and every periodic image of them that can lie within
-    // `radius` of the central copy of the cell (the copy translated by CentralShift). Throws CQNXDegenerateCell
+    // The unit-cell atoms of the sites first..last and their periodic images from `radius` below the central
+    // copy of the cell (the copy translated by CentralShift) up to the last translation tried, ceil(e) cells
+    // above it, where e = radius x |a*| along a (likewise b, c). Throws CQNXDegenerateCell
     // for a cell without volume and CQNXSearchDistanceTooLarge when the images would exceed
     // kMaxPeriodicImages.
     void BuildPeriodicIndex(const StructureRec* structure, int firstSite, int lastSite, float radius);

@@ -161,6 +161,26 @@ TEST(AutoBonds, RockSaltCoordinationAndBondsAcrossCellFaces)
     EXPECT_EQ(face->sites[1].CN, 1);
 }
 
+// A reach of more than a cell: images are kept from the reach below the central copy up to the last
+// translation tried, and every pair among them is counted in the log, while the coordination stays that of one
+// site.
+TEST(AutoBonds, AReachBeyondACellCountsEveryPairOfTheKeptImages)
+{
+    RecordingReporter log;
+    // A chain of C 1.2 A apart along a, in a cell 1.2 A wide along b and c: the table's 1.69 reaches 0.70 of a
+    // cell along a and 1.41 cells along b and c, where two cells are tried on each side.
+    auto s = MakeCrystal(CellSpec{2.4f, 1.2f, 1.2f},
+        {SiteSpec{"C", {{0.25f, 0.5f, 0.5f}}, 0.7f}, SiteSpec{"C", {{0.75f, 0.5f, 0.5f}}, 0.7f}});
+    AutoGenerateBonds(s.get());
+    ASSERT_EQ(s->numBondSpecs, 1);
+    EXPECT_FLOAT_EQ(s->bondSpecs[0].Bmax, 1.201f);
+    EXPECT_EQ(s->sites[0].CN, 6);
+    EXPECT_EQ(s->sites[1].CN, 6);
+    // Images at x = 0.75 .. 2.25 and y, z = 1.5 .. 4.5: a 4 x 4 x 4 block with 3 x 16 x 3 bonds along its edges.
+    EXPECT_TRUE(log.Logged(QStringLiteral("  144  C -  C bonds ... from  1.200 to  1.200")));
+    EXPECT_TRUE(log.Logged(QStringLiteral("Total of 144 bonds generated")));
+}
+
 TEST(AutoBonds, RefusesCellsAndRadiiThatCannotBeSearched)
 {
     auto flat = MakeRockSalt();
@@ -470,6 +490,30 @@ TEST(SpatialIndex, PeriodicImagesSurroundTheCentralCopy)
     index.CentralViewPosition(s.get(), s->atoms[0].fract, centre);
     EXPECT_NEAR(centre[0], 5.5f, 1e-5);
     EXPECT_NEAR(centre[1], 7.5f, 1e-5);
+}
+
+TEST(SpatialIndex, PeriodicImagesFromTheReachBelowToTheLastTranslation)
+{
+    struct Case {
+        float x; // fractional, along a only; y = z = 0.5
+        float radius; // in 5 A cells
+        int shift;
+        int images; // along a; one along b and c while the reach stays below half a cell
+    } cases[] = {
+        {0.1f, 1.0f, 1, 2}, // 1.1 and 2.1
+        {0.9f, 1.0f, 1, 2}, // 0.9 and 1.9
+        {0.5f, 2.0f, 1, 1}, // 0.5 and 2.5 lie 0.1 beyond the reach of 0.4 cells
+        {0.5f, 7.0f, 2, 4}, // e = 1.4: 1.5 .. 4.5; 0.5 lies below
+        {0.1f, 7.0f, 2, 4}, // 1.1 .. 4.1
+        {0.9f, 7.0f, 2, 5}, // 0.9 .. 4.9
+    };
+    for (const Case& k : cases) {
+        auto s = MakeCrystal(CellSpec{5, 50, 50}, {SiteSpec{"Na", {{k.x, 0.5f, 0.5f}}}});
+        CSpatialIndex index;
+        index.BuildPeriodicIndex(s.get(), 0, 0, k.radius);
+        EXPECT_EQ(index.CentralShift()[0], k.shift) << k.x << " " << k.radius;
+        EXPECT_EQ(index.size(), k.images) << k.x << " " << k.radius;
+    }
 }
 
 } // namespace
