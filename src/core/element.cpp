@@ -275,13 +275,23 @@ std::span<const AtomicMassRec> AtomicMassArray()
     return array;
 }
 
+namespace {
+
+// One pair of the table: the code through the integer constructor, the mass as a float.
+void AtomicMassTableInsert(const RawMass& raw)
+{
+    gAtomicMassMap.emplace(CQNElement(RawCode(raw)), raw.mass);
+}
+
+} // namespace
+
 void BuildAtomicMassTable()
 {
     const std::lock_guard<std::mutex> lock(gAtomicMassMapLock);
     if (!gAtomicMassMap.empty())
         return;
     for (const RawMass& raw : kRawMasses)
-        gAtomicMassMap.emplace(CQNElement(RawCode(raw)), raw.mass);
+        AtomicMassTableInsert(raw);
 }
 
 const std::map<CQNElement, float>& AtomicMassTable()
