@@ -23,8 +23,12 @@ void CSiteSpecsCommand::RunCommand(CGraphicsWnd& window, uint32_t)
         if (!GiveSitesOfTheirOwn(window, asked))
             return;
         CEditSelSpecs dialog(&window);
-        // A crystal that lost its symmetry for a cancelled dialog has changed all the same.
-        if (dialog.exec() != QDialog::Accepted && asked)
+        dialog.exec();
+        // A crystal that lost its symmetry has changed whatever the dialog did, and sites rewritten to the first
+        // one's values change it even when those values stood as they were: either must be saved and shown.
+        if (asked || dialog.Applied()) {
             window.MarkModified();
+            window.UpdateDisplay(CQNDocWnd::kRedrawRendered, 1, 0, 1);
+        }
     });
 }

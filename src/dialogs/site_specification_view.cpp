@@ -64,6 +64,6 @@ void CEditSelSpecs::accept()
             return;
         QDialog::accept();
         if (window_)
-            held_->Apply(*window_);
+            applied_ = held_->Apply(*window_);
     });
 }

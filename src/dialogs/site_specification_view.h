@@ -41,9 +41,12 @@ public:
     QPushButton* OkButton() const { return ok_; }
 
     void accept() override;
+    // Whether OK rewrote the selected atoms' sites.
+    bool Applied() const { return applied_; }
 
 private:
     CGraphicsWnd* window_;
+    bool applied_ = false;
     QLineEdit* element_ = nullptr;
     QLineEdit* label_ = nullptr;
     QLineEdit* radius_ = nullptr;

@@ -183,6 +183,25 @@ TEST_F(SiteSpecsTest, ACrystalLosesItsSymmetryFirstAndItsAtomsKeepTheirSelection
     EXPECT_EQ(visibleAfter, visible);
 }
 
+// OK with the first site's values left as they were still rewrites the other selected sites to them: the window is
+// marked changed, so that closing it asks to save.
+TEST_F(SiteSpecsTest, AnOkThatRewritesOtherSitesMarksTheWindowChanged)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(s, nullptr);
+    int other = -1;
+    for (int i = 1; i < s->numAtoms && other < 0; ++i)
+        if (s->atoms[i].visible && s->atoms[i].site != s->atoms[0].site)
+            other = i;
+    ASSERT_GE(other, 0);
+    SetAtomSelected(s, 0, true);
+    SetAtomSelected(s, other, true);
+    QuestionAnswerer answers(kAlertFirstButton);
+    ASSERT_TRUE(RunGroupWithDialog<CEditSelSpecs>(
+        frame_, CSiteSpecsModel::kCommand, [&](CEditSelSpecs& dialog) { dialog.OkButton()->click(); }));
+    EXPECT_TRUE(frame_->IsModified());
+}
+
 TEST_F(SiteSpecsTest, WithoutASelectedAtomTheCommandIsOffAndTheDialogRefuses)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
