@@ -52,7 +52,7 @@ std::span<const CFrameTransferCommands::Rec> CFrameTransferCommands::Table()
             .runId = &CFrameTransferCommands::OnTransfer,
             .update = &CFrameTransferCommands::OnUpdateTransfer},
         Rec{.id = kCmdLinkRunningSibling,
-            .run = &CFrameTransferCommands::LinkRunningSibling,
+            .run = &CFrameTransferCommands::LinkRunningMonolite,
             .update = &CFrameTransferCommands::OnUpdateLinkRunningSibling},
     };
     return kCommands;
@@ -170,7 +170,7 @@ bool CFrameTransferCommands::CanLinkRunningSibling() const
         && CUtils::FindProcessByExeName(QString::fromUtf16(sibling->executable)) != CUtils::kNoProcess;
 }
 
-void CFrameTransferCommands::LinkRunningSibling()
+void CFrameTransferCommands::LinkRunningMonolite()
 {
     const SiblingProgram* sibling = FindSiblingProgram(kCmdTransferSingle);
     if (!g_pPreferences || !sibling)

@@ -25,7 +25,7 @@ public:
     // Links this window to the single-crystal sibling program that already runs, without a file: a session with
     // its main window, opened by an 'init' record, after which the two views turn together. A sibling already
     // linked is left as it is; no running sibling, or one without a window, is reported.
-    void LinkRunningSibling();
+    void LinkRunningMonolite();
     // The link command's state: synchronisation is on and the single-crystal sibling program runs.
     bool CanLinkRunningSibling() const;
     const std::vector<std::pair<SyncGuid, QString>>& TransferFolders() const { return transferFolders_; }

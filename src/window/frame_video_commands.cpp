@@ -17,7 +17,7 @@ std::span<const CFrameVideoCommands::Rec> CFrameVideoCommands::Table()
 
 void CFrameVideoCommands::OnRecordObjectMovie()
 {
-    host_.Video().RecordObjectMovie();
+    host_.Video().RecordQTVRMovie();
 }
 
 void CFrameVideoCommands::OnUpdateRecordObjectMovie(CCmdUI& cmdUI)

@@ -251,8 +251,8 @@ public:
     void UpdateMenuCommands();
     // The model as a COLLADA document or a binary STL file, to a path the user chooses; nothing without a
     // structure or when the user cancels. A file that cannot be written throws.
-    void ExportCollada();
-    void ExportStl();
+    void ExportCOLLADA();
+    void ExportSTL();
     // Asks for a file of the type (the dialog may change it) and writes the structure there; a type without a
     // structure writer is refused (CQNXFileNotCreated) with nothing written. Nothing without a structure or when
     // the user cancels.

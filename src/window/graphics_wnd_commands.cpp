@@ -187,13 +187,13 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
         ExportOtherFormat(33);
         break;
     case CommandIds::kExportCOLLADAFile:
-        ExportCollada();
+        ExportCOLLADA();
         break;
     case CommandIds::kExportTextFile:
         ExportOtherFormat(3);
         break;
     case CommandIds::kExportSTLFile:
-        ExportStl();
+        ExportSTL();
         break;
     case CommandIds::kExportXYZFile:
         ExportOtherFormat(42);

@@ -17,7 +17,7 @@ constexpr int kLineFileNotCreated = 8372;
 
 } // namespace
 
-void CGraphicsWnd::ExportCollada()
+void CGraphicsWnd::ExportCOLLADA()
 {
     StructureRec* structure = GetStructure();
     if (!structure)
@@ -32,7 +32,7 @@ void CGraphicsWnd::ExportCollada()
     file.WriteModel(structure);
 }
 
-void CGraphicsWnd::ExportStl()
+void CGraphicsWnd::ExportSTL()
 {
     StructureRec* structure = GetStructure();
     if (!structure)

@@ -72,7 +72,7 @@ CWindowVideo::~CWindowVideo()
         controller_.Abort();
 }
 
-void CWindowVideo::RecordObjectMovie()
+void CWindowVideo::RecordQTVRMovie()
 {
     rotationFrames_ = 0;
     controller_.Reset();

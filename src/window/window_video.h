@@ -28,7 +28,7 @@ public:
     bool IsRotationMovieRunning() const { return rotationFrames_ > 0 && controller_.IsRecordingMovie(); }
 
     // The object movie command: a QuickTime VR recorder prepared and armed (its options and the file asked for).
-    void RecordObjectMovie();
+    void RecordQTVRMovie();
     // The rotation movie command's first half: a recorder of the preferred type (an object movie is recorded as a
     // plain QuickTime movie) opened for the window; CQNXViewsRecOptErr when none can be.
     CMovieRecorder& PrepareRotationMovie();

@@ -346,7 +346,7 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
     // No sibling window to link to (copies that other tests started run with runtime folders of their own).
     {
         QuestionAnswerer answers(kAlertFirstButton);
-        frame_->CommandGroups().transfer.LinkRunningSibling();
+        frame_->CommandGroups().transfer.LinkRunningMonolite();
         ASSERT_EQ(answers.types.size(), 1);
         // Not running (code 1), or running without a window when another test's copy runs (code 2).
         const QString& reference = answers.references[0];
@@ -360,7 +360,7 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
     ASSERT_TRUE(WaitFor([&] { return LinkOffered(); }));
     {
         QuestionAnswerer answers(kAlertFirstButton);
-        frame_->CommandGroups().transfer.LinkRunningSibling();
+        frame_->CommandGroups().transfer.LinkRunningMonolite();
         ASSERT_EQ(answers.types.size(), 1);
         EXPECT_TRUE(answers.references[0].endsWith(QStringLiteral(":0002") + LineInReference(8958)))
             << answers.references[0].toStdString();
@@ -386,7 +386,7 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
     EXPECT_EQ(frame_->Sessions().front().responder, listening.toUInt());
     EXPECT_EQ(frame_->Sessions().front().initiator, frame_->SyncWindowId());
     ASSERT_TRUE(WaitFor([&] { return LogLines(log_).contains(QStringLiteral("init")); }));
-    frame_->CommandGroups().transfer.LinkRunningSibling();
+    frame_->CommandGroups().transfer.LinkRunningMonolite();
     EXPECT_EQ(frame_->Sessions().size(), 1u) << "one session with one sibling window";
 
     frame_->ViewAlongAxis(1, 1, 0, false);
