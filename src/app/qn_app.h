@@ -4,6 +4,7 @@
 #include "app/command_line_info.h"
 #include "app/message_filter_windows.h"
 #include "app/modal_loop.h"
+#include "app/printer_setup.h"
 #include "platform/messages/message_types.h"
 
 #include <QApplication>
@@ -150,6 +151,8 @@ public:
     ShellPrintJob* ShellPrint() const { return shellPrint_; }
     // Whether the last print command put out the page of each of its files.
     bool ShellPrinted() const { return shellPrinted_; }
+    // The printer and page that Page Setup in any window chose, which every window prints with.
+    CPrinterSetup& PrinterSetup() { return printerSetup_; }
 
     // For products that open each document in a process of its own (this one calls neither): starts the program
     // anew without a command line, or drops `files` on the running instance's target (none: starts anew). Each
@@ -220,6 +223,7 @@ private:
     std::deque<QByteArray> handedOver_;
     ShellPrintJob* shellPrint_ = nullptr;
     bool shellPrinted_ = false;
+    CPrinterSetup printerSetup_;
     bool mainWindowReady_ = false;
     bool failed_ = false;
     bool prefsSavedForClosing_ = false;

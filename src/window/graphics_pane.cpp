@@ -37,7 +37,6 @@ CGraphicsPane::CGraphicsPane(CGraphicsWnd* frame, QWidget* parent)
     setObjectName(QStringLiteral("WinQN Graphics Pane"));
     CreateWindowHandle(frame, kWindowChild);
     rulerShown_ = g_pPreferences ? g_pPreferences->ShowRulers.Get() : false;
-    pageLayout_ = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15));
 
     OnCommand(kCmdPageSetup, [this](uint32_t) { OnFilePageSetup(); });
     OnCommand(kCmdPrint, [this](uint32_t) { OnFilePrint(); });
@@ -270,8 +269,8 @@ bool CGraphicsPane::PrintPage(QPrinter& printer, bool preview)
 void CGraphicsPane::OnFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
+    ApplyPrinterSetup(printer);
     printer.setResolution(kPrintDpi);
-    printer.setPageLayout(pageLayout_);
     printer.setFromTo(1, 1);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, 1);
@@ -319,8 +318,8 @@ void CGraphicsPane::OnFilePrintDirect()
         job->reached = true;
     try {
         QPrinter printer(QPrinter::HighResolution);
+        ApplyPrinterSetup(printer);
         printer.setResolution(kPrintDpi);
-        printer.setPageLayout(pageLayout_);
         printer.setFromTo(1, 1);
         const DirectPrinterChoice& choose = DirectPrinterChoiceHook();
         if (!(choose ? choose(printer, name) : ChooseSystemPrinter(printer, name))) {
@@ -341,8 +340,8 @@ void CGraphicsPane::OnFilePrintDirect()
 void CGraphicsPane::OnFilePrintPreview()
 {
     QPrinter printer(QPrinter::HighResolution);
+    ApplyPrinterSetup(printer);
     printer.setResolution(kPrintDpi);
-    printer.setPageLayout(pageLayout_);
     QPrintPreviewDialog dialog(&printer, this);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
         try {
@@ -358,11 +357,19 @@ void CGraphicsPane::OnFilePrintPreview()
 void CGraphicsPane::OnFilePageSetup()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayout_);
+    ApplyPrinterSetup(printer);
     QPageSetupDialog dialog(&printer, nullptr);
-    if (dialog.exec() == QDialog::Accepted)
-        pageLayout_ = printer.pageLayout();
+    if (dialog.exec() == QDialog::Accepted) {
+        if (auto* app = dynamic_cast<CQNApp*>(QCoreApplication::instance()))
+            app->PrinterSetup().SelectPrinter(printer.printerName(), printer.pageLayout());
+    }
     RedrawMainFrame();
+}
+
+void CGraphicsPane::ApplyPrinterSetup(QPrinter& printer)
+{
+    if (auto* app = dynamic_cast<CQNApp*>(QCoreApplication::instance()))
+        app->PrinterSetup().GetPrinterDeviceDefaults(printer);
 }
 
 void CGraphicsPane::RedrawMainFrame()

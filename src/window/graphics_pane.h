@@ -9,7 +9,6 @@
 #include "window/graphics_pane_drop.h"
 
 #include <QImage>
-#include <QPageLayout>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -83,8 +82,8 @@ public:
     using DirectPrinterChoice = std::function<bool(QPrinter& printer, const QString& name)>;
     static void SetDirectPrinterChoiceForTesting(DirectPrinterChoice choice);
     void OnFilePrintPreview();
+    // Page Setup chooses the printer and page of the whole application, not of this window alone.
     void OnFilePageSetup();
-    const QPageLayout& PageLayout() const { return pageLayout_; }
 
     // The layout of the ruler and the imaging pane for the current size.
     void LayoutChildren();
@@ -102,12 +101,13 @@ protected:
 
 private:
     void RedrawMainFrame();
+    // Sets `printer` up with the application's chosen printer and page.
+    static void ApplyPrinterSetup(QPrinter& printer);
 
     CGraphicsWnd* frame_;
     CImagingPane* imagingPane_ = nullptr;
     QPointer<QWidget> ruler_;
     CGraphicsPaneDrop drop_;
-    QPageLayout pageLayout_;
     const PanePrintInfoRec* printInfo_ = nullptr;
     bool rulerShown_ = false;
     bool rulerHiddenForFullScreen_ = false;

@@ -1,12 +1,14 @@
 // The graphics pane of a real structure window: a ruler that cannot be made, the window state a ruler toggle
-// stores, files dropped on the model, and the failures the window raises.
+// stores, files dropped on the model, the page setup every window prints with, and the failures the window raises.
 #include "app/main_frame.h"
+#include "app/win_qn_app.h"
 #include "core/drawing_resolution.h"
 #include "core/message.h"
 #include "model/guest_insertion.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "platform/messages/message_spy.h"
+#include "poll_while_modal.h"
 #include "process_locale.h"
 #include "question_answerer.h"
 #include "scoped_preferences.h"
@@ -21,10 +23,17 @@
 #include "window/window_exceptions.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPageSetupDialog>
 #include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -387,3 +396,72 @@ TEST_F(GraphicsPaneWindowTest, TheModelTakesTheKeysWhenTheViewChangesSize)
 }
 
 } // namespace
+
+// Page Setup belongs to the application: the paper and orientation chosen in one window's Page Setup are the page
+// that another window prints on.
+TEST_F(GraphicsPaneWindowTest, APageChosenInOneWindowIsThePageAnotherWindowPrintsOn)
+{
+    // The application's page and the printer of a print without the dialog are as before once the test ends.
+    struct Restore {
+        CPrinterSetup& setup;
+        const CPrinterSetup saved;
+        ~Restore()
+        {
+            setup = saved;
+            CGraphicsPane::SetDirectPrinterChoiceForTesting(nullptr);
+        }
+    };
+    CPrinterSetup& setup = CWinQNApp::Instance()->PrinterSetup();
+    const Restore restore{setup, setup};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    CGraphicsPane::SetDirectPrinterChoiceForTesting([pdf](QPrinter& printer, const QString&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(first, nullptr);
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+
+    // The user picks A5 and landscape in the first window's Page Setup and presses OK.
+    bool chosen = false;
+    PollWhileModal([&] {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return false;
+        auto* paper = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        const int a5 = paper ? paper->findText(QPageSize(QPageSize::A5).name()) : -1;
+        if (a5 < 0 || !landscape || !ok) {
+            dialog->reject();
+            return true;
+        }
+        paper->setCurrentIndex(a5);
+        landscape->click();
+        chosen = true;
+        ok->click();
+        return true;
+    });
+    // This edition's menus keep Page Setup disabled, so the pane's handler is called as its menu item would.
+    first->GetGraphicsPane()->OnFilePageSetup();
+    ASSERT_TRUE(chosen) << "the Page Setup dialog offered no A5 paper or no landscape orientation";
+
+    // As a print from the command line reaches the window.
+    second->OnCmdMsg(CommandIds::kPrintDirect, CCmdTarget::kCommandCode, nullptr);
+
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the second window printed nothing";
+    const QRegularExpressionMatch box
+        = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"))
+              .match(QString::fromLatin1(file.readAll()));
+    ASSERT_TRUE(box.hasMatch());
+    const QSizeF a5Landscape = QPageSize(QPageSize::A5).size(QPageSize::Point).transposed();
+    EXPECT_NEAR(box.captured(1).toDouble(), a5Landscape.width(), 1.0);
+    EXPECT_NEAR(box.captured(2).toDouble(), a5Landscape.height(), 1.0);
+}
