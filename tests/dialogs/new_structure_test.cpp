@@ -22,6 +22,7 @@
 
 namespace {
 
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
 QStringList SiteLabels(const StructureRec& structure)
 {
     QStringList labels;
@@ -29,6 +30,7 @@ QStringList SiteLabels(const StructureRec& structure)
         labels << structure.sites[i].label.GetText();
     return labels;
 }
+#endif
 
 class NewStructureTest : public StructureWindowFixture {
 protected:
