@@ -87,7 +87,8 @@ public:
     bool BuildPolyhedronMesh(int atom, ExportMeshRec& mesh) const;
     // The distinct edges of a polyhedron mesh as (smaller, larger) index pairs, ascending.
     static void BuildPolyhedronEdges(const ExportMeshRec& polyhedron, std::vector<std::pair<int, int>>& edges);
-    // One cylinder per lattice edge of the drawn cells; sets the cell grid. Returns the last side count.
+    // One cylinder per lattice edge of the drawn cells; sets the cell grid. Returns the last side count. Throws
+    // CQNXPlotRangeTooLarge, as the on-screen outline does, when the edges and their dashes are too many.
     int BuildUnitCellMesh(float lineWidth, std::vector<ExportMeshRec>& edges);
     // A shaft cylinder then a head cone; false (empty mesh) for a vector of no length.
     bool BuildVectorMesh(int vector, ExportMeshRec& mesh, int& shaftSides, int& headSides) const;
