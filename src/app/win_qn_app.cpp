@@ -177,12 +177,12 @@ bool CWinQNApp::NewDocumentFromShell()
 
 QString CWinQNApp::WelcomeDocumentPath()
 {
-    return FindDataPath(QStringLiteral("examples/Welcome.qnmf"));
+    return FindDataPath(QStringLiteral("Welcome.qnmf"));
 }
 
 QString CWinQNApp::WelcomePicturePath()
 {
-    return FindDataPath(QStringLiteral("examples/Welcome.png"));
+    return FindDataPath(QStringLiteral("Welcome.png"));
 }
 
 bool CWinQNApp::OnFileNew(uint32_t id)

@@ -62,11 +62,15 @@ public:
         int& segmentKind) const;
     bool ResolveExportBond(int atomA, int atomB, ExportBondRec* bond) const;
 
-    // Every atom of the visible sites, in site order and atom order: f(atom).
+    // Every atom of the visible sites, in site order and atom order: f(atom). The forms with `atSite` call
+    // atSite(site) as each visible site is reached, whether or not any of its atoms is passed to f.
     template <class F> void ForEachAtomOfVisibleSites(F&& f) const;
+    template <class S, class F> void ForEachAtomOfVisibleSites(S&& atSite, F&& f) const;
     // The atoms exported, in that order.
+    template <class S, class F> void ForEachExportedAtom(S&& atSite, F&& f) const;
     template <class F> void ForEachExportedAtom(F&& f) const;
     // The atoms that carry a surface sphere: f(atom).
+    template <class S, class F> void ForEachSurfaceAtom(S&& atSite, F&& f) const;
     template <class F> void ForEachSurfaceAtom(F&& f) const;
     void AtomShape(int atom, ExportShapeRec& shape) const;
     void SurfaceShape(int atom, ExportShapeRec& shape) const;
@@ -87,7 +91,8 @@ public:
     bool BuildPolyhedronMesh(int atom, ExportMeshRec& mesh) const;
     // The distinct edges of a polyhedron mesh as (smaller, larger) index pairs, ascending.
     static void BuildPolyhedronEdges(const ExportMeshRec& polyhedron, std::vector<std::pair<int, int>>& edges);
-    // One cylinder per lattice edge of the drawn cells; sets the cell grid. Returns the last side count.
+    // One cylinder per lattice edge of the drawn cells; sets the cell grid. Returns the last side count. Throws
+    // CQNXPlotRangeTooLarge, as the on-screen outline does, when the edges and their dashes are too many.
     int BuildUnitCellMesh(float lineWidth, std::vector<ExportMeshRec>& edges);
     // A shaft cylinder then a head cone; false (empty mesh) for a vector of no length.
     bool BuildVectorMesh(int vector, ExportMeshRec& mesh, int& shaftSides, int& headSides) const;
@@ -180,33 +185,49 @@ private:
 
 template <class F> void CQNCOLLADAFile::ForEachAtomOfVisibleSites(F&& f) const
 {
+    ForEachAtomOfVisibleSites([](int) {}, f);
+}
+
+template <class S, class F> void CQNCOLLADAFile::ForEachAtomOfVisibleSites(S&& atSite, F&& f) const
+{
     const StructureRec* s = structure_;
     if (!s || !s->sites || !s->atoms)
         return;
     for (int site = 0; site < s->numSites; ++site) {
         if (!s->sites[site].visible)
             continue;
+        atSite(site);
         const int last = std::min(s->sites[site].lastAtom, s->numAtoms - 1);
         for (int atom = std::max(s->sites[site].firstAtom, 0); atom <= last; ++atom)
             f(atom);
     }
 }
 
+template <class S, class F> void CQNCOLLADAFile::ForEachExportedAtom(S&& atSite, F&& f) const
+{
+    ForEachAtomOfVisibleSites(atSite, [&](int atom) {
+        if (IsAtomExported(atom))
+            f(atom);
+    });
+}
+
 template <class F> void CQNCOLLADAFile::ForEachExportedAtom(F&& f) const
 {
-    ForEachAtomOfVisibleSites([&](int atom) {
-        if (IsAtomExported(atom))
+    ForEachExportedAtom([](int) {}, f);
+}
+
+template <class S, class F> void CQNCOLLADAFile::ForEachSurfaceAtom(S&& atSite, F&& f) const
+{
+    if (!structure_ || !structure_->overlaySurface)
+        return;
+    ForEachAtomOfVisibleSites(atSite, [&](int atom) {
+        const AtomRec& rec = structure_->atoms[atom];
+        if (rec.visible && rec.sphere >= 0 && rec.sphere < structure_->numSpheres)
             f(atom);
     });
 }
 
 template <class F> void CQNCOLLADAFile::ForEachSurfaceAtom(F&& f) const
 {
-    if (!structure_ || !structure_->overlaySurface)
-        return;
-    ForEachAtomOfVisibleSites([&](int atom) {
-        const AtomRec& rec = structure_->atoms[atom];
-        if (rec.visible && rec.sphere >= 0 && rec.sphere < structure_->numSpheres)
-            f(atom);
-    });
+    ForEachSurfaceAtom([](int) {}, f);
 }

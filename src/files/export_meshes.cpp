@@ -7,6 +7,7 @@
 #include "model/float3.h"
 #include "model/model_style.h"
 #include "model/orientation.h"
+#include "model/plot_range.h"
 #include "prefs/preferences.h"
 
 #include <algorithm>
@@ -499,9 +500,18 @@ int CQNCOLLADAFile::BuildUnitCellMesh(float lineWidth, std::vector<ExportMeshRec
         segments = 4;
     } else if (!s->display.unitCellSolidLines) {
         const float dash = 3.0f / scale;
-        segments = std::max({int(cell[0].Length() / dash), int(cell[1].Length() / dash), int(cell[2].Length() / dash)});
+        const float longest = std::max({cell[0].Length(), cell[1].Length(), cell[2].Length()});
+        // Clamped so that the conversion stays defined; the bound below refuses such a count anyway.
+        segments = int(std::min(longest / dash, float(kMaxGeneratedAtoms + 1)));
         segments += segments % 2;
     }
+    // The bound of the on-screen outline: a document's range alone could ask for more edges and dashes than
+    // memory holds. The edge count is checked before it is multiplied so that the product cannot overflow.
+    long long edgeCount = 0;
+    for (int along = 0; along < 3; ++along)
+        edgeCount += (long long)count[along] * (count[(along + 1) % 3] + 1) * (count[(along + 2) % 3] + 1);
+    CheckCellOutlineSize(edgeCount);
+    CheckCellOutlineSize(edgeCount * segments);
     auto point = [&](int i, int j, int k) { return cell[0] * float(i) + cell[1] * float(j) + cell[2] * float(k); };
     int sides = 0;
     // Along a, then b, then c: every lattice line of the grid, one cylinder per cell edge on it.

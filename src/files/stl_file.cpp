@@ -70,15 +70,6 @@ void CQNCOLLADAFile::CQNSTLFile::Advance(float step)
     StatusSetValue(progressValue_);
 }
 
-void CQNCOLLADAFile::CQNSTLFile::AdvanceAtSite(int atom, float step, int& lastSite)
-{
-    const int site = structure_->atoms[atom].site;
-    if (site != lastSite) {
-        Advance(step);
-        lastSite = site;
-    }
-}
-
 void CQNCOLLADAFile::CQNSTLFile::WriteModel(StructureRec* structure, const QString& path)
 {
     auto fail = [&](CFileException* failure) {
@@ -185,27 +176,26 @@ void CQNCOLLADAFile::CQNSTLFile::CylinderFacets(const ExportMeshRec& cylinder, i
 void CQNCOLLADAFile::CQNSTLFile::WriteAtoms()
 {
     const float step = structure_->numSites > 0 ? 25.0f / float(structure_->numSites) : 0;
-    int lastSite = -1;
-    exporter_->ForEachExportedAtom([&](int atom) {
-        AdvanceAtSite(atom, step, lastSite);
-        ExportShapeRec shape;
-        exporter_->AtomShape(atom, shape);
-        exporter_->BuildEllipsoidMesh(shape, mesh_);
-        EllipsoidFacets(mesh_);
-        exporter_->BuildEllipsoidDecorations(atom, shape, decorations_);
-        int quad = 0;
-        for (int t = 0; t < 3; ++t) {
-            const ExportPoints& points = decorations_.traces[t];
-            const std::vector<int>& corners = decorations_.traceQuads[t];
-            for (size_t k = 0; k + 3 < corners.size(); k += 4, ++quad) {
-                const Vector3& normal = decorations_.ribbonNormals[size_t(quad)];
-                const Vector3 &a = points[size_t(corners[k])], &b = points[size_t(corners[k + 1])];
-                const Vector3 &c = points[size_t(corners[k + 2])], &d = points[size_t(corners[k + 3])];
-                Facet(normal, a, b, c);
-                Facet(normal, a, c, d);
+    exporter_->ForEachExportedAtom([&](int) { Advance(step); },
+        [&](int atom) {
+            ExportShapeRec shape;
+            exporter_->AtomShape(atom, shape);
+            exporter_->BuildEllipsoidMesh(shape, mesh_);
+            EllipsoidFacets(mesh_);
+            exporter_->BuildEllipsoidDecorations(atom, shape, decorations_);
+            int quad = 0;
+            for (int t = 0; t < 3; ++t) {
+                const ExportPoints& points = decorations_.traces[t];
+                const std::vector<int>& corners = decorations_.traceQuads[t];
+                for (size_t k = 0; k + 3 < corners.size(); k += 4, ++quad) {
+                    const Vector3& normal = decorations_.ribbonNormals[size_t(quad)];
+                    const Vector3 &a = points[size_t(corners[k])], &b = points[size_t(corners[k + 1])];
+                    const Vector3 &c = points[size_t(corners[k + 2])], &d = points[size_t(corners[k + 3])];
+                    Facet(normal, a, b, c);
+                    Facet(normal, a, c, d);
+                }
             }
-        }
-    });
+        });
 }
 
 void CQNCOLLADAFile::CQNSTLFile::WriteBonds()
@@ -252,14 +242,13 @@ void CQNCOLLADAFile::CQNSTLFile::WritePolyhedra()
 void CQNCOLLADAFile::CQNSTLFile::WriteSurfaces()
 {
     const float step = structure_->numSites > 0 ? 10.0f / float(structure_->numSites) : 0;
-    int lastSite = -1;
-    exporter_->ForEachSurfaceAtom([&](int atom) {
-        AdvanceAtSite(atom, step, lastSite);
-        ExportShapeRec shape;
-        exporter_->SurfaceShape(atom, shape);
-        exporter_->BuildEllipsoidMesh(shape, mesh_);
-        EllipsoidFacets(mesh_);
-    });
+    exporter_->ForEachSurfaceAtom([&](int) { Advance(step); },
+        [&](int atom) {
+            ExportShapeRec shape;
+            exporter_->SurfaceShape(atom, shape);
+            exporter_->BuildEllipsoidMesh(shape, mesh_);
+            EllipsoidFacets(mesh_);
+        });
 }
 
 void CQNCOLLADAFile::CQNSTLFile::WriteUnitCell()

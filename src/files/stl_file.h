@@ -29,8 +29,6 @@ private:
     void Facet(const Vector3& normal, const Vector3& a, const Vector3& b, const Vector3& c);
     void FlushRecords();
     void Advance(float step);
-    // Advances by `step` when the atom belongs to another site than the atom before it.
-    void AdvanceAtSite(int atom, float step, int& lastSite);
 
     void WriteAtoms();
     void WriteBonds();

@@ -1334,24 +1334,18 @@ private:
 
 TEST_F(AppTest, TheFirstNewOpensTheWelcomeMoleculeAndPictureAndLooksForAHandTracker)
 {
+    // Both lie in the data folder itself, beside the program in the build tree, not among the examples.
     const QString welcome = CWinQNApp::WelcomeDocumentPath();
-    ASSERT_FALSE(welcome.isEmpty());
-    // The picture is found where the welcome molecule is.
-    const QString picture = QFileInfo(welcome).dir().filePath(QStringLiteral("Welcome.png"));
-    const bool madeHere = !QFileInfo::exists(picture);
-    if (madeHere) {
-        QImage image(4, 4, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        ASSERT_TRUE(image.save(picture));
-    }
+    const QString picture = CWinQNApp::WelcomePicturePath();
+    const QString dataFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    EXPECT_EQ(welcome, dataFolder + QStringLiteral("/Welcome.qnmf"));
+    EXPECT_EQ(picture, dataFolder + QStringLiteral("/Welcome.png"));
     int asked = 0;
     InstallHandTracker(std::make_unique<CountingHandTracker>(asked));
     app->SetFirstNew(true);
     EXPECT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
     EXPECT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
     InstallHandTracker(nullptr);
-    if (madeHere)
-        QFile::remove(picture);
     EXPECT_EQ(opened, (QStringList{"<new>", welcome, picture, "<new>"}));
     EXPECT_EQ(types, (std::vector<int>{0, 2, CWinQNApp::kWelcomePictureType, 0}));
     EXPECT_EQ(asked, 1);

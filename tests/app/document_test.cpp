@@ -874,8 +874,8 @@ TEST_F(DocumentTest, APostedDisabledCommandIsNotCarriedOut)
 TEST_F(DocumentTest, TheFirstNewOpensTheWelcomeMoleculeOnce)
 {
     const QString welcome = CWinQNApp::WelcomeDocumentPath();
-    ASSERT_FALSE(welcome.isEmpty()); // found beside the program in the build tree
-    EXPECT_TRUE(welcome.endsWith(QStringLiteral("examples/Welcome.qnmf")));
+    // Found beside the program in the build tree, in the data folder itself and not among the examples.
+    EXPECT_EQ(welcome, QDir(QCoreApplication::applicationDirPath()).canonicalPath() + QStringLiteral("/Welcome.qnmf"));
     app->SetFirstNew(true);
     ASSERT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
     ASSERT_EQ(DocumentCount(), 1);

@@ -10,6 +10,8 @@ source "$(dirname "$0")/e2e_trace.sh"
 expected="$(cd "$LUMENIC_BIN/examples" && ls -1 -- *.qndf *.qnmf 2>/dev/null | sed 's/\.qn[dm]f$//' \
   | LC_ALL=C sort -f | paste -sd '|')"
 [ -n "$expected" ] || e2e_fail "no examples installed beside the program"
+# The welcome molecule lies in the data folder and is no example.
+case "|$expected|" in *"|Welcome|"*) e2e_fail "the welcome molecule lies among the examples" ;; esac
 e2e_start "$@"
 window="$(e2e_wait_window "^Rutile\$")"
 e2e_keys "$window" alt+n

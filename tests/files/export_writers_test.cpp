@@ -5,15 +5,21 @@
 #include "file_test_support.h"
 
 #include "core/exception.h"
+#include "core/status.h"
+#include "core/status_manager.h"
 #include "files/collada_file.h"
 #include "files/stl_file.h"
+#include "model/plot_range.h"
 
 #include <QDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -155,6 +161,109 @@ TEST(ExportWriters, SingleFacePolyhedronHasFrontAndBack)
     auto normalZ = [&](int record) { return qFromLittleEndian<float>(bytes.constData() + 84 + 50 * record + 8); };
     EXPECT_NEAR(normalZ(0), 1.0f, 1e-6f);
     EXPECT_NEAR(normalZ(1), -1.0f, 1e-6f);
+}
+
+// The STL writer's progress frame: the position of the top frame at every update the writer makes.
+class StlProgressRecorder : public CStatusDisplay {
+public:
+    StlProgressRecorder() { started = CQNStatusMgr::Start(nullptr, this) != nullptr && StatusRegisterThread(); }
+    ~StlProgressRecorder() override { StatusUnregisterThread(); }
+
+    bool Show(const QString&, float) override { return true; }
+    void Hide() override { }
+    bool IsVisible() const override { return false; }
+    void ServiceFromReportingThread() override
+    {
+        const ThreadStatusStack* stack = GetThreadProgress();
+        if (stack && !stack->frames.empty())
+            positions.push_back(stack->frames.back().current);
+    }
+
+    bool Reached(float position) const
+    {
+        return std::any_of(positions.begin(), positions.end(), [&](float p) { return std::abs(p - position) < 1e-3f; });
+    }
+
+    bool started = false;
+    std::vector<float> positions;
+};
+
+// Every visible site moves the progress through the atoms and the surface spheres, also a site none of whose
+// atoms is exported: in the wire-frame model with the atoms hidden no site has any.
+TEST(ExportWriters, StlProgressAdvancesAtEveryVisibleSite)
+{
+    std::unique_ptr<StructureRec> s = exporttest::DrawnExample(QStringLiteral("RockSalt.qndf"), 4);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->numSites, 2);
+    for (int site = 0; site < s->numSites; ++site)
+        s->sites[site].visible = 1;
+    for (int atom = 0; atom < s->numAtoms; ++atom)
+        s->atoms[atom].visible = 0;
+    s->overlaySurface = 1;
+    TempFolder folder;
+    StlProgressRecorder recorder;
+    ASSERT_TRUE(recorder.started);
+    CQNCOLLADAFile exporter;
+    exporter.SetStructure(s.get());
+    CQNCOLLADAFile::CQNSTLFile file(&exporter);
+    file.WriteModel(s.get(), folder.path(QStringLiteral("wire.stl")));
+    // Half of the atoms' 25 and half of the surface's 10 (from 70) after the first of the two sites.
+    EXPECT_TRUE(recorder.Reached(12.5f));
+    EXPECT_TRUE(recorder.Reached(75.0f));
+    EXPECT_TRUE(recorder.Reached(90.0f));
+}
+
+// A document's range may reach a million cells a side, and a large scale makes countless dashes: with the unit
+// cell shown both writers refuse such a cell as the on-screen outline does, before it fills memory, and the old
+// file stays.
+TEST(ExportWriters, OversizedUnitCellIsRefusedAndKeepsTheOldFile)
+{
+    struct Case {
+        const char* what;
+        float rangeMax;
+        float plotScale;
+        bool solid;
+    } const cases[] = {
+        {"a million cells along every axis", 1.0e6f, 0, true},
+        {"dashes far shorter than the cell", 1.0f, 1.0e7f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<StructureRec> s = exporttest::DrawnExample(QStringLiteral("RockSalt.qndf"), 1);
+        ASSERT_TRUE(s);
+        s->display.showUnitCell = 1;
+        s->display.singleUnitCell = 0;
+        s->display.unitCellSolidLines = c.solid;
+        for (int axis = 0; axis < 3; ++axis) {
+            s->range[2 * axis] = 0;
+            s->range[2 * axis + 1] = c.rangeMax;
+        }
+        if (c.plotScale > 0)
+            s->plotScale = c.plotScale;
+        // Only the cell: at such a scale the atoms' spheres would be divided very finely.
+        for (int site = 0; site < s->numSites; ++site)
+            s->sites[site].visible = 0;
+        TempFolder folder;
+        const QString dae = folder.path(QStringLiteral("cell.dae"));
+        const QString stl = folder.path(QStringLiteral("cell.stl"));
+        WriteFileBytes(dae, QByteArray("old dae"));
+        WriteFileBytes(stl, QByteArray("old stl"));
+
+        EXPECT_THROW(
+            {
+                CQNCOLLADAFile file(dae);
+                file.WriteModel(s.get());
+            },
+            CQNXPlotRangeTooLarge);
+        CQNCOLLADAFile exporter;
+        exporter.SetStructure(s.get());
+        CQNCOLLADAFile::CQNSTLFile file(&exporter);
+        EXPECT_THROW(file.WriteModel(s.get(), stl), CQNXPlotRangeTooLarge);
+
+        EXPECT_EQ(ReadFileBytes(dae), QByteArray("old dae"));
+        EXPECT_EQ(ReadFileBytes(stl), QByteArray("old stl"));
+        EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
 }
 
 TEST(ExportWriters, UnwritablePathThrowsBeforeWriting)

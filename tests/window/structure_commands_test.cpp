@@ -4,11 +4,13 @@
 #include "app/command_filter.h"
 #include "app/doc_kind.h"
 #include "app/doc_template.h"
+#include "app/doc_wnd.h"
 #include "app/examples_menu.h"
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/matrix3x3.h"
+#include "files/background_picture_loader.h"
 #include "model/model_style.h"
 #include "model/orientation.h"
 #include "model/record_arrays.h"
@@ -19,6 +21,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
 #include "prefs/preferences.h"
+#include "render/background.h"
 #include "render/render_state.h"
 #include "structure_window_fixture.h"
 #include "window/command_group.h"
@@ -39,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -155,9 +159,12 @@ TEST_F(StructureCommandsTest, ExamplesAskTheFilterAndOpenThroughTheWindow)
             minerals = top->menu();
     ASSERT_NE(minerals, nullptr);
     QAction* calcite = nullptr;
-    for (QAction* item : minerals->actions())
+    for (QAction* item : minerals->actions()) {
         if (item->text() == QStringLiteral("Calcite"))
             calcite = item;
+        // The welcome molecule lies in the data folder, out of the examples.
+        EXPECT_NE(item->text(), QStringLiteral("Welcome"));
+    }
     ASSERT_NE(calcite, nullptr);
     ASSERT_EQ(QFileInfo(app->Examples().PathOf(CommandIdOf(calcite))).fileName(), QStringLiteral("Calcite.qndf"));
 
@@ -306,6 +313,34 @@ TEST_F(StructureCommandsTest, NewMoleculeInAWindowWithAStructureIsLeftToTheAppli
     EXPECT_NE(made->GetFrame(), frame) << "the new molecule replaced the structure it was chosen over";
     EXPECT_EQ(frame->GetDocument()->GetDocTemplate(), FindDocTemplate(DocKind::kCrystal));
     EXPECT_GT(frame->GetStructure()->numAtoms, 0);
+}
+
+// The first New of a start shows the welcome molecule in the window it makes, with the welcome picture, which the
+// build paints from that molecule, behind it.
+TEST_F(StructureCommandsTest, TheFirstNewShowsTheWelcomeMoleculeWithItsPicture)
+{
+    CWinQNApp* app = CWinQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    const QString picture = CWinQNApp::WelcomePicturePath();
+    ASSERT_FALSE(picture.isEmpty());
+    const std::vector<CQNDocWnd*> before = DocumentFrames();
+    InstallBackgroundPictureLoader(); // as the program does at start-up
+    const bool firstNew = app->IsFirstNew();
+    app->SetFirstNew(true);
+    EXPECT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
+    app->SetFirstNew(firstNew);
+    SetBackgroundPictureLoader(nullptr);
+    QApplication::processEvents();
+    CGraphicsWnd* made = nullptr;
+    for (CQNDocWnd* frame : DocumentFrames())
+        if (std::find(before.begin(), before.end(), frame) == before.end())
+            made = dynamic_cast<CGraphicsWnd*>(frame);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->GetActiveDocument(), nullptr);
+    EXPECT_EQ(made->GetActiveDocument()->GetTitle(), QStringLiteral("Welcome"));
+    ASSERT_NE(made->GetStructure(), nullptr);
+    EXPECT_EQ(made->GetStructure()->display.backPictureKey, picture);
+    EXPECT_TRUE(made->GetStructure()->backPicture);
 }
 
 // A document its window no longer shows outlives the window: closing it later must not reach the window.
