@@ -40,6 +40,7 @@ RelaxMoleculeData DistortedWater()
     return MakeMolecule({{"O", 0, 0, 0}, {"H", 1.1f, 0.1f, 0}, {"H", -0.1f, 1.05f, 0.2f}}, {{0, 1}, {0, 2}});
 }
 
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
 // Parameterised and with every term list built, as the driver hands it to the loop.
 RelaxMoleculeData ReadyForTheLoop(RelaxMoleculeData data)
 {
@@ -51,6 +52,7 @@ RelaxMoleculeData ReadyForTheLoop(RelaxMoleculeData data)
     EXPECT_TRUE(FindNonBonded(data));
     return data;
 }
+#endif
 
 } // namespace
 
