@@ -4,9 +4,11 @@
 #include "core/mail_attachments.h"
 #include "core/process_utils.h"
 #include "core/url_utils.h"
+#include "platform/messages/message_queue.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -45,6 +47,32 @@ CUtils::ShellLauncher gLauncher = StartDetached;
 std::mutex gOpenerFailuresLock;
 std::vector<std::function<void()>> gOpenerFailures;
 
+// The queued call that tells them is an event of our own, handed over as posted messages are: Qt's own queued
+// calls allocate their call on the opener's thread and read it on the program's, where a race checker cannot see
+// the hand-over.
+const QEvent::Type kOpenerFailuresEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+void TellOpenerFailures();
+
+class COpenerFailuresReceiver : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        TakeOverPostedEvents();
+        if (e->type() != kOpenerFailuresEvent)
+            return QObject::event(e);
+        TellOpenerFailures();
+        return true;
+    }
+};
+
+// Made on the program's thread, where the opens are asked for, and kept for the program's life.
+COpenerFailuresReceiver* OpenerFailuresReceiver()
+{
+    static COpenerFailuresReceiver* receiver = new COpenerFailuresReceiver;
+    return receiver;
+}
+
 void TellOpenerFailures()
 {
     std::vector<std::function<void()>> failures;
@@ -68,7 +96,8 @@ CUtils::ProcessExitHandler OpenerExitHandler(std::function<void(int exitCode)> f
 {
     if (!failed)
         return nullptr;
-    return [failed = std::move(failed)](int exitCode) {
+    COpenerFailuresReceiver* receiver = OpenerFailuresReceiver();
+    return [failed = std::move(failed), receiver](int exitCode) {
         if (exitCode == 0)
             return;
         QCoreApplication* app = QCoreApplication::instance();
@@ -78,7 +107,10 @@ CUtils::ProcessExitHandler OpenerExitHandler(std::function<void(int exitCode)> f
             std::lock_guard guard(gOpenerFailuresLock);
             gOpenerFailures.push_back([failed, exitCode] { failed(exitCode); });
         }
-        QMetaObject::invokeMethod(app, &TellOpenerFailures, Qt::QueuedConnection);
+        // The event is whole before the hand-over, as the receiver's thread reads it.
+        auto* notice = new QEvent(kOpenerFailuresEvent);
+        HandOverPostedEvent();
+        QCoreApplication::postEvent(receiver, notice);
     };
 }
 

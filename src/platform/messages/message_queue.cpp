@@ -459,6 +459,11 @@ bool HasMessageQueue(uint32_t threadId)
     return QueueOf(threadId) != nullptr;
 }
 
+void HandOverPostedEvent()
+{
+    HandOver();
+}
+
 void TakeOverPostedEvents()
 {
     TakeOver();

@@ -61,6 +61,9 @@ void ProcessSentMessages();
 // For code that reads an event before its receiver does (an application's notify): takes over what the thread
 // that posted it wrote, as delivery does, through a hand-over race checkers see (Qt's own is hidden from them).
 void TakeOverPostedEvents();
+// For code that posts a Qt event of its own to another thread: hands over what the calling thread wrote before, as
+// posting a message does, so that the receiving thread's TakeOverPostedEvents (or a delivery) takes it over.
+void HandOverPostedEvent();
 
 // The handler of messages posted to the calling thread itself (with no window). Without one they are dropped.
 using ThreadMessageHandler = std::function<void(uint32_t message, WPARAM wParam, LPARAM lParam)>;
