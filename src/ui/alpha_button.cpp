@@ -336,7 +336,11 @@ void CAlphaButton::OnFocusLost()
         return;
     // The release that follows the focus elsewhere gives no click.
     EndTracking();
-    OnRelease();
+    // A button that is not held has nothing to let go: releasing it would tell the parent of a change that never
+    // happened (an element picked as the focus moves on), and a window being destroyed hides itself and moves the
+    // focus while its own handlers are already gone.
+    if (pressed_)
+        OnRelease();
 }
 
 void CAlphaButton::NotifyTarget()

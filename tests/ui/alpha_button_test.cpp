@@ -405,9 +405,9 @@ TEST_F(AlphaButtonTest, LosingTheFocusWhileHeldReleasesTheButton)
     }
 }
 
-// The focus leaving a button that is not held releases it all the same: the parent hears of the release, and the
-// button keeps the state it shows (a toggle stays checked).
-TEST_F(AlphaButtonTest, LosingTheFocusReleasesAButtonThatIsNotHeld)
+// The focus leaving a button that is not held tells the parent nothing, and the button keeps the state it shows (a
+// toggle stays checked).
+TEST_F(AlphaButtonTest, LosingTheFocusOfAButtonThatIsNotHeldTellsTheParentNothing)
 {
     const struct {
         const char* name;
@@ -433,7 +433,7 @@ TEST_F(AlphaButtonTest, LosingTheFocusReleasesAButtonThatIsNotHeld)
 
         field->setFocus();
         QCoreApplication::processEvents();
-        EXPECT_EQ(parent_.heard, std::vector<char>{'a'}) << "the release is told once, with no click";
+        EXPECT_EQ(parent_.heard, std::vector<char>{}) << "no release of a button that was never held";
         EXPECT_EQ(button->IsChecked(), c.checked);
         delete button;
     }
