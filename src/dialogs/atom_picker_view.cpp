@@ -36,6 +36,11 @@ CAtomPickerView* CAtomPickerView::ShowPalette()
     return ShowPaletteWindow<CAtomPickerView, CAtomPickerPalette>(gAtomPickerView, stored);
 }
 
+CAtomPickerView::~CAtomPickerView()
+{
+    *alive_ = false;
+}
+
 CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPickerPalette> palette, QWidget* mainWindow)
     : CPaletteWindow(std::move(palette), mainWindow)
 {
@@ -44,7 +49,9 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPickerPalette> palette, QW
     for (int i = 0; i < CAtomPicker::kButtonCount; ++i) {
         // The palette's pressed button is the one shown pressed, also when the user clicks the button that is already
         // pressed or holds it down for its menu.
-        auto* button = new CAtomButton(this, CAtomPicker::kFirstButton + i, [this, i] {
+        auto* button = new CAtomButton(this, CAtomPicker::kFirstButton + i, [this, i, alive = alive_] {
+            if (!*alive)
+                return;
             RunReported([&] {
                 Picker().SelectButton(i);
                 ShowModel();

@@ -9,6 +9,7 @@
 #include "dialogs/palette_window.h"
 
 #include <array>
+#include <memory>
 
 class QToolButton;
 
@@ -18,6 +19,7 @@ public:
     enum class TextNumber : uint32_t { kTitle, kSetsCaption, kCount };
 
     CAtomPickerView(std::unique_ptr<CAtomPickerPalette> palette, QWidget* mainWindow);
+    ~CAtomPickerView() override;
 
     // Shows the single palette at its stored place, making it on first use.
     static CAtomPickerView* ShowPalette();
@@ -28,6 +30,9 @@ public:
     CAtomPicker& Picker() { return Model().Picker(); }
 
 private:
+    // False once the view's own part is gone: the dialog underneath hides itself as it goes and moves the focus off
+    // the element buttons, whose handlers must then leave the view alone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     void ShowModel();
 
     std::array<CAtomButton*, CAtomPicker::kButtonCount> buttons_{};
