@@ -98,6 +98,9 @@ void AttachStructure(DistanceSearchRec& record, StructureRec* structure)
         std::stable_sort(record.toList.begin(), record.toList.end(),
             [](const ToListSite& x, const ToListSite& y) { return x.element < y.element; });
     }
+    record.fromSitesByLabel = false;
+    AddFromGroups(record);
+    SortFromList(record);
     CountDistances(record);
 }
 
@@ -121,6 +124,8 @@ void RefreshSiteLabels(DistanceSearchRec& record)
             entry.element = s->sites[entry.site].elements[0];
     std::stable_sort(record.toList.begin(), record.toList.end(),
         [](const ToListSite& x, const ToListSite& y) { return x.element < y.element; });
+    AddFromGroups(record);
+    SortFromList(record);
 }
 
 bool SetDistanceRange(DistanceSearchRec& record, float minimum, float maximum, float binSize)

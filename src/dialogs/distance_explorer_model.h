@@ -52,6 +52,10 @@ struct DistanceSearchRec {
     std::vector<FromListSite> fromList; // in site order
     bool groupByElement = true; // the "from" list shows one row per element with its sites under it
     std::vector<QNTypes::CQNElement> expandedGroups; // the elements whose sites the grouped list shows
+    // The "from" groups in their own order, which ranks the distances found: as their elements were first met
+    // among the sites, in element order once sorted while grouping. A group whose sites went stays in its place.
+    std::vector<QNTypes::CQNElement> fromGroups;
+    bool fromSitesByLabel = false; // each group's sites by label, as sorted while grouping; else in site order
     std::vector<ToListSite> toList;
     std::vector<DistanceResultRec> results;
     float rangeMin = 0.0f;
@@ -63,16 +67,17 @@ struct DistanceSearchRec {
 // The histogram's bins: ceil((maximum - minimum) / size); 0 for an empty range or a size that is not above 0.
 int DistanceBinCount(float minimum, float maximum, float size);
 
-// Fills the lists of the record from its structure: every site unticked in the "from" list, one ticked entry
-// per element (by first occupant, in element order) in the "to" list with its sphere's colour. The results are
-// cleared and the bins recounted.
+// Fills the lists of the record from its structure: every site unticked in the "from" list (new elements join
+// the groups, each group's sites in site order, all sorted while grouping), one ticked entry per element (by
+// first occupant, in element order) in the "to" list with its sphere's colour. The results are cleared and the
+// bins recounted.
 void AttachStructure(DistanceSearchRec& record, StructureRec* structure);
 
 // The "to" entries take the colours of their sites' spheres again.
 void RefreshToColours(DistanceSearchRec& record);
 
-// The same sites under new labels or elements: the "from" rows keep their ticks and take the sites' labels,
-// the "to" entries take their sites' elements (in element order again).
+// The same sites under new labels or elements: the "from" rows keep their ticks and take the sites' labels (and
+// are sorted again while grouping), the "to" entries take their sites' elements (in element order again).
 void RefreshSiteLabels(DistanceSearchRec& record);
 
 // Takes a new range and bin size. A minimum that is not below the maximum, or a size that is not above 0, is

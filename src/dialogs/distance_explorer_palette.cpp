@@ -174,7 +174,7 @@ void CDistanceExplorer::SwitchTo(CGraphicsWnd* window)
     // record's, and may differ from the one they were found in), and its lists follow its structure.
     if (window && window->GetStructure() != current_->structure)
         Reattach(*current_, window->GetStructure());
-    current_->groupByElement = groupByElement_;
+    SetFromGrouping(*current_, groupByElement_);
     current_->results.clear();
     TakeRange();
 }
@@ -282,7 +282,7 @@ void CDistanceExplorer::OnButton(int control)
 void CDistanceExplorer::SetGroupByElement(bool group)
 {
     groupByElement_ = group;
-    current_->groupByElement = group;
+    SetFromGrouping(*current_, group);
     RefreshRows();
     UpdateApplyButton(false);
 }

@@ -85,15 +85,44 @@ std::vector<FromListRow> FromListRows(const DistanceSearchRec& record)
 
 std::vector<int> TickedFromSites(const DistanceSearchRec& record)
 {
-    std::vector<int> entries = EntriesByLabel(record);
-    std::stable_sort(entries.begin(), entries.end(), [&record](int a, int b) {
-        return SiteElement(record, record.fromList[size_t(a)]) < SiteElement(record, record.fromList[size_t(b)]);
-    });
+    std::vector<int> entries;
+    if (record.fromSitesByLabel) {
+        entries = EntriesByLabel(record);
+    } else {
+        for (size_t i = 0; i < record.fromList.size(); ++i)
+            entries.push_back(static_cast<int>(i));
+    }
     std::vector<int> sites;
-    for (int entry : entries)
-        if (record.fromList[size_t(entry)].ticked)
-            sites.push_back(record.fromList[size_t(entry)].site);
+    for (const QNTypes::CQNElement& element : record.fromGroups)
+        for (int entry : entries) {
+            const FromListSite& site = record.fromList[size_t(entry)];
+            if (site.ticked && SiteElement(record, site) == element)
+                sites.push_back(site.site);
+        }
     return sites;
+}
+
+void AddFromGroups(DistanceSearchRec& record)
+{
+    for (const FromListSite& site : record.fromList) {
+        const QNTypes::CQNElement element = SiteElement(record, site);
+        if (std::find(record.fromGroups.begin(), record.fromGroups.end(), element) == record.fromGroups.end())
+            record.fromGroups.push_back(element);
+    }
+}
+
+void SortFromList(DistanceSearchRec& record)
+{
+    if (!record.groupByElement)
+        return;
+    std::stable_sort(record.fromGroups.begin(), record.fromGroups.end());
+    record.fromSitesByLabel = true;
+}
+
+void SetFromGrouping(DistanceSearchRec& record, bool group)
+{
+    record.groupByElement = group;
+    SortFromList(record);
 }
 
 int FromRowState(const DistanceSearchRec& record, const FromListRow& row)

@@ -33,9 +33,16 @@ bool IsFromGroupExpanded(const DistanceSearchRec& record, QNTypes::CQNElement el
 // A group: its element symbol; a site: its label.
 QString FromRowText(const DistanceSearchRec& record, const FromListRow& row);
 
-// The sites of the ticked "from" entries, group after group in element order and by label within a group, as the
-// grouped list orders them whether it groups or not: the order the search ranks its results in.
+// The sites of the ticked "from" entries in the groups' own order, each group's sites in theirs, whether the list
+// groups or not: the order the search ranks its results in.
 std::vector<int> TickedFromSites(const DistanceSearchRec& record);
+// Elements first met among the "from" sites join the groups at the end.
+void AddFromGroups(DistanceSearchRec& record);
+// While grouping: the groups into element order and each group's sites by label. Not grouping leaves both as they
+// are (the list shows its sites by label all the same).
+void SortFromList(DistanceSearchRec& record);
+// Grouping turned on or off; turned on, the list is sorted.
+void SetFromGrouping(DistanceSearchRec& record, bool group);
 
 // Ticks or unticks every entry of a list.
 void SetAllFrom(DistanceSearchRec& record, bool ticked);

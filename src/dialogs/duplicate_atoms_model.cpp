@@ -3,6 +3,10 @@
 #include "app/dialog_host.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "platform/strings/c_numbers.h"
+
+#include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -33,9 +37,16 @@ void CDupAtomsModel::TypeOffset(int axis, const QString& text)
     const QString typed = text.trimmed();
     if (typed.endsWith(QLatin1Char('.')) || typed.endsWith(QLatin1Char('+')) || typed.endsWith(QLatin1Char('-')))
         return;
-    bool ok = false;
-    const float value = typed.toFloat(&ok);
-    offsets_[static_cast<size_t>(axis)] = ok ? value : 0.0f;
+    qsizetype used = 0;
+    const double number = StrToDoubleC(typed, &used);
+    float& offset = offsets_[static_cast<size_t>(axis)];
+    if (used == 0 || used != typed.size())
+        offset = 0.0f;
+    else if (std::fabs(number) > FLT_MAX)
+        // A number beyond any float is still a number the range check must refuse, not a text that reads as 0.
+        offset = number > 0 ? HUGE_VALF : -HUGE_VALF;
+    else
+        offset = static_cast<float>(number);
 }
 
 int CDupAtomsModel::OffsetOutOfRange() const

@@ -2,7 +2,6 @@
 
 #include "app/dialog_host.h"
 #include "core/format_string.h"
-#include "core/matrix3x3.h"
 #include "core/view_direction_presets.h"
 #include "model/crystal_geometry.h"
 #include "model/structure_rec.h"
@@ -22,39 +21,6 @@ constexpr uint32_t kPlaneToolTipOffset = 8500;
 double Radians(double degrees)
 {
     return degrees * std::numbers::pi / 180.0;
-}
-
-// The indices of the plane normal to the direction [u v w] of the structure's cell. The plane's reciprocal vector
-// h a* + k b* + l c* is parallel to u a + v b + w c when (h k l) = G (u v w), with G the cell's metric tensor, so in
-// a cell that is not cubic the plane normal to [u v w] is in general not (u v w). The indices are scaled so that the
-// largest is 1, then to whole numbers where a small multiple makes all of them whole: (2 -1 0), not (1 -0.5 0).
-Vector3 PlaneNormalTo(const StructureRec* structure, const Vector3& direction)
-{
-    if (!structure)
-        return direction;
-    Matrix3x3 g;
-    std::copy(structure->metricTensor, structure->metricTensor + 9, g.m);
-    Vector3 hkl = g * direction;
-    const float largest = std::max({std::fabs(hkl.x), std::fabs(hkl.y), std::fabs(hkl.z)});
-    // A cell whose metric was never worked out has nothing to say: the direction stands for itself.
-    if (!(largest > 0) || !std::isfinite(largest))
-        return direction;
-    hkl = hkl * (1.0f / largest);
-    // The cosine of a right angle in float is not quite 0: what is left of it is no index.
-    for (int i = 0; i < 3; ++i)
-        if (std::fabs(hkl[i]) < 1e-5f)
-            hkl[i] = 0.0f;
-    constexpr int kLargestMultiple = 12;
-    constexpr float kWholeWithin = 1e-3f;
-    for (int m = 1; m <= kLargestMultiple; ++m) {
-        const Vector3 scaled = hkl * float(m);
-        // Adding 0 turns a rounded -0 into 0, which the edits show without a sign.
-        const Vector3 whole(std::round(scaled.x) + 0.0f, std::round(scaled.y) + 0.0f, std::round(scaled.z) + 0.0f);
-        if (std::fabs(scaled.x - whole.x) <= kWholeWithin && std::fabs(scaled.y - whole.y) <= kWholeWithin
-            && std::fabs(scaled.z - whole.z) <= kWholeWithin)
-            return whole;
-    }
-    return hkl;
 }
 
 } // namespace
@@ -103,11 +69,9 @@ void CLatticePlaneModel::ChoosePreset(uint32_t command)
     Vector3 vector;
     Vector3 up;
     bool isNormal = false;
+    // The plane takes the preset's vector as its indices, whether the preset is a direction or a plane normal.
     if (!CUtils::GetViewDirectionPreset(command, vector, isNormal, up))
         return;
-    // A normal preset names the plane itself; a direction preset the plane normal to that direction.
-    if (!isNormal)
-        vector = PlaneNormalTo(structure_, vector);
     for (int i = 0; i < 3; ++i)
         edits_[i].SetValue(vector[i], true);
     Changed();

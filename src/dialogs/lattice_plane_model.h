@@ -41,8 +41,8 @@ public:
     CNumberField<float>& IndexEdit(int index) { return edits_[index]; }
     // "5.0000 Å" for the current indices; "---" when they are all 0 or the cell has no reciprocal.
     QString DSpacingText() const;
-    // A preset command (kViewAlongC to kViewNormalTo111): a normal preset's vector becomes the indices; a direction
-    // preset gives the indices of the plane normal to its direction in the structure's cell.
+    // A preset command (kViewAlongC to kViewNormalTo111): its vector becomes the indices, so that a direction
+    // preset and the normal preset of the same three numbers give the same plane.
     void ChoosePreset(uint32_t command);
 
     static int SliderFromTransparency(float transparency);

@@ -4,16 +4,24 @@
 
 namespace {
 
+// What a desktop smooths text with when its settings say nothing, and what text was smoothed with before they
+// were read.
+constexpr FontSmoothing kDesktopDefault = FontSmoothing::Standard;
+
 FontSmoothing SmoothingOf(FcConfig* configuration)
 {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
-        return FontSmoothing::Off;
-    FontSmoothing smoothing = FontSmoothing::Off;
+        return kDesktopDefault;
+    FontSmoothing smoothing = kDesktopDefault;
     if (FcConfigSubstitute(configuration, pattern, FcMatchPattern)) {
         FcDefaultSubstitute(pattern);
-        FcBool antialias = FcFalse;
-        if (FcPatternGetBool(pattern, FC_ANTIALIAS, 0, &antialias) == FcResultMatch && antialias) {
+        FcBool antialias = FcTrue;
+        // Antialiasing left unset is the desktop's default, which smooths.
+        const bool smoothed = FcPatternGetBool(pattern, FC_ANTIALIAS, 0, &antialias) != FcResultMatch || antialias;
+        if (!smoothed) {
+            smoothing = FontSmoothing::Off;
+        } else {
             int order = FC_RGBA_UNKNOWN;
             const bool subpixel = FcPatternGetInteger(pattern, FC_RGBA, 0, &order) == FcResultMatch
                 && (order == FC_RGBA_RGB || order == FC_RGBA_BGR || order == FC_RGBA_VRGB || order == FC_RGBA_VBGR);
@@ -29,7 +37,7 @@ FontSmoothing SmoothingOf(FcConfig* configuration)
 FontSmoothing ReadDesktopFontSmoothing()
 {
     if (!FcInit())
-        return FontSmoothing::Off;
+        return kDesktopDefault;
     return SmoothingOf(nullptr);
 }
 
@@ -37,12 +45,12 @@ FontSmoothing FontSmoothingOfConfiguration(const QByteArray& configurationXml)
 {
     FcConfig* configuration = FcConfigCreate();
     if (!configuration)
-        return FontSmoothing::Off;
+        return kDesktopDefault;
     const QByteArray text = configurationXml + '\0';
     const FontSmoothing smoothing
         = FcConfigParseAndLoadFromMemory(configuration, reinterpret_cast<const FcChar8*>(text.constData()), FcTrue)
         ? SmoothingOf(configuration)
-        : FontSmoothing::Off;
+        : kDesktopDefault;
     FcConfigDestroy(configuration);
     return smoothing;
 }

@@ -211,6 +211,25 @@ std::unique_ptr<Gdiplus::Font> CreateFontByName(const QString& family, float siz
 
 namespace {
 
+// Default, draft and proof quality leave the smoothing to the desktop, as they do to the system there.
+void ApplyFontQuality(QFont& font, uint8_t quality)
+{
+    switch (quality) {
+    case NONANTIALIASED_QUALITY:
+        font.setStyleStrategy(QFont::NoAntialias);
+        break;
+    case ANTIALIASED_QUALITY:
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+        break;
+    case CLEARTYPE_QUALITY:
+    case CLEARTYPE_NATURAL_QUALITY:
+        font.setStyleStrategy(QFont::PreferAntialias);
+        break;
+    default:
+        break;
+    }
+}
+
 std::unique_ptr<QFont> FontFromDescription(const LOGFONT& d)
 {
     if (d.lfFaceName.isEmpty() || !IsFontFamilyInstalled(d.lfFaceName))
@@ -223,6 +242,7 @@ std::unique_ptr<QFont> FontFromDescription(const LOGFONT& d)
     font->setItalic(d.lfItalic != 0);
     font->setUnderline(d.lfUnderline != 0);
     font->setStrikeOut(d.lfStrikeOut != 0);
+    ApplyFontQuality(*font, d.lfQuality);
     return font;
 }
 
@@ -260,6 +280,7 @@ std::unique_ptr<QFont> CreateFontFromLogFont(LOGFONT& description)
         if (points > 0)
             plain->setPointSizeF(points);
         plain->setWeight(QFont::Normal);
+        ApplyFontQuality(*plain, description.lfQuality);
         if (QFontInfo(*plain).family().isEmpty())
             return nullptr;
         font = std::move(plain);

@@ -56,9 +56,10 @@ void ClearFontCaches();
 // the text quality chosen for its height in points and the force-grey-scale setting. Returns that height.
 float MakePlainFontDescription(LOGFONT& description);
 
-// A font from a description: as described; else with the face "Arial"; else a plain regular font of the
-// description's height. Null when the face and "Arial" are both missing and no plain font can be made; the
-// description is then left as changed by the last attempt, otherwise it is unchanged.
+// A font from a description, smoothed as the description's quality asks: as described; else with the face
+// "Arial"; else a plain regular font of the description's height, smoothed as the plain description's quality. Null
+// when the face and "Arial" are both missing and no plain font can be made; the description is then left as changed by
+// the last attempt, otherwise it is unchanged.
 std::unique_ptr<QFont> CreateFontFromLogFont(LOGFONT& description);
 // The window's font made bold (weight 700); null for no window.
 std::unique_ptr<QFont> GetBoldWindowFont(const QWidget* window);

@@ -475,6 +475,34 @@ TEST_F(DistanceExplorerPaletteTest, DistancesAreRankedGroupAfterGroupAndByLabelN
     }
 }
 
+// A list built without grouping ranks in its own order: Rutile's Ti site, met first, before the O site; grouping
+// turned on by its box sorts the groups, and they stay sorted when it is turned off and the list read again.
+TEST_F(DistanceExplorerPaletteTest, DistancesAreRankedInTheOrderTheListWasBuiltIn)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_LT(s->sites[1].elements[0], s->sites[0].elements[0]) << "the fixture lists a later element first";
+    g_pPreferences->DistExpGroupByElement.Set(false);
+    CDistanceExplorerView* view = Show();
+    CDistanceExplorer& p = view->Model();
+    ASSERT_FALSE(view->GroupBox()->isChecked());
+    const auto firstRanked = [&p] {
+        p.OnButton(CDistanceExplorer::kTickFrom);
+        const std::vector<DistanceResultRec>& results = p.Current().results;
+        EXPECT_FALSE(results.empty());
+        EXPECT_EQ(results.empty() ? 0 : results.front().rank, 1);
+        return results.empty() ? -1 : results.front().fromSite;
+    };
+    EXPECT_EQ(firstRanked(), 0);
+    view->GroupBox()->click();
+    EXPECT_EQ(firstRanked(), 1);
+    view->GroupBox()->click();
+    ASSERT_FALSE(p.Current().groupByElement);
+    EXPECT_EQ(firstRanked(), 1);
+    SendAtomInfoChanged(s, AtomInfoChange::kAll);
+    EXPECT_EQ(firstRanked(), 1);
+}
+
 TEST_F(DistanceExplorerPaletteTest, WhileABatchOfDocumentsIsReadThePaletteWaitsForItsEnd)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));

@@ -78,6 +78,46 @@ TEST(DistanceFromList, AGroupTickReadsIndeterminateAndTicksAllItsSites)
     EXPECT_TRUE(!to.anyTicked && to.anyUnticked);
 }
 
+// The ticked sites come in the groups' own order, which the list keeps from how it was built: groups as their
+// elements were first met and sites in site order, until a sort while grouping puts both in order; reading the
+// sites again puts each group's sites back in site order, but the groups stay where the sort put them.
+TEST(DistanceFromList, TickedSitesComeInTheGroupsOwnOrder)
+{
+    // Sites O1, Fe2, Fe1: O is met first but sorts after Fe, Fe2 comes before Fe1.
+    auto s = MakeCrystal(CellSpec{5, 5, 5, 90, 90, 90},
+        {SiteSpec{"O", {{0.5f, 0, 0}}, 1.3f}, SiteSpec{"Fe", {{0, 0, 0}}, 1.0f}, SiteSpec{"Fe", {{0, 0.5f, 0}}, 1.0f}});
+    const char* labels[] = {"O1", "Fe2", "Fe1"};
+    for (int i = 0; i < 3; ++i)
+        s->sites[i].label = QString::fromLatin1(labels[i]);
+    enum Step { kGroup, kUngroup, kReadAgain };
+    const struct {
+        const char* history;
+        bool builtGrouped;
+        std::vector<Step> steps;
+        std::vector<int> sites;
+    } cases[] = {
+        {"built ungrouped", false, {}, {0, 1, 2}},
+        {"built grouped", true, {}, {2, 1, 0}},
+        {"built ungrouped, then grouped", false, {kGroup}, {2, 1, 0}},
+        {"built grouped, then ungrouped", true, {kUngroup}, {2, 1, 0}},
+        {"built grouped, ungrouped, read again", true, {kUngroup, kReadAgain}, {1, 2, 0}},
+        {"built ungrouped, grouped, read again", false, {kGroup, kReadAgain}, {2, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        DistanceSearchRec record;
+        record.groupByElement = c.builtGrouped;
+        AttachStructure(record, s.get());
+        for (Step step : c.steps) {
+            if (step == kReadAgain)
+                AttachStructure(record, s.get());
+            else
+                SetFromGrouping(record, step == kGroup);
+        }
+        SetAllFrom(record, true);
+        EXPECT_EQ(TickedFromSites(record), c.sites) << c.history;
+    }
+}
+
 TEST(DistanceFromList, WithoutAStructureThereAreNoRows)
 {
     DistanceSearchRec record;

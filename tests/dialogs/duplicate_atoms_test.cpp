@@ -40,6 +40,12 @@ TEST(DupAtomsModel, TypingTakesNumbersAndWaitsForUnfinishedOnes)
         EXPECT_EQ(model.Offset(0), c.value) << c.text;
     }
     EXPECT_EQ(model.OffsetOutOfRange(), -1);
+    // A number too large for a float, or none that is finite, is out of range rather than read as 0.
+    for (const char* text : {"1e39", "-1e39", "1e400", "inf", "nan"}) {
+        CDupAtomsModel outside;
+        outside.TypeOffset(1, QString::fromLatin1(text));
+        EXPECT_EQ(outside.OffsetOutOfRange(), 1) << text;
+    }
     model.TypeOffset(2, QStringLiteral("100.5"));
     EXPECT_EQ(model.OffsetOutOfRange(), 2);
     EXPECT_EQ(model.OffsetToSend(), (std::array<float, 3>{0, 0, 0}));
@@ -113,13 +119,15 @@ TEST_F(DupAtomsTest, AnOffsetOutOfRangeKeepsTheDialogOpen)
     ASSERT_NE(s, nullptr);
     const int atoms = s->numAtoms;
     s->atoms[0].selected = 1;
-    ASSERT_TRUE(RunWithDialog([](CDupAtoms& dialog) {
-        dialog.ShiftCheck()->click();
-        emit dialog.OffsetEdit(0)->textEdited(QStringLiteral("250"));
-        dialog.OkButton()->click();
-        EXPECT_TRUE(dialog.isVisible());
-    }));
-    EXPECT_EQ(s->numAtoms, atoms);
+    for (const char* text : {"250", "1e39"}) {
+        ASSERT_TRUE(RunWithDialog([text](CDupAtoms& dialog) {
+            dialog.ShiftCheck()->click();
+            emit dialog.OffsetEdit(0)->textEdited(QString::fromLatin1(text));
+            dialog.OkButton()->click();
+            EXPECT_TRUE(dialog.isVisible()) << text;
+        }));
+        EXPECT_EQ(s->numAtoms, atoms) << text;
+    }
 }
 
 // A click on the shift box reads the offsets back as OK does: one out of range is refused there and then, with

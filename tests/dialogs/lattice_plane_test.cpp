@@ -74,63 +74,40 @@ TEST(LatticePlaneModel, TheDSpacingFollowsTheIndicesInTheCell)
     EXPECT_FLOAT_EQ(model.IndexEdit(2).GetValue(), 0.0f);
 }
 
-// A direction preset sets the plane normal to that direction in the structure's cell, which in a cell that is not
-// cubic is in general not the plane of the same indices; a normal preset sets the plane it names.
-TEST(LatticePlaneModel, ADirectionPresetSetsThePlaneNormalToItsDirectionInTheCell)
+// Every preset writes its three numbers into h k l, whatever the cell: a direction preset and the normal preset of
+// the same numbers give the same plane.
+TEST(LatticePlaneModel, EveryPresetWritesItsNumbersAsTheIndices)
 {
-    const auto cell = [](StructureRec& s, float a, float b, float c, float alpha, float beta, float gamma) {
-        s.a = a;
-        s.b = b;
-        s.c = c;
-        s.alpha = alpha;
-        s.beta = beta;
-        s.gamma = gamma;
-        ComputeMetricTensor(&s);
+    StructureRec hexagonal;
+    hexagonal.a = hexagonal.b = 4;
+    hexagonal.c = 6.5f;
+    hexagonal.alpha = hexagonal.beta = 90;
+    hexagonal.gamma = 120;
+    ComputeMetricTensor(&hexagonal);
+    const struct {
+        uint32_t direction;
+        uint32_t normal;
+        float h, k, l;
+    } presets[] = {
+        {CommandIds::kViewAlongC, CommandIds::kViewNormalTo001, 0, 0, 1},
+        {CommandIds::kViewAlongB, CommandIds::kViewNormalTo010, 0, 1, 0},
+        {CommandIds::kViewAlong011, CommandIds::kViewNormalTo011, 0, 1, 1},
+        {CommandIds::kViewAlongA, CommandIds::kViewNormalTo100, 1, 0, 0},
+        {CommandIds::kViewAlong101, CommandIds::kViewNormalTo101, 1, 0, 1},
+        {CommandIds::kViewAlong110, CommandIds::kViewNormalTo110, 1, 1, 0},
+        {CommandIds::kViewAlong111, CommandIds::kViewNormalTo111, 1, 1, 1},
     };
-    StructureRec hexagonal, tetragonal, monoclinic;
-    cell(hexagonal, 4, 4, 6.5f, 90, 90, 120);
-    cell(tetragonal, 4, 4, 6, 90, 90, 90);
-    cell(monoclinic, 5, 6, 7, 90, 100, 90);
-    struct Case {
-        const StructureRec* structure;
-        uint32_t command;
-        Vector3 direction; // of the preset
-        Vector3 indices; // expected; all 0 where they are not whole and only the orientation is checked
-    };
-    const Case cases[] = {
-        {&hexagonal, CommandIds::kViewAlongA, {1, 0, 0}, {2, -1, 0}},
-        {&hexagonal, CommandIds::kViewAlongC, {0, 0, 1}, {0, 0, 1}},
-        {&hexagonal, CommandIds::kViewAlong110, {1, 1, 0}, {1, 1, 0}},
-        {&tetragonal, CommandIds::kViewAlong101, {1, 0, 1}, {4, 0, 9}},
-        {&tetragonal, CommandIds::kViewAlong111, {1, 1, 1}, {4, 4, 9}},
-        {&monoclinic, CommandIds::kViewAlongC, {0, 0, 1}, {0, 0, 0}},
-        {&monoclinic, CommandIds::kViewAlong101, {1, 0, 1}, {0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        CLatticePlaneModel model;
-        model.Load(c.structure);
-        model.ChoosePreset(c.command);
-        const Vector3 hkl(model.IndexEdit(0).GetValue(), model.IndexEdit(1).GetValue(), model.IndexEdit(2).GetValue());
-        if (c.indices.LengthSquared() > 0) {
-            for (int i = 0; i < 3; ++i)
-                EXPECT_FLOAT_EQ(hkl[i], c.indices[i]) << c.command << " index " << i;
+    for (const auto& preset : presets) {
+        for (uint32_t command : {preset.direction, preset.normal}) {
+            CLatticePlaneModel model;
+            model.Load(&hexagonal);
+            model.IndexEdit(0).SetValue(7, true);
+            model.ChoosePreset(command);
+            EXPECT_EQ(model.IndexEdit(0).GetValue(), preset.h) << command;
+            EXPECT_EQ(model.IndexEdit(1).GetValue(), preset.k) << command;
+            EXPECT_EQ(model.IndexEdit(2).GetValue(), preset.l) << command;
         }
-        // The plane's normal in the cell's axes is G^-1 (h k l): it runs along the preset's direction.
-        Matrix3x3 g;
-        std::copy(c.structure->metricTensor, c.structure->metricTensor + 9, g.m);
-        const Vector3 normal = Invert3x3OrIdentity(g) * hkl;
-        ASSERT_GT(normal.Length(), 0) << c.command;
-        const Vector3 along = normal / normal.Length();
-        const Vector3 direction = c.direction / c.direction.Length();
-        EXPECT_NEAR(std::fabs(along.Dot(direction)), 1.0f, 1e-5f) << c.command;
     }
-    // A normal preset names its plane, whatever the cell.
-    CLatticePlaneModel model;
-    model.Load(&hexagonal);
-    model.ChoosePreset(CommandIds::kViewNormalTo100);
-    EXPECT_EQ(model.IndexEdit(0).GetValue(), 1.0f);
-    EXPECT_EQ(model.IndexEdit(1).GetValue(), 0.0f);
-    EXPECT_EQ(model.IndexEdit(2).GetValue(), 0.0f);
 }
 
 TEST(LatticePlaneModel, TheSliderShowsOpacityAndThePreviewItsColour)
@@ -250,27 +227,44 @@ TEST_F(LatticePlaneDialogTest, OkWritesThePlaneAndShowsIt)
     EXPECT_TRUE(s->showLatticePlane);
 }
 
-// In a tetragonal cell the preset "Plane normal to [101]" gives a plane whose normal, once OK writes it, runs along
-// the direction a + c on the screen.
-TEST_F(LatticePlaneDialogTest, ThePresetNormalToADirectionGivesAPlaneAcrossThatDirection)
+// Each entry of the presets menu names the plane it writes into the edits. In a tetragonal cell the plane (1 0 1)
+// that OK then draws holds the directions [0 1 0] and [1 0 -1], which the direction [1 0 1] does not stand
+// normal to.
+TEST_F(LatticePlaneDialogTest, EachPresetIsCaptionedWithThePlaneItWrites)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(s, nullptr);
     ASSERT_GT(std::fabs(s->a - s->c), 0.5f) << "a cell whose plane (1 0 1) is not normal to [1 0 1]";
     CLatticePlane dialog(frame_);
     dialog.show();
+    const QList<QAction*> presets = dialog.PresetsButton()->menu()->actions();
+    ASSERT_EQ(presets.size(), 14);
+    for (QAction* preset : presets) {
+        preset->trigger();
+        const QString written
+            = QStringLiteral("Plane (%1%2%3)")
+                  .arg(dialog.IndexEdit(0)->text(), dialog.IndexEdit(1)->text(), dialog.IndexEdit(2)->text());
+        EXPECT_EQ(preset->text(), written);
+    }
     QAction* preset = nullptr;
-    for (QAction* action : dialog.PresetsButton()->menu()->actions())
-        if (action->text() == "Plane normal to [101]")
+    for (QAction* action : presets)
+        if (!preset && action->text() == "Plane (101)")
             preset = action;
     ASSERT_NE(preset, nullptr);
     preset->trigger();
     dialog.OkButton()->click();
     EXPECT_FALSE(dialog.isVisible());
-    const Vector3 direction = OrientationOf(s) * Vector3(1, 0, 1);
+    EXPECT_EQ(s->planeFaceNormal[0], 1.0f);
+    EXPECT_EQ(s->planeFaceNormal[1], 0.0f);
+    EXPECT_EQ(s->planeFaceNormal[2], 1.0f);
     const Vector3 normal = ToVector3(s->latticePlane.normalView);
     ASSERT_GT(normal.Length(), 0);
-    EXPECT_NEAR(std::fabs(normal.Dot(direction)) / (normal.Length() * direction.Length()), 1.0f, 1e-4f);
+    for (const Vector3& inPlane : {Vector3(0, 1, 0), Vector3(1, 0, -1)}) {
+        const Vector3 along = OrientationOf(s) * inPlane;
+        EXPECT_NEAR(normal.Dot(along) / (normal.Length() * along.Length()), 0.0f, 1e-4f);
+    }
+    const Vector3 direction = OrientationOf(s) * Vector3(1, 0, 1);
+    EXPECT_LT(std::fabs(normal.Dot(direction)) / (normal.Length() * direction.Length()), 0.99f);
 }
 
 TEST_F(LatticePlaneDialogTest, SlicingKeepsTheSideTheUserChooses)

@@ -26,13 +26,17 @@ TEST(DesktopFontSmoothing, FollowsTheAntialiasAndSubpixelSettings)
         QByteArray edits;
         FontSmoothing expected;
     } cases[] = {
-        {on, FontSmoothing::Standard}, {on + Setting("rgba", "<const>none</const>"), FontSmoothing::Standard},
+        {on, FontSmoothing::Standard},
+        {on + Setting("rgba", "<const>none</const>"), FontSmoothing::Standard},
         {on + Setting("rgba", "<const>rgb</const>"), FontSmoothing::ClearType},
         {on + Setting("rgba", "<const>vbgr</const>"), FontSmoothing::ClearType},
         {Setting("antialias", "<bool>false</bool>") + Setting("rgba", "<const>rgb</const>"), FontSmoothing::Off},
-        {QByteArray(), FontSmoothing::Off}, // not set: cannot be read
+        // Antialiasing not set is the desktop's default, which smooths, with a sub-pixel order where one is set.
+        {QByteArray(), FontSmoothing::Standard},
+        {Setting("rgba", "<const>rgb</const>"), FontSmoothing::ClearType},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FontSmoothingOfConfiguration(Configuration(c.edits.constData())), c.expected) << c.edits.constData();
-    EXPECT_EQ(FontSmoothingOfConfiguration("not a configuration"), FontSmoothing::Off);
+    // Settings that cannot be read leave text smoothed as the desktop does by default.
+    EXPECT_EQ(FontSmoothingOfConfiguration("not a configuration"), FontSmoothing::Standard);
 }

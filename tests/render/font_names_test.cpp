@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <optional>
+
 #include "core/drawing_resolution.h"
 #include "render/font_names.h"
 #include "render/formatted_text.h"
@@ -156,6 +158,51 @@ TEST(FontNames, ThePlainDescriptionTakesTheQualityOfItsSizeAndGreyScale)
         EXPECT_EQ(description.lfWeight, FW_NORMAL);
         EXPECT_EQ(description.lfItalic, 0);
         EXPECT_EQ(description.lfHeight, c.height);
+    }
+    CurrentTextLook().forceGreyScaleText = forceGrey;
+    SetSystemFontSmoothing(smoothing);
+}
+
+// The font is smoothed as its description's quality asks: the caller's quality for the face or "Arial", the
+// quality of the plain description when neither is there.
+TEST(FontNames, TheFontIsSmoothedAsItsDescriptionsQualityAsks)
+{
+    const FontSmoothing smoothing = SystemFontSmoothing();
+    const bool forceGrey = CurrentTextLook().forceGreyScaleText;
+    CurrentTextLook().forceGreyScaleText = false;
+    const QFont::StyleStrategy grey = QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias);
+    const struct {
+        const char* face; // of the description; "" where no family is installed at all
+        uint8_t quality; // the caller's
+        FontSmoothing desktop;
+        QFont::StyleStrategy expected;
+    } cases[] = {
+        {"Liberation Sans", NONANTIALIASED_QUALITY, FontSmoothing::ClearType, QFont::NoAntialias},
+        {"Liberation Sans", ANTIALIASED_QUALITY, FontSmoothing::Off, grey},
+        {"Liberation Sans", CLEARTYPE_QUALITY, FontSmoothing::Standard, QFont::PreferAntialias},
+        {"Liberation Sans", DEFAULT_QUALITY, FontSmoothing::Off, QFont::PreferDefault},
+        {"NoSuchFace", NONANTIALIASED_QUALITY, FontSmoothing::Standard, QFont::NoAntialias},
+        {"NoSuchFace", CLEARTYPE_NATURAL_QUALITY, FontSmoothing::Off, QFont::PreferAntialias},
+        // The plain description's quality at 12 points: grey-scale or ClearType as the desktop smooths, default
+        // when it does not; never the caller's.
+        {"", NONANTIALIASED_QUALITY, FontSmoothing::Standard, grey},
+        {"", NONANTIALIASED_QUALITY, FontSmoothing::ClearType, QFont::PreferAntialias},
+        {"", ANTIALIASED_QUALITY, FontSmoothing::Off, QFont::PreferDefault},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.face << "\" quality " << int(c.quality));
+        SetSystemFontSmoothing(c.desktop);
+        std::optional<FixedFamilies> nothingInstalled;
+        if (*c.face == 0)
+            nothingInstalled.emplace(QSet<QString>());
+        LOGFONT description;
+        description.lfFaceName = *c.face ? c.face : "NoSuchFace";
+        description.lfHeight = -16;
+        description.lfQuality = c.quality;
+        const std::unique_ptr<QFont> font = CreateFontFromLogFont(description);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->styleStrategy(), c.expected);
+        EXPECT_EQ(description.lfQuality, c.quality);
     }
     CurrentTextLook().forceGreyScaleText = forceGrey;
     SetSystemFontSmoothing(smoothing);
