@@ -329,7 +329,7 @@ void CQNCommandLineInfo::AddPath(const QString& path, size_t walkLimit)
     // to walk before the user could say no. A signal to end the program ends the walk.
     const size_t before = files_.size();
     const size_t limit = walkLimit == SIZE_MAX ? SIZE_MAX : before + walkLimit;
-    CUtils::EnumFilesRecursive(path, files_, limit, nullptr, &CTerminationSignals::Pending);
+    CUtils::EnumFilesRecursive(path, files_, limit, &CTerminationSignals::Pending);
     if (files_.size() == limit)
         walkCutShort_ = true;
     // A folder with nothing in it still goes to the open, which tells the user it is a folder: dropped here, it

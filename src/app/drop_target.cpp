@@ -3,6 +3,7 @@
 #include "app/doc_wnd.h"
 #include "app/main_frame.h"
 #include "app/qn_app.h"
+#include "app/termination_signals.h"
 #include "core/core_exceptions.h"
 #include "core/path_utils.h"
 #include "core/qn_rect.h"
@@ -161,14 +162,17 @@ bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint poi
         try {
             walkForQuestion_ = true;
             walkCutShort_ = false;
-            pathsFound_ = 0;
             CollectPaths(window, names, &paths_, nullptr);
             walkForQuestion_ = false;
-            const bool goOn = BeginDrop(window, paths_);
-            // Past the question every file of the folders opens, not only those counted for it.
+            // A signal to end the program cut the walk short: no question holds the end up.
+            const bool goOn = !CTerminationSignals::Pending() && BeginDrop(window, paths_);
+            // Past the question every file of the folders opens, not only those listed for it.
             if (goOn && walkCutShort_) {
                 paths_.clear();
                 CollectPaths(window, names, &paths_, nullptr);
+                // Nothing of a list that a signal cut short opens: the program is ending.
+                if (CTerminationSignals::Pending())
+                    paths_.clear();
             }
             if (!goOn) {
                 ShowDropFeedback(window, point, false);
@@ -201,17 +205,11 @@ void CQNDropTarget::AddPathsFromPath(QWidget*, const QString& dropped, std::list
     // link inside the folder cannot lead it round in a loop.
     const QFileInfo info(dropped);
     const QString path = info.isSymLink() && info.isDir() ? info.canonicalFilePath() : dropped;
-    // As on the command line: listed first only as far as the question about many files, but counted whole, so
-    // that the question says how many files the user would open.
-    if (!walkForQuestion_) {
-        CUtils::EnumFilesRecursive(path, list);
-        return;
-    }
-    const size_t before = list.size();
-    size_t found = 0;
-    CUtils::EnumFilesRecursive(path, list, before + CWinQNMFDrop::kManyFiles + 1, &found);
-    pathsFound_ += found;
-    walkCutShort_ = walkCutShort_ || found > list.size() - before;
+    // As on the command line: before the question about many files a folder is listed, and counted, only as far as
+    // the question, which then comes at once for a whole disk. A signal to end the program ends any walk.
+    const size_t limit = walkForQuestion_ ? list.size() + CWinQNMFDrop::kManyFiles + 1 : SIZE_MAX;
+    CUtils::EnumFilesRecursive(path, list, limit, &CTerminationSignals::Pending);
+    walkCutShort_ = walkCutShort_ || list.size() == limit;
 }
 
 void CQNDropTarget::ShowDropFeedback(QWidget* window, QPoint, bool on)
@@ -328,10 +326,9 @@ void CWinQNMFDrop::ShowDropFeedback(QWidget* window, QPoint, bool on)
 
 bool CQNDropTarget::AskAboutManyFiles(const std::list<QString>& list) const
 {
-    const size_t count = DroppedFileCount(list);
-    if (count <= static_cast<size_t>(CWinQNMFDrop::kManyFiles))
+    if (list.size() <= static_cast<size_t>(CWinQNMFDrop::kManyFiles))
         return true;
-    const int asked = static_cast<int>(std::min<size_t>(count, INT32_MAX));
+    const int asked = static_cast<int>(std::min<size_t>(list.size(), INT32_MAX));
     CQNApp* app = CQNApp::Instance();
     return app ? app->AskOpenManyFiles(asked)
                : CQNXFileLotsOfFiles(kExceptionQuestion, 0, 215, asked).ReportException();
@@ -389,8 +386,8 @@ bool ForwardDropEvent(CQNDropTarget& target, QWidget* window, QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList names = CQNDropTarget::DroppedNames(drop->mimeData());
-        answer(drop, true);
-        target.OnDrop(window, names, drop->position().toPoint());
+        // The source hears whether anything opened: a drop declined or failing whole took nothing from it.
+        answer(drop, target.OnDrop(window, names, drop->position().toPoint()));
         return true;
     }
     default:

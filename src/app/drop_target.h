@@ -47,8 +47,6 @@ public:
     bool Accepting() const { return accepting_; }
 
 protected:
-    // How many files the drop would open: `list`, or the whole count when the walk for the question stopped listing.
-    size_t DroppedFileCount(const std::list<QString>& list) const { return walkCutShort_ ? pathsFound_ : list.size(); }
     // More than one path: a cancel watch on `cancelled_`.
     void AddCancelWatch(const std::list<QString>& list);
     // More than CWinQNMFDrop::kManyFiles files: asks the user whether to open them all; false when declined.
@@ -60,8 +58,6 @@ protected:
     // cut short there.
     bool walkForQuestion_ = false;
     bool walkCutShort_ = false;
-    // How many paths that walk gave, counted whole past what it listed.
-    size_t pathsFound_ = 0;
     std::list<QString> paths_;
     int cancelWatch_ = 0;
     bool cancelled_ = false;
@@ -90,5 +86,5 @@ public:
 void SetDropFeedback(QWidget* window, bool on, const QRect* frame = nullptr);
 
 // Passes a window's drag-enter, drag-move, drag-leave or drop event to its target, accepting it as a copy when
-// the target takes it; false for any other event.
+// the target takes it (a drop: when any of its paths opened); false for any other event.
 bool ForwardDropEvent(CQNDropTarget& target, QWidget* window, QEvent* event);

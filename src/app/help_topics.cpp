@@ -3,6 +3,11 @@
 #include "core/format_string.h"
 #include "platform/strings/string_table.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <vector>
+
 namespace HelpTopics {
 
 namespace {
@@ -10,28 +15,33 @@ namespace {
 constexpr uint32_t kFirstDialogPageStringId = 4500;
 constexpr uint32_t kQueryFormatStringId = 1351;
 
-// The platform word of the query, as the maker's site knows the systems.
-QString PlatformName(const OsVersionInfo& os, bool x64)
+// The platform word of the query: the distribution, which says most about the system, where os-release names one
+// that is a plain word; else the kernel's name.
+QString PlatformName(const HostSystemInfo& system)
 {
-    if (os.productType != kProductTypeWorkstation)
-        return QStringLiteral("win");
-    const uint32_t version = os.majorVersion * 100 + os.minorVersion;
-    switch (version) {
-    case 501:
-        return QStringLiteral("winxp");
-    case 502:
-        return x64 ? QStringLiteral("winxp") : QStringLiteral("win");
-    case 600:
-        return QStringLiteral("winvista");
-    case 601:
-        return QStringLiteral("win7");
-    case 602:
-        return QStringLiteral("win8");
-    case 603:
-        return QStringLiteral("win8_1");
-    default:
-        return QStringLiteral("win");
+    static const QRegularExpression kPlainWord(QStringLiteral("^[a-z0-9._-]+$"));
+    if (kPlainWord.match(system.distribution).hasMatch())
+        return system.distribution;
+    const QString kernel = system.kernelType.toLower();
+    return kPlainWord.match(kernel).hasMatch() ? kernel : QStringLiteral("unknown");
+}
+
+// The first `count` numbers of a dotted version ("6.1.0-18-amd64": 6, 1, 0); a part that starts with no digit, or is
+// missing, gives 0.
+std::vector<int> VersionNumbers(const QString& text, int count)
+{
+    const QStringList parts = text.split(u'.');
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i) {
+        const QString part = i < parts.size() ? parts[i] : QString();
+        qsizetype digits = 0;
+        while (digits < part.size() && part[digits].isDigit() && part[digits].unicode() < 128)
+            ++digits;
+        bool ok = false;
+        const int number = part.left(digits).toInt(&ok);
+        numbers.push_back(ok ? number : 0);
     }
+    return numbers;
 }
 
 struct Topic {
@@ -59,19 +69,20 @@ constexpr Topic kTopics[] = {
 SystemFacts SystemFacts::Current(const QString& versionText)
 {
     SystemFacts facts;
-    facts.os = CurrentOsVersion();
-    facts.x64 = sizeof(void*) == 8;
+    facts.system = CurrentHostSystem();
     facts.versionText = versionText;
     return facts;
 }
 
 void GetWebQuery(QString& text, const SystemFacts& facts)
 {
-    // The product word is the one the maker's site knows this product by, the start of its name.
-    const QString platform = PlatformName(facts.os, facts.x64);
-    text += FormatString(LoadResString(kQueryFormatStringId), qUtf16Printable(platform), int(facts.os.majorVersion),
-        int(facts.os.minorVersion), int(facts.os.buildNumber), int(facts.os.servicePackMajor),
-        int(facts.os.servicePackMinor), u"lu", qUtf16Printable(facts.versionText));
+    // The kernel's version and patch level take the places of the system's version and build, the distribution's
+    // release that of the update level. The product word is the one the maker's site knows this product by, the
+    // start of its name.
+    const std::vector<int> kernel = VersionNumbers(facts.system.kernelRelease, 3);
+    const std::vector<int> release = VersionNumbers(facts.system.distributionVersion, 2);
+    text += FormatString(LoadResString(kQueryFormatStringId), qUtf16Printable(PlatformName(facts.system)), kernel[0],
+        kernel[1], kernel[2], release[0], release[1], u"lu", qUtf16Printable(facts.versionText));
 }
 
 bool GetHelpTopic(uint32_t id, QString& location, QString& page, const SystemFacts& facts)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/command_names.h"
-#include "platform/system/os_version.h"
+#include "platform/system/host_system.h"
 
 #include <QString>
 
@@ -38,8 +38,7 @@ constexpr uint32_t kWebSiteStringId = 1139;
 
 // The facts the web query describes. Current() reads those of this system and program.
 struct SystemFacts {
-    OsVersionInfo os;
-    bool x64 = true;
+    HostSystemInfo system;
     QString versionText;
 
     static SystemFacts Current(const QString& versionText);
@@ -51,7 +50,8 @@ struct SystemFacts {
 bool GetHelpTopic(uint32_t id, QString& location, QString& page, const SystemFacts& facts);
 
 // Appends the query that describes the installation to a web address:
-// "?platform=...&osversion=M.m(build)/spM.spm&product=lu&version=...".
+// "?platform=...&osversion=M.m(build)/spM.spm&product=lu&version=...", for this system
+// "?platform=<distribution>&osversion=<kernel M.m(patch)>/<distribution release M.m>&product=lu&version=...".
 void GetWebQuery(QString& text, const SystemFacts& facts);
 
 } // namespace HelpTopics

@@ -1,6 +1,7 @@
 #include "app/update_check_ui.h"
 
 #include "app/update_check.h"
+#include "core/console_mode.h"
 #include "core/exception.h"
 #include "core/shell_open.h"
 #include "platform/strings/string_table.h"
@@ -11,12 +12,19 @@ namespace {
 
 constexpr uint32_t kTitleString = 1650;
 
+// Whether the user chose the first button of an alert. A run without a user interface only writes its alerts, which
+// then answer with their first button although nobody chose anything: no web page opens on such an answer.
+bool UserChoseFirstButton(bool firstButton)
+{
+    return firstButton && !gConsoleMode;
+}
+
 class CUpdateCheckUi : public IUpdateCheckUi {
 public:
     bool ShowNotice(const QString& headline, const QString& body) override
     {
         CUpdateCheck notice(headline, body, false, QApplication::activeWindow());
-        return notice.DoModal() == CQNAlert::kFirstButtonId;
+        return UserChoseFirstButton(notice.DoModal() == CQNAlert::kFirstButtonId);
     }
 
     void ShowUpToDate(const QString& message) override
@@ -28,7 +36,7 @@ public:
     bool ReportFailure(CQNException& failure) override
     {
         const bool firstButton = failure.ReportException();
-        return failure.Type() == kExceptionQuestion && firstButton;
+        return failure.Type() == kExceptionQuestion && UserChoseFirstButton(firstButton);
     }
 
     void OpenPage(const QString& address) override { CUtils::ShellOpen(address, true); }

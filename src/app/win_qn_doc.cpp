@@ -115,15 +115,15 @@ bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
             std::make_exception_ptr(CQNXFileUnsupportedType(kExceptionMessage, 0, 65, qUtf16Printable(path))), path);
         return false;
     }
-    return LoadFile(type, path, dataset);
+    return LoadFile(type, path, true, dataset);
 }
 
-bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* shared)
+bool CWinQNDoc::LoadFile(int type, const QString& path, bool useGivenPath, int dataset, CQNFile* shared)
 {
     std::optional<CQNXFileUnsortedAtoms> repairNotice;
     {
         CScopedFlag loading(loading_);
-        if (!ReadFile(type, path, dataset, shared, repairNotice))
+        if (!ReadFile(type, path, useGivenPath, dataset, shared, repairNotice))
             return false;
     }
     try {
@@ -138,8 +138,8 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
     return true;
 }
 
-bool CWinQNDoc::ReadFile(
-    int type, const QString& path, int dataset, CQNFile* shared, std::optional<CQNXFileUnsortedAtoms>& repairNotice)
+bool CWinQNDoc::ReadFile(int type, const QString& path, bool useGivenPath, int dataset, CQNFile* shared,
+    std::optional<CQNXFileUnsortedAtoms>& repairNotice)
 {
     // A subtitle left over the picture spoke of the structure this read replaces.
     ClearStatusSubtitle(true);
@@ -177,7 +177,7 @@ bool CWinQNDoc::ReadFile(
         }
         fileInfo_ = std::move(info);
         sourceName_ = IsCacheFilePath(reader->GetFilePath()) ? title_ : reader->GetFileTitle();
-        FinishLoad(path);
+        FinishLoad(useGivenPath ? path : path_);
         // The document moves to the template of what it now holds; it keeps the file's name as its title.
         ChangeDocType(type, false);
         repairNotice = reader->RepairNotice();
@@ -195,7 +195,7 @@ bool CWinQNDoc::LoadFromCacheEntry(CFileCacheEntry& entry)
     const int type = entry.GetFileType();
     const StructureRec* model = entry.GetModel();
     if (!model)
-        return LoadFile(type, entry.GetPath(false));
+        return LoadFile(type, entry.GetPath(false), false);
     ClearStatusSubtitle(true);
     try {
         {

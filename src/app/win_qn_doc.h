@@ -58,7 +58,9 @@ public:
     // Reads dataset `dataset` of `path` (type 0: detected). Failures are reported once; false keeps the open
     // structure, file information and name.
     bool OnOpenDocument(const QString& path, int type = 0, int dataset = 0);
-    bool LoadFile(int type, const QString& path, int dataset = 0, CQNFile* shared = nullptr);
+    // Reads `path` into the document; with `useGivenPath` the document takes `path` as its own, else it keeps the
+    // path it has (a history entry read again from its file is still the document the user opened).
+    bool LoadFile(int type, const QString& path, bool useGivenPath = true, int dataset = 0, CQNFile* shared = nullptr);
     // Shows the model of a file-cache entry: a copy of the model it holds, or else the file at its path read
     // again. The document keeps its identity (the window's GUID); false keeps what is open.
     bool LoadFromCacheEntry(CFileCacheEntry& entry);
@@ -80,7 +82,7 @@ public:
 private:
     // The read itself, while the document is marked as loading: the open structure changes only when the whole
     // document was read. A repair the reader made is handed back, to be told once the new structure shows.
-    bool ReadFile(int type, const QString& path, int dataset, CQNFile* shared,
+    bool ReadFile(int type, const QString& path, bool useGivenPath, int dataset, CQNFile* shared,
         std::optional<CQNXFileUnsortedAtoms>& repairNotice);
     void FinishLoad(const QString& path);
     // After a read: the window that shows the document draws the new structure afresh and tells the program; the

@@ -129,22 +129,18 @@ bool IsProtectedFolder(const QString& absolute)
 
 } // namespace
 
-void EnumFilesRecursive(const QString& path, std::list<QString>& files, size_t limit, size_t* found, bool (*stop)())
+void EnumFilesRecursive(const QString& path, std::list<QString>& files, size_t limit, bool (*stop)())
 {
-    if ((files.size() >= limit && !found) || (stop && stop()))
+    if (files.size() >= limit || (stop && stop()))
         return;
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
         // One entry at a time, so that a folder of a million entries is not read whole for the few taken.
         QDirIterator entries(path, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-        while ((found || files.size() < limit) && entries.hasNext())
-            EnumFilesRecursive(entries.next(), files, limit, found, stop);
+        while (files.size() < limit && entries.hasNext())
+            EnumFilesRecursive(entries.next(), files, limit, stop);
         return;
     }
-    if (found)
-        ++*found;
-    if (files.size() >= limit)
-        return;
     QString target;
     ResolveShortcut(path, target);
     files.push_back(target);

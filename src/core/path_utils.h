@@ -23,11 +23,10 @@ namespace CUtils {
 // its target and is never walked into, so links cannot make the walk loop. A path that does not exist is
 // appended as it is.
 // The walk stops once `files` holds `limit` paths, so that a folder as large as a whole disk costs no more than
-// what the caller will look at. With `found`, it goes on past `limit` to count: `found` grows by every path the
-// walk gives, those appended and those beyond the limit, while `files` still holds no more than `limit`.
-// With `stop`, asked before each entry, the walk ends early once it answers true (a signal to end the program).
-void EnumFilesRecursive(const QString& path, std::list<QString>& files, size_t limit = SIZE_MAX,
-    size_t* found = nullptr, bool (*stop)() = nullptr);
+// what the caller will look at. With `stop`, asked before each entry, the walk ends early once it answers true (a
+// signal to end the program).
+void EnumFilesRecursive(
+    const QString& path, std::list<QString>& files, size_t limit = SIZE_MAX, bool (*stop)() = nullptr);
 
 // For a symbolic link: its final target and true, or (broken link) the path itself and false. For anything
 // else the path itself and true.

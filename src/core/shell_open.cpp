@@ -126,10 +126,12 @@ bool Launch(const QString& target, int* error, const CUtils::ProcessExitHandler&
 }
 
 // A target names a URL when it starts with a scheme ("name:", two characters or more, so "C:\x" stays a path), as
-// opposed to a path of this system. An address too broken to parse is still an address, never a path.
+// opposed to a path of this system. An address too broken to parse is still an address, never a path: so is one
+// whose scheme is missing (":", "://"), which as a path Qt would read as one of its own resources, whose root
+// exists, and where ".." could climb back to the current folder.
 bool LooksLikeURL(const QString& target, QUrl* url)
 {
-    static const QRegularExpression kScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    static const QRegularExpression kScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+)?:"));
     if (!kScheme.match(target).hasMatch())
         return false;
     *url = QUrl(target, QUrl::TolerantMode);

@@ -232,20 +232,25 @@ TEST_F(DropTest, ClosingTheWindowThatTookADropStopsTheSeries)
     }
 }
 
-// A folder is listed for the question only as far as its threshold but counted whole, and going on past it opens
-// every file below.
+// A folder, or a link to one, is listed and counted for the question only as far as its threshold, so that the
+// question comes at once for a whole disk; going on past it opens every file below.
 TEST_F(DropTest, GoingOnPastTheQuestionOpensEveryFileOfAFolder)
 {
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("big")));
     const QStringList big = CopiesOfQuartz(QStringLiteral("/big/f"), 30);
     ASSERT_EQ(big.size(), 30);
+    ASSERT_TRUE(QFile::link(root + "/big", root + "/bigshelf"));
     CWinQNMainFrame frame;
     const MainWindowScope asMain(&frame);
-    StderrCapture capture;
-    ASSERT_TRUE(DragAndDrop(frame, {root + "/big"}));
-    EXPECT_EQ(capture.Take().count(QStringLiteral("You are about to open 30 files.")), 1);
-    opened.sort();
-    EXPECT_EQ(opened, big);
+    for (const QString& dropped : {root + "/big", root + "/bigshelf"}) {
+        SCOPED_TRACE(dropped.toStdString());
+        opened.clear();
+        StderrCapture capture;
+        ASSERT_TRUE(DragAndDrop(frame, {dropped}));
+        EXPECT_EQ(capture.Take().count(QStringLiteral("You are about to open 21 files.")), 1);
+        opened.sort();
+        EXPECT_EQ(opened, big);
+    }
 }
 
 // The main window's target takes a drag only where the main window itself is the topmost visible window of ours

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
@@ -31,6 +32,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/utsname.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,16 +43,14 @@ using namespace HelpTopics;
 
 namespace {
 
-HelpTopics::SystemFacts Facts(uint32_t major, uint32_t minor, uint8_t productType = 1, bool x64 = true)
+HelpTopics::SystemFacts Facts(
+    const char* kernelType, const char* kernelRelease, const char* distribution, const char* distributionVersion)
 {
     SystemFacts facts;
-    facts.os.majorVersion = major;
-    facts.os.minorVersion = minor;
-    facts.os.buildNumber = 2600;
-    facts.os.servicePackMajor = 3;
-    facts.os.servicePackMinor = 1;
-    facts.os.productType = productType;
-    facts.x64 = x64;
+    facts.system.kernelType = QString::fromLatin1(kernelType);
+    facts.system.kernelRelease = QString::fromLatin1(kernelRelease);
+    facts.system.distribution = QString::fromLatin1(distribution);
+    facts.system.distributionVersion = QString::fromLatin1(distributionVersion);
     facts.versionText = QStringLiteral("2.1b4");
     return facts;
 }
@@ -108,7 +109,7 @@ struct RecordingShell {
 
 TEST(HelpTopics, PagesAndAddresses)
 {
-    const SystemFacts facts = Facts(6, 1);
+    const SystemFacts facts = Facts("linux", "6.1.0-18-amd64", "debian", "12");
     struct Case {
         uint32_t id;
         QString page; // empty for a web address
@@ -159,29 +160,39 @@ TEST(HelpTopics, WebQueryDescribesTheSystem)
 {
     struct Case {
         SystemFacts facts;
-        const char* platform;
+        const char* query;
     };
     const Case cases[] = {
-        {Facts(5, 1), "winxp"},
-        {Facts(5, 2, 1, true), "winxp"},
-        {Facts(5, 2, 1, false), "win"},
-        {Facts(6, 0), "winvista"},
-        {Facts(6, 1), "win7"},
-        {Facts(6, 2), "win8"},
-        {Facts(6, 3), "win8_1"},
-        {Facts(6, 1, 3), "win"},
-        {Facts(10, 0), "win"},
+        {Facts("linux", "6.1.0-18-amd64", "debian", "12"), "platform=debian&osversion=6.1(0)/12.0"},
+        {Facts("linux", "5.15.133.1-microsoft-standard-WSL2", "ubuntu", "22.04"),
+            "platform=ubuntu&osversion=5.15(133)/22.4"},
+        {Facts("linux", "6.8.9-arch1-1", "arch", ""), "platform=arch&osversion=6.8(9)/0.0"},
+        {Facts("Linux", "6.1", "", ""), "platform=linux&osversion=6.1(0)/0.0"},
+        {Facts("freebsd", "14.0-RELEASE", "", ""), "platform=freebsd&osversion=14.0(0)/0.0"},
+        // A name that is no plain word is not spliced into the address.
+        {Facts("linux", "6.1.0", "x&platform=win7", "1.2"), "platform=linux&osversion=6.1(0)/1.2"},
+        {Facts("", "", "", ""), "platform=unknown&osversion=0.0(0)/0.0"},
+        {Facts("linux", "99999999999.1", "debian", "rolling"), "platform=debian&osversion=0.1(0)/0.0"},
     };
     for (const Case& c : cases) {
         QString text = QStringLiteral("https://host/page");
         GetWebQuery(text, c.facts);
-        const QString expected
-            = QStringLiteral("https://host/page?platform=%1&osversion=%2.%3(2600)/3.1&product=lu&version=2.1b4")
-                  .arg(QLatin1String(c.platform))
-                  .arg(c.facts.os.majorVersion)
-                  .arg(c.facts.os.minorVersion);
-        EXPECT_EQ(text, expected);
+        EXPECT_EQ(text, QStringLiteral("https://host/page?%1&product=lu&version=2.1b4").arg(QLatin1String(c.query)));
     }
+
+    // The program's own facts are those of the machine it runs on, as uname tells them, not those of a fixed
+    // profile of another system.
+    utsname machine{};
+    ASSERT_EQ(::uname(&machine), 0);
+    const QRegularExpressionMatch release
+        = QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)")).match(QString::fromLocal8Bit(machine.release));
+    ASSERT_TRUE(release.hasMatch()) << machine.release;
+    QString text;
+    GetWebQuery(text, SystemFacts::Current(QStringLiteral("2.1b4")));
+    const QString osversion
+        = QStringLiteral("&osversion=%1.%2(").arg(release.captured(1).toInt()).arg(release.captured(2).toInt());
+    EXPECT_TRUE(text.contains(osversion)) << text.toStdString() << " on " << machine.release;
+    EXPECT_FALSE(text.contains(QStringLiteral("platform=win"))) << text.toStdString();
 }
 
 TEST(HelpNavigator, OnlyPagesOfTheHelpFolderAreShown)

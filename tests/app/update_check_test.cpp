@@ -5,7 +5,9 @@
 #include "app/update_check_ui.h"
 #include "app/version_data.h"
 #include "app/win_qn_app.h"
+#include "core/console_mode.h"
 #include "core/mutex.h"
+#include "core/shell_open.h"
 #include "core/version_utils.h"
 #include "prefs/preference_store.h"
 
@@ -531,4 +533,50 @@ TEST(UpdateCheckDialog, ANoticeOffersCancelAndTheUpToDateMessageOnlyOk)
         EXPECT_EQ(dialog.Control(CQNAlert::kSecondButtonId)->isVisible(), !upToDate);
         EXPECT_FALSE(dialog.Control(CQNAlert::kReferenceId)->isVisible());
     }
+}
+
+// A run without a user interface only writes the check's notices and questions, which answer with their first
+// button although nobody chose it: the news is written and no web page opens.
+TEST_F(UpdateCheckTest, ARunWithoutAUserInterfaceWritesTheNewsAndOpensNoPage)
+{
+    const struct {
+        const char* name;
+        QByteArray reply;
+        QString said;
+    } cases[] = {
+        {"a newer version", VersionFile("1.3.8"),
+            QStringLiteral("A newer version (1.3.8) of Lumenic is available and can be downloaded.")},
+        {"a reply that cannot be read", "not xml at all", QStringLiteral("Unable to complete check for update.")},
+    };
+    const bool console = gConsoleMode;
+    gConsoleMode = true;
+    std::vector<QStringList> opened;
+    const CUtils::ShellLauncher previous = CUtils::SetShellLauncher(
+        [&](const QString&, const QStringList& arguments, int*, const CUtils::ProcessExitHandler&) {
+            opened.push_back(arguments);
+            return true;
+        });
+    CUpdateChecker program(MakeUpdateCheckUi(), QStringLiteral("1.3.6"), Version("1.3.6"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        server.Reply(c.reply);
+        server.Reset();
+        QEventLoop loop;
+        const QMetaObject::Connection connection
+            = QObject::connect(&program, &CUpdateChecker::finished, &loop, &QEventLoop::quit);
+        StderrCapture capture;
+        ASSERT_TRUE(program.RunUpdateCheck(false, false));
+        if (program.IsRunning()) {
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        QObject::disconnect(connection);
+        const QString said = capture.Take();
+        EXPECT_FALSE(program.IsRunning());
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_TRUE(opened.empty()) << opened.front().join(u' ').toStdString();
+    }
+    CUtils::SetShellLauncher(previous);
+    gConsoleMode = console;
 }

@@ -97,6 +97,10 @@ TEST_F(ShellOpenTest, AnythingElseIsRefusedWithoutStartingAnything)
         QStringLiteral("file:///no/such/file.qndf"),
         QStringLiteral("--help"),
         QString(),
+        // Addresses without a scheme: no resource of Qt's and no folder they climb to.
+        QStringLiteral(":"),
+        QStringLiteral("://"),
+        QStringLiteral(":65535:65535@http://.."),
     };
     for (const QString& target : targets) {
         EXPECT_FALSE(CUtils::ShellOpen(target, false)) << target.toStdString();

@@ -13,6 +13,7 @@
 #include "window/command_group.h"
 #include "window/structure_window_fixture.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -254,6 +255,8 @@ TEST_F(NewStructureTest, AnEntryWithoutAModelReadsItsFileAndAMissingFileKeepsThe
     for (int i = 0; i < frame_->GetStructure()->numSites; ++i)
         silicon = silicon || frame_->GetStructure()->sites[i].elements[0] == QNTypes::CQNElement(QStringLiteral("Si"));
     EXPECT_TRUE(silicon);
+    // The entry's file gave the model only: the document is still the one the user opened, and saves there.
+    EXPECT_EQ(QFileInfo(document->GetPathName()).fileName(), QStringLiteral("Rutile.qndf"));
 }
 
 } // namespace

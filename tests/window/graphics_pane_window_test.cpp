@@ -1,6 +1,7 @@
 // The graphics pane of a real structure window: a ruler that cannot be made, the window state a ruler toggle
 // stores, files dropped on the model, the page setup every window prints with, and the failures the window raises.
 #include "app/main_frame.h"
+#include "app/termination_signals.h"
 #include "app/win_qn_app.h"
 #include "core/drawing_resolution.h"
 #include "core/message.h"
@@ -38,7 +39,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,8 +70,9 @@ public:
 
 class GraphicsPaneWindowTest : public StructureWindowFixture {
 protected:
-    // Drags the files over `target` and drops them there, as a drag from a file manager arrives.
-    static void DropFiles(QWidget* target, const QStringList& paths)
+    // Drags the files over `target` and drops them there, as a drag from a file manager arrives; whether the drop
+    // tells its source that it took the files.
+    static bool DropFiles(QWidget* target, const QStringList& paths)
     {
         QList<QUrl> urls;
         for (const QString& path : paths)
@@ -80,6 +84,7 @@ protected:
         QApplication::sendEvent(target, &enter);
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
+        return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
     }
     static int PostedCommands(const MessageSpy& spy, uint32_t command)
     {
@@ -259,7 +264,7 @@ TEST_F(GraphicsPaneWindowTest, ARulerToggleStoresTheActiveWindowsStateExceptWhil
 }
 
 // A drop of several files on the model tells the main frame with its command; one file does not, nor does a drop
-// of many files that the user declines, which opens nothing.
+// of many files that the user declines, which opens nothing. The drag's source hears whether anything opened.
 TEST_F(GraphicsPaneWindowTest, ADropOfSeveralFilesPostsTheMainFramesCommand)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
@@ -272,6 +277,13 @@ TEST_F(GraphicsPaneWindowTest, ADropOfSeveralFilesPostsTheMainFramesCommand)
         ASSERT_TRUE(QFile::copy(kExamples + QStringLiteral("Rutile.qndf"), path));
         many.append(path);
     }
+    // A document the type detection takes by its name, which cannot be read.
+    const QString broken = dir.filePath(QStringLiteral("broken.qndf"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a structure");
+    }
     const struct {
         const char* name;
         QStringList names;
@@ -279,23 +291,84 @@ TEST_F(GraphicsPaneWindowTest, ADropOfSeveralFilesPostsTheMainFramesCommand)
         int posted;
         int questions;
         int opened;
+        bool taken;
     } cases[] = {
-        {"one file", {kExamples + QStringLiteral("Quartz.qndf")}, kAlertFirstButton, 0, 0, 1},
+        {"one file", {kExamples + QStringLiteral("Quartz.qndf")}, kAlertFirstButton, 0, 0, 1, true},
         {"two files", {kExamples + QStringLiteral("Quartz.qndf"), kExamples + QStringLiteral("Benzene.qnmf")},
-            kAlertFirstButton, 1, 0, 2},
-        {"many files declined", many, kAlertSecondButton, 0, 1, 0},
+            kAlertFirstButton, 1, 0, 2, true},
+        {"many files declined", many, kAlertSecondButton, 0, 1, 0, false},
+        {"a file that does not open", {broken}, kAlertFirstButton, 0, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = DocumentFrames().size();
         QuestionAnswerer answers(c.answer);
         MessageSpy spy;
-        DropFiles(graphics, c.names);
+        EXPECT_EQ(DropFiles(graphics, c.names), c.taken);
         QApplication::processEvents();
         EXPECT_EQ(PostedCommands(spy, CommandIds::kDroppedFiles), c.posted);
         EXPECT_EQ(answers.questions, c.questions);
         EXPECT_EQ(DocumentFrames().size(), before + size_t(c.opened));
     }
+}
+
+// A folder dropped on the model, or a link to one, is walked for the question about many files only as far as the
+// question: it comes at once, however large the folder, and counts what was walked. Going on opens every file.
+TEST_F(GraphicsPaneWindowTest, ADroppedFolderIsWalkedOnlyAsFarAsTheQuestionAboutManyFiles)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CGraphicsPane* graphics = frame_->GetGraphicsPane();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("big"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const int files = CWinQNMFDrop::kManyFiles + 5;
+    for (int i = 0; i < files; ++i)
+        ASSERT_TRUE(
+            QFile::copy(kExamples + QStringLiteral("Rutile.qndf"), folder + QStringLiteral("/f%1.qndf").arg(i)));
+    ASSERT_TRUE(QFile::link(folder, dir.filePath(QStringLiteral("shelf"))));
+    const QString listed = QStringLiteral("You are about to open %1 files.").arg(CWinQNMFDrop::kManyFiles + 1);
+    const struct {
+        QString dropped;
+        int answer;
+    } cases[] = {
+        {folder, kAlertSecondButton},
+        {dir.filePath(QStringLiteral("shelf")), kAlertFirstButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropped.toStdString());
+        const std::vector<CQNDocWnd*> before = DocumentFrames();
+        QuestionAnswerer answers(c.answer);
+        EXPECT_EQ(DropFiles(graphics, {c.dropped}), c.answer == kAlertFirstButton);
+        QApplication::processEvents();
+        ASSERT_EQ(answers.questions, 1);
+        EXPECT_EQ(answers.headlines.value(0), listed);
+        const std::vector<CQNDocWnd*> now = DocumentFrames();
+        EXPECT_EQ(now.size(), before.size() + (c.answer == kAlertFirstButton ? size_t(files) : 0u));
+        for (CQNDocWnd* window : now)
+            if (std::find(before.begin(), before.end(), window) == before.end())
+                window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A signal to end the program ends the walk of a dropped folder: nothing of it opens and no question holds the end
+// up.
+TEST_F(GraphicsPaneWindowTest, ASignalToEndTheProgramEndsADroppedFoldersWalk)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(kExamples + QStringLiteral("Quartz.qndf"), dir.filePath(QStringLiteral("Quartz.qndf"))));
+    const size_t before = DocumentFrames().size();
+    QuestionAnswerer answers(kAlertFirstButton);
+    {
+        const CTerminationSignals termination;
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        EXPECT_FALSE(DropFiles(frame_->GetGraphicsPane(), {dir.path()}));
+    }
+    EXPECT_EQ(answers.questions, 0);
+    EXPECT_EQ(DocumentFrames().size(), before);
 }
 
 // The user closes the structure window whose model took a drop of several files while the first of them opens:

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The operating-system version that Lumenic's version checks see. This system always reports the fixed
+// The operating-system version that Lumenic's old-system checks see. This system always reports the fixed
 // profile of a Windows 6.1 workstation, so code meant only for older systems stays off; tests may set another.
+// What the program really runs on is CurrentHostSystem's (host_system.h).
 struct OsVersionInfo {
     uint32_t majorVersion = 6;
     uint32_t minorVersion = 1;
