@@ -342,6 +342,33 @@ TEST(DocumentReader, ReadersReportWhatTheyCannotReadAndGiveFalse)
     EXPECT_EQ(s.title, QStringLiteral("kept"));
 }
 
+// A file whose bytes the system refuses to give (the process's own memory file) is a failure of the document like
+// any other: reported once with the system's words, the file closed and the structure kept; the throwing form
+// throws it as an application error.
+TEST(DocumentReader, AFileThatCannotBeReadIsReportedAsADocumentThatCannotBe)
+{
+    const QString path = QStringLiteral("/proc/self/mem");
+    std::vector<int> lines;
+    CQNCrystalFile file(1);
+    file.SetFailureReporter([&](CQNException& e) {
+        EXPECT_NE(dynamic_cast<CQNXMFC*>(&e), nullptr);
+        lines.push_back(e.Line());
+    });
+    ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary));
+    StructureRec s;
+    s.title = QStringLiteral("kept");
+    EXPECT_FALSE(file.ReadDocument(&s, nullptr));
+    EXPECT_EQ(lines, std::vector<int>{1156});
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(s.title, QStringLiteral("kept"));
+
+    CQNCrystalFile throwing(1);
+    ASSERT_TRUE(throwing.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary));
+    EXPECT_THROW(throwing.ReadDocumentOrThrow(&s, nullptr), CQNXMFC);
+    EXPECT_FALSE(throwing.IsOpen());
+    EXPECT_EQ(s.title, QStringLiteral("kept"));
+}
+
 // Two atom entries that claim the same atom would let the rebuild from the cell move one atom twice: such a
 // document is refused (our writer never stores an atom twice), and the open structure is left to the caller.
 TEST(DocumentReader, RepeatedAtomIndexIsRefused)
