@@ -27,6 +27,9 @@ using RecordReaderFunction = void (*)(CQNCrystalFile& file, StructureRec& struct
 struct RecordReaderEntry {
     uint32_t tag;
     RecordReaderFunction read;
+    // The record holds indices into the stored atoms: once the cell range has been reset those atoms are gone
+    // (the sites make them again), so the record is passed over.
+    bool namesStoredAtoms = false;
 };
 
 // The records that the reader knows, by family.
