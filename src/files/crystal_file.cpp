@@ -195,8 +195,17 @@ void CQNCrystalFile::ReadRecords()
         }
         if (!visited.insert(position).second)
             throw CQNXFileMapError(kExceptionMessage, 0, kLineUnlistedRecord);
-        if (it->second.reader)
-            it->second.reader();
+        if (it->second.reader) {
+            // A reader keeps to its record: what follows is the next record's tag and payload.
+            SetReadEnd(position + 4 + it->second.length);
+            try {
+                it->second.reader();
+            } catch (...) {
+                ClearReadEnd();
+                throw;
+            }
+            ClearReadEnd();
+        }
         position = it->second.next;
     }
     // They point into the record being read, which the caller is about to take over.

@@ -342,6 +342,55 @@ TEST(DocumentReader, ReadersReportWhatTheyCannotReadAndGiveFalse)
     EXPECT_EQ(s.title, QStringLiteral("kept"));
 }
 
+// A record shorter than its reader's fields ends where the map says: the reader does not run on into the next
+// record and take its tag for a value (a one-byte BSSR read the BRAD tag after it as a radius of 13.14), and
+// a count that promises more entries than the record holds is refused though the file goes on.
+TEST(DocumentReader, EveryReaderKeepsToItsRecordsLength)
+{
+    QByteArray sizes;
+    AppendTag(sizes, "BSSR");
+    sizes.append(char(0));
+    QByteArray radii;
+    AppendTag(radii, "BRAD");
+    AppendFloat(radii, 0.25f);
+    AppendFloat(radii, 0.25f);
+    const struct {
+        const char* name;
+        std::function<void(std::vector<QByteArray>&)> shorten;
+    } cases[] = {
+        {"a one-byte BSSR before BRAD",
+            [&](std::vector<QByteArray>& records) {
+                records.insert(records.begin() + 1, {sizes, radii});
+            }},
+        {"a SPH7 that counts three spheres and holds two",
+            [](std::vector<QByteArray>& records) { filetest::PutU32(records[2], 4, 3, true); }},
+    };
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("short.qnmf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> records = CarbonMonoxideRecords();
+        ASSERT_EQ(records[2].left(4), QByteArray("SPH7"));
+        c.shorten(records);
+        filetest::WriteFileBytes(path, AssembleDocument("QNMF", records));
+        StructureRec s;
+        EXPECT_THROW(ReadDocumentFile(path, s, 2), CQNXFileEOF);
+    }
+    // The same records at their full length read.
+    std::vector<QByteArray> records = CarbonMonoxideRecords();
+    QByteArray fullSizes;
+    AppendTag(fullSizes, "BSSR");
+    AppendFloat(fullSizes, 0.3f);
+    AppendFloat(fullSizes, 0.5f);
+    records.insert(records.begin() + 1, {fullSizes, radii});
+    filetest::WriteFileBytes(path, AssembleDocument("QNMF", records));
+    StructureRec s;
+    ASSERT_NO_THROW(ReadDocumentFile(path, s, 2));
+    EXPECT_EQ(s.display.minBSSphereRadius, 0.3f);
+    EXPECT_EQ(s.display.ballStickRadFrac, 0.25f);
+    EXPECT_EQ(s.numSpheres, 2);
+}
+
 // A file whose bytes the system refuses to give (the process's own memory file) is a failure of the document like
 // any other: reported once with the system's words, the file closed and the structure kept; the throwing form
 // throws it as an application error.
