@@ -21,7 +21,7 @@ struct StructureRec;
 struct TextBoxRec;
 class CQNCrystalFile;
 
-// The reader operation of one record tag: it starts just after the tag and may read less than the payload.
+// The reader operation of one record tag: it starts just after the tag and reads the payload or less of it.
 using RecordReaderFunction = void (*)(CQNCrystalFile& file, StructureRec& structure);
 
 struct RecordReaderEntry {

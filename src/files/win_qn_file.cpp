@@ -44,7 +44,7 @@ bool CWinQNFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, void* 
         ReportFailure(error);
         return false;
     } catch (CQNXMFC& error) {
-        // ReadDocumentOrThrow has closed the file.
+        Close();
         ReportFailure(error);
         return false;
     }
