@@ -137,6 +137,7 @@ void CQNCOLLADAFile::WriteModel(StructureRec* structure)
     ScopedCNumericLocale cLocale;
     structure_ = structure;
     BuildExportLists();
+    CheckExportSize();
     WriteAsset();
 
     OpenLibrary("library_effects");

@@ -5,8 +5,10 @@
 // a camera, three lights and one scene node that holds everything, centred on the plot centre. The decisions of
 // what is exported in each model style and the mesh builders live here too; the binary STL export uses them
 // through an exporter made without a file.
+#include "core/core_exceptions.h"
 #include "files/export_mesh.h"
 #include "files/stdio_file.h"
+#include "model/plot_range.h"
 #include "model/structure_rec.h"
 
 #include <QString>
@@ -15,6 +17,14 @@
 #include <cstdarg>
 #include <string>
 #include <vector>
+
+// An export whose round shapes would make more triangles than kMaxExportTriangles.
+QN_DECLARE_EXCEPTION(CQNXFileExportTooLarge, CQNXFile, 21130);
+
+// Most triangles an export makes of its atoms, surface spheres and bonds: as many as a structure may have atoms,
+// some 500 MB of STL. Sizes no user sets (spheres of a hundred Angstrom at a large plot scale) would otherwise
+// fill a disc from a document of a few kilobytes.
+constexpr long long kMaxExportTriangles = kMaxGeneratedAtoms;
 
 class CQNCOLLADAFile : public CQNStdioFileBase {
 public:
@@ -26,8 +36,8 @@ public:
     explicit CQNCOLLADAFile(const QString& path);
     ~CQNCOLLADAFile() override;
 
-    // Writes the whole document and closes the file. A write that fails throws CQNXMFC; the file at the path then
-    // keeps its old content.
+    // Writes the whole document and closes the file. A write that fails throws CQNXMFC, a model too large to
+    // export CQNXFileExportTooLarge before anything is written; the file at the path then keeps its old content.
     void WriteModel(StructureRec* structure);
 
     StructureRec* Structure() const { return structure_; }
@@ -79,6 +89,11 @@ public:
     // whose largest semi-axis is the radius.
     int SideCount(float radius) const;
     int EllipsoidSegmentCount(float radius) const;
+    // At least as many triangles as the meshes of the exported atoms, surface spheres and bonds hold, found
+    // without building them; the export lists must be built. The unit-cell outline has its own bound.
+    long long RoundShapeTriangleBound() const;
+    // Throws CQNXFileExportTooLarge when that bound passes kMaxExportTriangles: before anything is written.
+    void CheckExportSize() const;
 
     void BuildEllipsoidMesh(const ExportShapeRec& shape, ExportMeshRec& mesh) const;
     void BuildEllipsoidDecorations(int atom, const ExportShapeRec& shape, ExportDecorationsRec& out) const;
@@ -159,6 +174,9 @@ private:
     void WriteVectorMaterials();
     void WriteVectorGeometries();
     void WriteVectorNodes();
+
+    // The radius a bond's cylinder is drawn with: the model's own for sticks under the stick rule.
+    float CylinderRadius(float radius, bool stickRule) const;
 
     // The sphere ellipsoid-model effects that were written, in visit order.
     std::vector<int> EllipsoidEffectSpheres() const;

@@ -40,20 +40,20 @@ constexpr uint32_t kLogReadingOther = 1302;
 
 constexpr RecordReaderEntry kStructureReaders[] = {
     {NativeRecords::kATO7, NativeRecords::ReadAtoms},
-    {NativeRecords::kATEL, NativeRecords::ReadAtomEllipsoids},
+    {NativeRecords::kATEL, NativeRecords::ReadAtomEllipsoids, true},
     {NativeRecords::kAUN7, NativeRecords::ReadSites},
     {NativeRecords::kAUEL, NativeRecords::ReadSiteDisplacements},
     {NativeRecords::kAUES, NativeRecords::ReadEllipsoidSpheres},
     {NativeRecords::kSPH7, NativeRecords::ReadSpheres},
     {NativeRecords::kBON7, NativeRecords::ReadBondSpecs},
-    {NativeRecords::kCBO7, NativeRecords::ReadCustomBonds},
-    {NativeRecords::kPOL7, NativeRecords::ReadPolyhedra},
+    {NativeRecords::kCBO7, NativeRecords::ReadCustomBonds, true},
+    {NativeRecords::kPOL7, NativeRecords::ReadPolyhedra, true},
     {NativeRecords::kCELL, NativeRecords::ReadCell},
     {NativeRecords::kERR7, NativeRecords::ReadUncertainties},
     {NativeRecords::kSYMM, NativeRecords::ReadSpacegroup},
     {NativeRecords::kSYMX, NativeRecords::ReadExactOperators},
     {NativeRecords::kRAN7, NativeRecords::ReadRange},
-    {NativeRecords::kAVE7, NativeRecords::ReadVectors},
+    {NativeRecords::kAVE7, NativeRecords::ReadVectors, true},
 };
 
 constexpr RecordReaderEntry kDisplayReaders[] = {
@@ -170,8 +170,10 @@ void CQNCrystalFile::ReadRecords()
 {
     auto& map = RecordMap();
     for (const RecordReaderEntry& entry : ChunkReaderTable()) {
-        const RecordReaderFunction read = entry.read;
-        map[entry.tag].reader = [this, read] { read(*this, *ReadTarget()); };
+        map[entry.tag].reader = [this, entry] {
+            if (!(entry.namesStoredAtoms && corruptedCellRange))
+                entry.read(*this, *ReadTarget());
+        };
     }
 
     // The walk starts after the header and follows the map: a listed record's reader runs from just after its
@@ -193,8 +195,17 @@ void CQNCrystalFile::ReadRecords()
         }
         if (!visited.insert(position).second)
             throw CQNXFileMapError(kExceptionMessage, 0, kLineUnlistedRecord);
-        if (it->second.reader)
-            it->second.reader();
+        if (it->second.reader) {
+            // A reader keeps to its record: what follows is the next record's tag and payload.
+            SetReadEnd(position + 4 + it->second.length);
+            try {
+                it->second.reader();
+            } catch (...) {
+                ClearReadEnd();
+                throw;
+            }
+            ClearReadEnd();
+        }
         position = it->second.next;
     }
     // They point into the record being read, which the caller is about to take over.

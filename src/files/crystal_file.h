@@ -21,12 +21,15 @@ struct StructureRec;
 struct TextBoxRec;
 class CQNCrystalFile;
 
-// The reader operation of one record tag: it starts just after the tag and may read less than the payload.
+// The reader operation of one record tag: it starts just after the tag and reads the payload or less of it.
 using RecordReaderFunction = void (*)(CQNCrystalFile& file, StructureRec& structure);
 
 struct RecordReaderEntry {
     uint32_t tag;
     RecordReaderFunction read;
+    // The record holds indices into the stored atoms: once the cell range has been reset those atoms are gone
+    // (the sites make them again), so the record is passed over.
+    bool namesStoredAtoms = false;
 };
 
 // The records that the reader knows, by family.

@@ -49,16 +49,19 @@ public:
     void Close() override;
 
     // The payload of a record: the offset of its tag and the bytes after the tag. False for a tag the file does
-    // not hold, and for a file that is not open or whose header or map is refused (nothing is reported).
+    // not hold, and for a file that is not open or whose header or map is refused: the user is told nothing, the
+    // failure goes to the warning log.
     virtual bool FindRecord(uint32_t tag, uint64_t* offset, uint32_t* length);
+    // Whether the document holds a preview picture; false, as FindRecord, for a closed file.
     virtual bool HasPreview();
     // Gives back the memory that reading or writing a document kept for the next one.
     virtual void FreeScratchBuffers();
     // Validates the header and reads the record map, once per object; every call leaves the file at the map.
     virtual void ReadHeader(uint32_t& magic, QString& versionText);
     // The PRVW picture of the open document, decoded, or null: not open, without the record, without a codec, or
-    // when the record is damaged, oversized or its picture is not of the size it declares. Nothing is reported;
-    // the file is positioned at its start again.
+    // when the record is damaged, oversized or its picture is not of the size it declares. The user is told
+    // nothing; a failure, a closed file's included, goes to the warning log. An open file is positioned at its
+    // start again; a closed one stays closed.
     std::unique_ptr<CPreviewImage> ReadPreviewImage();
 
     // Writing: the header (with a map offset patched later), each record's start, then the map and trailer.

@@ -20,6 +20,7 @@ namespace {
 const float kFullTurn = float(2.0 * std::acos(-1.0));
 constexpr float kTiny = 1.0f / 16384.0f; // 2^-14
 constexpr float kSmall = 1.0f / 1024.0f; // 2^-10
+constexpr int kLineExportTooLarge = 83;
 
 struct PointOrder {
     bool operator()(const Vector3& a, const Vector3& b) const
@@ -175,6 +176,47 @@ int CQNCOLLADAFile::EllipsoidSegmentCount(float radius) const
     return std::max(c, 4);
 }
 
+long long CQNCOLLADAFile::RoundShapeTriangleBound() const
+{
+    // An ellipsoid of c segments has c * c triangles, fewer with an octant cut away; a cylinder of n sides and m
+    // segments 2nm for its wall and fewer for its caps.
+    long long triangles = 0;
+    const auto ellipsoid = [&](const ExportShapeRec& shape) {
+        const Vector3& c = shape.centre;
+        const long long segments = EllipsoidSegmentCount(
+            std::max({(shape.p1 - c).Length(), (shape.p2 - c).Length(), (shape.p3 - c).Length()}));
+        triangles += segments * segments;
+    };
+    ForEachExportedAtom([&](int atom) {
+        ExportShapeRec shape;
+        AtomShape(atom, shape);
+        ellipsoid(shape);
+    });
+    ForEachSurfaceAtom([&](int atom) {
+        ExportShapeRec shape;
+        SurfaceShape(atom, shape);
+        ellipsoid(shape);
+    });
+    for (const ExportBondRec& bond : bonds_)
+        triangles += 4LL * SideCount(CylinderRadius(bond.radius, true)) * std::max(bond.segments, 1);
+    return triangles;
+}
+
+void CQNCOLLADAFile::CheckExportSize() const
+{
+    const long long triangles = RoundShapeTriangleBound();
+    if (triangles > kMaxExportTriangles)
+        throw CQNXFileExportTooLarge(kExceptionMessage, 0, kLineExportTooLarge,
+            qUtf16Printable(QString::number(triangles)), qUtf16Printable(QString::number(kMaxExportTriangles)));
+}
+
+float CQNCOLLADAFile::CylinderRadius(float radius, bool stickRule) const
+{
+    if (stickRule && ModelStyleOf(structure_->model) == ModelStyle::Stick)
+        return structure_->display.stickRadFrac * structure_->minAtomRadius;
+    return radius;
+}
+
 void CQNCOLLADAFile::BuildEllipsoidMesh(const ExportShapeRec& shape, ExportMeshRec& mesh) const
 {
     mesh.Clear();
@@ -310,8 +352,7 @@ int CQNCOLLADAFile::BuildCylinderMesh(float radiusA, Vector3 a, Vector3 b, float
     ExportMeshRec& mesh, bool stickRule) const
 {
     mesh.Clear();
-    if (stickRule && ModelStyleOf(structure_->model) == ModelStyle::Stick)
-        radius = structure_->display.stickRadFrac * structure_->minAtomRadius;
+    radius = CylinderRadius(radius, stickRule);
     const int n = SideCount(radius);
     const Vector3 d = b - a;
     const float length = d.Length();

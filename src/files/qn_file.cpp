@@ -484,7 +484,7 @@ void CQNFile::WriteCRC()
 
 uint64_t CQNFile::GetRemainingLength() const
 {
-    const uint64_t length = GetLength();
+    const uint64_t length = std::min(GetLength(), readEnd_);
     const uint64_t position = GetPosition();
     return length > position ? length - position : 0;
 }
@@ -499,6 +499,8 @@ void CQNFile::RequireAvailable(uint64_t bytes)
 
 void CQNFile::ReadBytes(uint32_t count, void* buffer)
 {
+    if (readEnd_ != kNoReadEnd && count > GetRemainingLength())
+        throw CQNXFileEOF(kExceptionMessage, 0, kLineEndOfFile);
     if (!buffer) {
         RequireAvailable(count);
         Seek(count, current);

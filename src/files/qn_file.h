@@ -82,11 +82,15 @@ public:
     int WarningCount() const { return warningCount_; }
     void SetWarningCount(int count) { warningCount_ = count; }
 
-    // Bytes from the position to the end of the file.
+    // Bytes from the position to the end of the file, or to the read end when one is set.
     uint64_t GetRemainingLength() const;
     // Throws CQNXFileEOF, leaving the file at its end, unless `bytes` more bytes can be read: for sizes taken from
     // the file, before anything is allocated for them.
     void RequireAvailable(uint64_t bytes);
+    // Until ClearReadEnd, nothing at or after `end` is read: the bytes there are not the reader's (the next record
+    // of a document). A read that would pass it throws CQNXFileEOF, as one past the end of the file does.
+    void SetReadEnd(uint64_t end) { readEnd_ = end; }
+    void ClearReadEnd() { readEnd_ = kNoReadEnd; }
 
     // CRC of the whole file, or of all but its last 8 bytes. The position does not change.
     uint32_t ComputeCRC(bool excludeTrailer);
@@ -154,6 +158,9 @@ private:
     // that first needs more.
     QByteArray byteScratch_;
     std::vector<char16_t> wideScratch_;
+
+    static constexpr uint64_t kNoReadEnd = UINT64_MAX;
+    uint64_t readEnd_ = kNoReadEnd;
 
     int fileType_;
     bool littleEndian_ = true;

@@ -76,16 +76,17 @@ void CQNCOLLADAFile::CQNSTLFile::WriteModel(StructureRec* structure, const QStri
         errno = failure->SystemError();
         throw CQNXMFC(failure, kExceptionMessage, 86, true);
     };
-    // Truncating: CFile writes the new file beside the old one and puts it in place on Close.
-    CFileException openError(path, 0);
-    if (!Open(path, typeBinary | modeCreate | modeWrite, &openError))
-        fail(new CFileException(openError));
-
     structure_ = structure;
     exporter_->SetStructure(structure);
     std::copy(structure->plotCentre, structure->plotCentre + 3, centre_);
     // The exporter's own lists, so that its decisions (stick ends and joints) see the bonds exported here.
     exporter_->BuildExportLists();
+    exporter_->CheckExportSize();
+
+    // Truncating: CFile writes the new file beside the old one and puts it in place on Close.
+    CFileException openError(path, 0);
+    if (!Open(path, typeBinary | modeCreate | modeWrite, &openError))
+        fail(new CFileException(openError));
 
     try {
         CProgress<float> progress(kWritingStl, 0.0f, 0.0f, 100.0f);

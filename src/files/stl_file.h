@@ -20,7 +20,8 @@ public:
     ~CQNSTLFile() override;
 
     // Writes the file. The file is written beside the target and takes its place only when complete: a failed
-    // open or write throws CQNXMFC and leaves what was at the path as it was.
+    // open or write throws CQNXMFC and leaves what was at the path as it was. A model too large to export throws
+    // CQNXFileExportTooLarge before the file is opened.
     void WriteModel(StructureRec* structure, const QString& path);
 
     uint32_t TriangleCount() const { return triangleCount_; }

@@ -141,11 +141,15 @@ void InstallBonds(AtomRec& atom, const std::vector<int32_t>& bonds, int numAtoms
     SetBondList(atom, bonds.data(), int(bonds.size()));
 }
 
-void CorruptedRange(CQNCrystalFile& file)
+// The atoms are made again from the sites: what named the stored atoms and was read before them (custom bonds
+// come first in our own documents) names nothing any more, and the records after them are passed over.
+void CorruptedRange(CQNCrystalFile& file, StructureRec& s)
 {
     SendLogStringColorFmt(QString::fromUtf16(kCorruptedRangeText), CQNCrystalFile::kWarningArgb);
     file.corruptedCellRange = true;
     file.SetWarningCount(file.WarningCount() + 1);
+    ReplaceCustomBondArray(&s, 0);
+    ReplaceVectorArray(&s, 0);
 }
 
 void ReadMoleculeAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n)
@@ -198,7 +202,7 @@ void ReadCrystalAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n, uint32_
     s.numAtomsInCell = int32_t(inCell);
     if (int64_t(counts[0]) * counts[1] * counts[2] == 0) {
         if (!RecoverCellCounts(s, heads.data(), int(n), counts)) {
-            CorruptedRange(file);
+            CorruptedRange(file, s);
             return;
         }
     }
@@ -210,7 +214,7 @@ void ReadCrystalAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n, uint32_
     for (uint32_t e = 0; e < n; ++e) {
         const int32_t index = entries[e].head.index;
         if (index < 0 || index >= s.numAtoms) {
-            CorruptedRange(file);
+            CorruptedRange(file, s);
             break;
         }
         ClearAtom(s.atoms[index]);

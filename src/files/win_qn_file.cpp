@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kLineReadNotOpen = 1154;
+constexpr int kLineReadFrameworkFailure = 1156;
 constexpr int kLineWriteNotOpen = 1304;
 constexpr int kLineWriteFrameworkFailure = 1329;
 
@@ -42,6 +43,10 @@ bool CWinQNFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, void* 
         Close();
         ReportFailure(error);
         return false;
+    } catch (CQNXMFC& error) {
+        Close();
+        ReportFailure(error);
+        return false;
     }
 }
 
@@ -69,6 +74,12 @@ void CWinQNFile::ReadDocumentOrThrow(StructureRec* target, DocFileInfoRec* info,
         SetReadTarget(nullptr);
         Close();
         throw;
+    } catch (CFrameworkException* error) {
+        // The file itself could not be read (an I/O error, or a file of the system that refuses to be read):
+        // told in the system's own words, as a failure of the document.
+        SetReadTarget(nullptr);
+        Close();
+        throw CQNXMFC(error, kExceptionMessage, kLineReadFrameworkFailure, true);
     } catch (...) {
         SetReadTarget(nullptr);
         throw;

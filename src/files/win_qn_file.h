@@ -17,16 +17,16 @@ public:
     // Reads the open document into `target` and rebuilds its model. The document is read into a record of its
     // own first, so any failure leaves `target` exactly as it was. On success `target` keeps its GUID and
     // file-cache entry and takes everything else from the document. A document that cannot be read (a CQNXFile
-    // exception of the header, the map or a record) closes the file, is reported (ReportFailure) and gives false;
-    // other exceptions pass to the caller.
+    // exception of the header, the map or a record, or a CQNXMFC for a file whose bytes cannot be read) closes the
+    // file, is reported (ReportFailure) and gives false; other exceptions pass to the caller.
     virtual bool ReadDocument(StructureRec* target, DocFileInfoRec* info, void* arg = nullptr);
     // Writes `source` into the open, empty file. A file error (the framework's, such as a full disc, or one of our
     // own) is reported through the failure reporter and gives false; the file then holds a partial document
     // without a map, which the caller aborts. Any other failure (memory) is thrown.
     virtual bool WriteDocument(const StructureRec* source, void* arg = nullptr);
 
-    // ReadDocument for a caller that reports failures itself: the CQNXFile exception is thrown after the file is
-    // closed.
+    // ReadDocument for a caller that reports failures itself: the CQNXFile exception, or the CQNXMFC that carries
+    // a read error of the file, is thrown after the file is closed.
     void ReadDocumentOrThrow(StructureRec* target, DocFileInfoRec* info, void* arg = nullptr);
     // How the reader and the writer report a document they cannot handle; without one the exception reports
     // itself (the alert).

@@ -141,8 +141,8 @@ struct StructureRec : StructureValuesRec {
     CListStore* PolyhedronStore() { return polyhedronStore_.Get(); }
 
 private:
-    // Every field of `source` that is not an array block: its GUID with an empty title, the flags, the settings,
-    // the bond-spec table and the annotations. Only the copies use it; they then let the arrays and the identity go.
+    // Every field of `source` but the arrays, the title emptied; the GUID and cache entry come too, and the copy
+    // and TakeFrom clear them at once with the old arrays: the record they make belongs to no window yet.
     void CopyHeader(const StructureRec& source);
     // Frees the arrays and the cached background picture and leaves the record to no window and no cache entry.
     void DropArraysAndIdentity();

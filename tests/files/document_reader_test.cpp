@@ -342,6 +342,82 @@ TEST(DocumentReader, ReadersReportWhatTheyCannotReadAndGiveFalse)
     EXPECT_EQ(s.title, QStringLiteral("kept"));
 }
 
+// A record shorter than its reader's fields ends where the map says: the reader does not run on into the next
+// record and take its tag for a value (a one-byte BSSR read the BRAD tag after it as a radius of 13.14), and
+// a count that promises more entries than the record holds is refused though the file goes on.
+TEST(DocumentReader, EveryReaderKeepsToItsRecordsLength)
+{
+    QByteArray sizes;
+    AppendTag(sizes, "BSSR");
+    sizes.append(char(0));
+    QByteArray radii;
+    AppendTag(radii, "BRAD");
+    AppendFloat(radii, 0.25f);
+    AppendFloat(radii, 0.25f);
+    const struct {
+        const char* name;
+        std::function<void(std::vector<QByteArray>&)> shorten;
+    } cases[] = {
+        {"a one-byte BSSR before BRAD",
+            [&](std::vector<QByteArray>& records) {
+                records.insert(records.begin() + 1, {sizes, radii});
+            }},
+        {"a SPH7 that counts three spheres and holds two",
+            [](std::vector<QByteArray>& records) { filetest::PutU32(records[2], 4, 3, true); }},
+    };
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("short.qnmf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> records = CarbonMonoxideRecords();
+        ASSERT_EQ(records[2].left(4), QByteArray("SPH7"));
+        c.shorten(records);
+        filetest::WriteFileBytes(path, AssembleDocument("QNMF", records));
+        StructureRec s;
+        EXPECT_THROW(ReadDocumentFile(path, s, 2), CQNXFileEOF);
+    }
+    // The same records at their full length read.
+    std::vector<QByteArray> records = CarbonMonoxideRecords();
+    QByteArray fullSizes;
+    AppendTag(fullSizes, "BSSR");
+    AppendFloat(fullSizes, 0.3f);
+    AppendFloat(fullSizes, 0.5f);
+    records.insert(records.begin() + 1, {fullSizes, radii});
+    filetest::WriteFileBytes(path, AssembleDocument("QNMF", records));
+    StructureRec s;
+    ASSERT_NO_THROW(ReadDocumentFile(path, s, 2));
+    EXPECT_EQ(s.display.minBSSphereRadius, 0.3f);
+    EXPECT_EQ(s.display.ballStickRadFrac, 0.25f);
+    EXPECT_EQ(s.numSpheres, 2);
+}
+
+// A file whose bytes the system refuses to give (the process's own memory file) is a failure of the document like
+// any other: reported once with the system's words, the file closed and the structure kept; the throwing form
+// throws it as an application error.
+TEST(DocumentReader, AFileThatCannotBeReadIsReportedAsADocumentThatCannotBe)
+{
+    const QString path = QStringLiteral("/proc/self/mem");
+    std::vector<int> lines;
+    CQNCrystalFile file(1);
+    file.SetFailureReporter([&](CQNException& e) {
+        EXPECT_NE(dynamic_cast<CQNXMFC*>(&e), nullptr);
+        lines.push_back(e.Line());
+    });
+    ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary));
+    StructureRec s;
+    s.title = QStringLiteral("kept");
+    EXPECT_FALSE(file.ReadDocument(&s, nullptr));
+    EXPECT_EQ(lines, std::vector<int>{1156});
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(s.title, QStringLiteral("kept"));
+
+    CQNCrystalFile throwing(1);
+    ASSERT_TRUE(throwing.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary));
+    EXPECT_THROW(throwing.ReadDocumentOrThrow(&s, nullptr), CQNXMFC);
+    EXPECT_FALSE(throwing.IsOpen());
+    EXPECT_EQ(s.title, QStringLiteral("kept"));
+}
+
 // Two atom entries that claim the same atom would let the rebuild from the cell move one atom twice: such a
 // document is refused (our writer never stores an atom twice), and the open structure is left to the caller.
 TEST(DocumentReader, RepeatedAtomIndexIsRefused)
@@ -801,43 +877,87 @@ TEST(DamagedDocument, EachDamageIsRefusedAndTheOpenDocumentKept)
 
 // Repeats of 0 whose recovery would divide by zero (a site with no atoms in the cell, or one whose last atom
 // comes before its first) leave the cell range unrecoverable: the document opens with the corrupted-range
-// warning and its atoms rebuilt from the sites. (Records that name the stored atoms, ellipsoid axes and vectors,
-// would name atoms the damaged range no longer has: the cell here has none.)
+// warning and its atoms rebuilt from the sites. What named the stored atoms (ellipsoid axes, vectors, custom
+// bonds) is passed over; the ellipsoids come back from the sites' displacement parameters.
 TEST(DamagedDocument, ZeroCellCountsThatCannotBeRecoveredAreRepairedFromTheSites)
 {
     const struct {
         const char* name;
         int32_t numInCell;
         int32_t lastAtom;
-    } cases[] = {
+    } ranges[] = {
         {"a site with no atoms in the cell", 0, 1},
         {"a site whose last atom comes before its first", 2, -1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StructureRec s;
-        BuildStoredCell(s);
-        s.hasADP = 0;
-        s.numVectors = 0;
-        std::fill_n(s.numCells, 3, 0);
-        s.sites[0].numInCell = c.numInCell;
-        s.sites[0].lastAtom = c.lastAtom;
-        TempFolder folder;
-        const QString path = folder.path(QStringLiteral("range.qndf"));
-        WriteDocumentFile(path, s);
+    const struct {
+        const char* name;
+        bool ellipsoids;
+        bool vector;
+        bool customBond;
+    } contents[] = {
+        {"neither ellipsoids nor vectors", false, false, false},
+        {"ellipsoids", true, false, false},
+        {"a vector", false, true, false},
+        {"a custom bond", false, false, true},
+    };
+    for (const auto& range : ranges) {
+        for (const auto& content : contents) {
+            SCOPED_TRACE(std::string(range.name) + ", " + content.name);
+            StructureRec s;
+            BuildStoredCell(s);
+            s.hasADP = content.ellipsoids ? 1 : 0;
+            for (const int diagonal : {0, 4, 8})
+                s.sites[0].U[diagonal] = 0.02f;
+            for (int i = 0; i < 2; ++i)
+                for (int k = 0; k < 9; ++k)
+                    s.atoms[i].ellipsoidAxes[k] = s.atoms[i].fract[k % 3] + (k % 4 == 0 ? 0.3f : 0.0f);
+            if (content.vector) {
+                s.vectors[0].atom = 1;
+                s.vectors[0].UVW[2] = 1.0f;
+                s.atoms[1].hasVectors = 1;
+            } else {
+                s.numVectors = 0;
+            }
+            if (content.customBond) {
+                ReplaceCustomBondArray(&s, 1);
+                s.customBonds[0].atomFrom = 0;
+                s.customBonds[0].atomTo = 1;
+            }
+            std::fill_n(s.numCells, 3, 0);
+            s.sites[0].numInCell = range.numInCell;
+            s.sites[0].lastAtom = range.lastAtom;
+            TempFolder folder;
+            const QString path = folder.path(QStringLiteral("range.qndf"));
+            WriteDocumentFile(path, s);
 
-        CQNCrystalFile file(1);
-        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary));
-        StructureRec read;
-        ASSERT_NO_THROW(file.ReadDocumentOrThrow(&read, nullptr));
-        EXPECT_TRUE(file.corruptedCellRange);
-        EXPECT_GE(file.WarningCount(), 1);
-        EXPECT_TRUE(file.RepairNotice().has_value());
-        // The cell made anew from its one site.
-        EXPECT_EQ(read.numSites, 1);
-        EXPECT_GT(read.sites[0].numInCell, 0);
-        EXPECT_GT(read.numAtoms, 0);
-        EXPECT_GT(int64_t(read.numCells[0]) * read.numCells[1] * read.numCells[2], 0);
+            CQNCrystalFile file(1);
+            ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary));
+            StructureRec read;
+            ASSERT_NO_THROW(file.ReadDocumentOrThrow(&read, nullptr));
+            EXPECT_TRUE(file.corruptedCellRange);
+            EXPECT_GE(file.WarningCount(), 1);
+            EXPECT_TRUE(file.RepairNotice().has_value());
+            // The cell made anew from its one site.
+            EXPECT_EQ(read.numSites, 1);
+            EXPECT_GT(read.sites[0].numInCell, 0);
+            ASSERT_GT(read.numAtoms, 0);
+            EXPECT_GT(int64_t(read.numCells[0]) * read.numCells[1] * read.numCells[2], 0);
+            EXPECT_EQ(read.numVectors, 0);
+            EXPECT_EQ(read.numCustomBonds, 0);
+            EXPECT_EQ(read.hasADP, content.ellipsoids ? 1 : 0);
+            if (content.ellipsoids) {
+                // Axes of the sites' 0.02 square Angstrom, not the stored ones of 0.3 of a cell.
+                const AtomRec& atom = read.atoms[0];
+                for (int axis = 0; axis < 3; ++axis) {
+                    float length = 0;
+                    for (int k = 0; k < 3; ++k)
+                        length += std::pow(atom.ellipsoidAxes[3 * axis + k] - atom.fract[k], 2.0f);
+                    length = std::sqrt(length);
+                    EXPECT_GT(length, 0.0f) << "axis " << axis;
+                    EXPECT_LT(length, 0.1f) << "axis " << axis;
+                }
+            }
+        }
     }
 }
 

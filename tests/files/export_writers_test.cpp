@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,32 @@ QByteArray ExportCollada(StructureRec& s, const QString& path)
     CQNCOLLADAFile file(path);
     file.WriteModel(&s);
     return ReadFileBytes(path);
+}
+
+// Both writers refuse the structure with `Error`: the files named keep what they held, and nothing is left beside
+// them.
+template <class Error> void ExpectBothExportsRefusedKeepingTheOldFiles(StructureRec& s)
+{
+    TempFolder folder;
+    const QString dae = folder.path(QStringLiteral("model.dae"));
+    const QString stl = folder.path(QStringLiteral("model.stl"));
+    WriteFileBytes(dae, QByteArray("old dae"));
+    WriteFileBytes(stl, QByteArray("old stl"));
+
+    EXPECT_THROW(
+        {
+            CQNCOLLADAFile file(dae);
+            file.WriteModel(&s);
+        },
+        Error);
+    CQNCOLLADAFile exporter;
+    exporter.SetStructure(&s);
+    CQNCOLLADAFile::CQNSTLFile file(&exporter);
+    EXPECT_THROW(file.WriteModel(&s, stl), Error);
+
+    EXPECT_EQ(ReadFileBytes(dae), QByteArray("old dae"));
+    EXPECT_EQ(ReadFileBytes(stl), QByteArray("old stl"));
+    EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST(ColladaWriter, WireFrameWithoutBondsIsStillAWholeDocument)
@@ -243,26 +270,52 @@ TEST(ExportWriters, OversizedUnitCellIsRefusedAndKeepsTheOldFile)
         // Only the cell: at such a scale the atoms' spheres would be divided very finely.
         for (int site = 0; site < s->numSites; ++site)
             s->sites[site].visible = 0;
-        TempFolder folder;
-        const QString dae = folder.path(QStringLiteral("cell.dae"));
-        const QString stl = folder.path(QStringLiteral("cell.stl"));
-        WriteFileBytes(dae, QByteArray("old dae"));
-        WriteFileBytes(stl, QByteArray("old stl"));
+        ExpectBothExportsRefusedKeepingTheOldFiles<CQNXPlotRangeTooLarge>(*s);
+    }
+}
 
-        EXPECT_THROW(
-            {
-                CQNCOLLADAFile file(dae);
-                file.WriteModel(s.get());
+// Spheres of a hundred Angstrom, or surface spheres ten times the atoms at the large scale a document may store
+// (a document of two kilobytes may hold them), would divide every atom into millions of triangles: both writers
+// refuse the model before they write anything, and the old file stays. At ordinary sizes the model exports, and
+// the bound is never below what is written.
+TEST(ExportWriters, RoundShapesBeyondTheBoundAreRefusedAndKeepTheOldFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(StructureRec&, float)> size; // ordinary at 1, beyond the bound at 10
+        float storedScale; // times the scale that fits the view
+    } const cases[] = {
+        {"ball-and-stick spheres", [](StructureRec& s, float k) { s.display.minBSSphereRadius = 10.0f * k; }, 1.0f},
+        {"surface spheres",
+            [](StructureRec& s, float k) {
+                s.overlaySurface = 1;
+                s.display.cloudSphereRadFrac = k;
             },
-            CQNXPlotRangeTooLarge);
+            20.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<StructureRec> s = exporttest::DrawnExample(QStringLiteral("RockSalt.qndf"), 1);
+        ASSERT_TRUE(s);
+        s->display.showUnitCell = 0;
+        c.size(*s, 1.0f);
+        exporttest::LayOutAndDraw(*s, 1);
         CQNCOLLADAFile exporter;
         exporter.SetStructure(s.get());
-        CQNCOLLADAFile::CQNSTLFile file(&exporter);
-        EXPECT_THROW(file.WriteModel(s.get(), stl), CQNXPlotRangeTooLarge);
+        {
+            TempFolder folder;
+            CQNCOLLADAFile::CQNSTLFile file(&exporter);
+            ASSERT_NO_THROW(file.WriteModel(s.get(), folder.path(QStringLiteral("model.stl"))));
+            EXPECT_GT(file.TriangleCount(), 0u);
+            EXPECT_GE(exporter.RoundShapeTriangleBound(), (long long)file.TriangleCount());
+        }
 
-        EXPECT_EQ(ReadFileBytes(dae), QByteArray("old dae"));
-        EXPECT_EQ(ReadFileBytes(stl), QByteArray("old stl"));
-        EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        c.size(*s, 10.0f);
+        exporttest::LayOutAndDraw(*s, 1);
+        s->plotScale *= c.storedScale;
+        exporter.BuildExportLists();
+        EXPECT_GT(exporter.RoundShapeTriangleBound(), kMaxExportTriangles);
+        ExpectBothExportsRefusedKeepingTheOldFiles<CQNXFileExportTooLarge>(*s);
     }
 }
 

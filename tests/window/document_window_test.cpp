@@ -8,7 +8,9 @@
 #include "app/win_qn_app.h"
 #include "core/app_messages.h"
 #include "core/status.h"
+#include "files/crystal_file.h"
 #include "files/file_cache.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/messages/window.h"
 #include "structure_window_fixture.h"
@@ -20,7 +22,9 @@
 
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -159,6 +163,44 @@ TEST_F(DocumentWindowTest, AFileWhoseWindowCannotBeMadeIsToldAndLeavesNoDocument
         EXPECT_EQ(DocumentCount(), 0) << c.name;
         EXPECT_TRUE(DocumentFrames().empty()) << c.name;
     }
+}
+
+// A crystal whose cell range the reader had to reset opens in its window with the repair told once: its atoms
+// made again from the sites, the vector that named a stored atom passed over.
+TEST_F(DocumentWindowTest, ACrystalWhoseCellRangeIsResetOpensWithTheRepairTold)
+{
+    CWinQNApp* app = CWinQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString damaged = folder.filePath(QStringLiteral("damaged range.qndf"));
+    {
+        StructureRec s;
+        CQNCrystalFile example(1);
+        ASSERT_TRUE(example.Open(kExamples + "RockSalt.qndf", CFile::modeRead | CFile::typeBinary));
+        ASSERT_TRUE(example.ReadDocument(&s, nullptr));
+        std::fill_n(s.numCells, 3, 0);
+        s.sites[0].numInCell = 0;
+        ReplaceVectorArray(&s, 1);
+        s.vectors[0].atom = 1;
+        s.vectors[0].UVW[2] = 1.0f;
+        CQNCrystalFile file(1);
+        ASSERT_TRUE(file.Open(damaged, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
+        ASSERT_TRUE(file.WriteDocument(&s));
+        file.Close();
+    }
+    testing::internal::CaptureStderr();
+    const bool opened = app->OpenDocumentFile(damaged);
+    const std::string alerts = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened) << alerts;
+    EXPECT_EQ(Occurrences(alerts, "This file was not saved correctly."), 1) << alerts;
+    EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 1) << alerts;
+    ASSERT_EQ(DocumentFrames().size(), 1u);
+    auto* frame = dynamic_cast<CGraphicsWnd*>(DocumentFrames().front());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(frame->GetStructure()->numAtoms, 0);
+    EXPECT_GT(frame->GetStructure()->sites[0].numInCell, 0);
+    EXPECT_EQ(frame->GetStructure()->numVectors, 0);
 }
 
 // The ways a structure is read into the document a window already shows.

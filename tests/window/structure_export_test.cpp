@@ -1,6 +1,9 @@
 // The structure window's COLLADA and STL exports, through its own command handlers (the product's filter leaves
 // the commands disabled) with the file dialog answered by a script.
 #include "app/app_exceptions.h"
+#include "files/collada_file.h"
+#include "files/crystal_file.h"
+#include "model/model_style.h"
 #include "model/structure_rec.h"
 #include "movies/movie_recorder.h"
 #include "platform/command_names.h"
@@ -88,6 +91,51 @@ TEST_F(StructureExportTest, TheStlCommandWritesOneRecordPerTriangleAndACancelWri
     });
     ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kExportSTLFile));
     EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+// A document whose ball-and-stick spheres are a hundred Angstrom across, saved at a large plot scale, is refused by
+// both exports before they write, with the sizes named; the files the user chose keep what they held.
+TEST_F(StructureExportTest, AModelTooLargeToExportIsRefusedAndTheOldFilesStay)
+{
+    StructureRec stored;
+    {
+        CQNCrystalFile example(1);
+        ASSERT_TRUE(example.Open(
+            QStringLiteral(LUMENIC_SOURCE_DIR "/examples/RockSalt.qndf"), CFile::modeRead | CFile::typeBinary));
+        ASSERT_TRUE(example.ReadDocument(&stored, nullptr));
+    }
+    stored.model = int32_t(ModelStyle::BallAndStick);
+    stored.display.minBSSphereRadius = 100.0f;
+    stored.plotScale *= 100.0f;
+    const QString document = folder_.filePath(QStringLiteral("huge spheres.qndf"));
+    {
+        CQNCrystalFile file(1);
+        ASSERT_TRUE(file.Open(document, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
+        ASSERT_TRUE(file.WriteDocument(&stored));
+        file.Close();
+    }
+    frame_ = OpenInStructureWindow(DocKind::kCrystal, document);
+    ASSERT_NE(frame_, nullptr);
+
+    for (const auto& [name, command] :
+        {std::pair{"model.stl", CommandIds::kExportSTLFile}, std::pair{"model.dae", CommandIds::kExportCOLLADAFile}}) {
+        SCOPED_TRACE(name);
+        const QString path = AnswerWith(QString::fromLatin1(name));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old model");
+        old.close();
+        try {
+            frame_->OnFrameCommand(command);
+            ADD_FAILURE() << "the model was exported";
+        } catch (const CQNXFileExportTooLarge& e) {
+            EXPECT_TRUE(e.Body().contains(QStringLiteral("Lumenic exports at most 10000000")))
+                << e.Body().toStdString();
+        }
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old model"));
+    }
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 // The structure formats ask for the file first: no format of theirs has a writer here, so the refusal comes after

@@ -1,6 +1,7 @@
 #include "probe/probe_command.h"
 
 #include "core/exception.h"
+#include "platform/system/framework_exception.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -106,6 +107,14 @@ void ProbePrint(const QString& line)
     const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
     std::fputc('\n', stdout);
+}
+
+QString ProbeFrameworkFailureText(CFrameworkException* failure)
+{
+    const std::unique_ptr<CFrameworkException> owned(failure);
+    QString reason;
+    owned->GetErrorMessage(reason);
+    return reason;
 }
 
 int main(int argc, char** argv)

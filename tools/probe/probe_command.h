@@ -40,6 +40,9 @@ private:
 // Prints one line to standard output in UTF-8.
 void ProbePrint(const QString& line);
 
+// The system's words for a file failure thrown by pointer; the failure is freed.
+QString ProbeFrameworkFailureText(CFrameworkException* failure);
+
 // An exception's numbers as --type, --code, --line and --id give them (decimal, or hexadecimal with 0x).
 struct ProbeExceptionNumbers {
     ExceptionType type = kExceptionSilent;

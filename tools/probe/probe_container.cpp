@@ -65,10 +65,7 @@ int RunContainer(const QStringList& args)
             qUtf16Printable(e.Body()), int(e.StringId()), e.Line()));
         return 1;
     } catch (CFrameworkException* e) {
-        const std::unique_ptr<CFrameworkException> owned(e);
-        QString reason;
-        owned->GetErrorMessage(reason);
-        ProbePrint(QStringLiteral("read failed: ") + reason);
+        ProbePrint(QStringLiteral("read failed: ") + ProbeFrameworkFailureText(e));
         return 1;
     }
     return 0;

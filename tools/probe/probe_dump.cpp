@@ -44,19 +44,19 @@ int RunDump(const QStringList& args)
         ProbePrint(QStringLiteral("cannot open %1: %2").arg(args[0], reason));
         return 1;
     }
-    QByteArray header(32, '\0');
-    header.resize(file.Read(header.data(), uint32_t(header.size())));
-    if (header.size() < 32) {
-        ProbePrint(QStringLiteral("too short for a header: %1 bytes").arg(header.size()));
-        return 1;
-    }
-    file.Seek(0, CFile::begin);
-    ProbePrint(QStringLiteral("magic \"%1\"").arg(Printable(header.mid(0, 4))));
-    ProbePrint(QStringLiteral("creator \"%1\"").arg(Printable(header.mid(4, 12))));
-    ProbePrint(QStringLiteral("platform '%1'").arg(Printable(header.mid(16, 1))));
-    ProbePrint(QStringLiteral("level %1").arg(uint8_t(header.at(17))));
-    ProbePrint(QStringLiteral("version \"%1\"").arg(Printable(header.mid(18, 10))));
     try {
+        QByteArray header(32, '\0');
+        header.resize(file.Read(header.data(), uint32_t(header.size())));
+        if (header.size() < 32) {
+            ProbePrint(QStringLiteral("too short for a header: %1 bytes").arg(header.size()));
+            return 1;
+        }
+        file.Seek(0, CFile::begin);
+        ProbePrint(QStringLiteral("magic \"%1\"").arg(Printable(header.mid(0, 4))));
+        ProbePrint(QStringLiteral("creator \"%1\"").arg(Printable(header.mid(4, 12))));
+        ProbePrint(QStringLiteral("platform '%1'").arg(Printable(header.mid(16, 1))));
+        ProbePrint(QStringLiteral("level %1").arg(uint8_t(header.at(17))));
+        ProbePrint(QStringLiteral("version \"%1\"").arg(Printable(header.mid(18, 10))));
         uint32_t magic = 0;
         QString version;
         file.ReadHeader(magic, version);
@@ -72,6 +72,9 @@ int RunDump(const QStringList& args)
         }
     } catch (const CQNException& e) {
         ProbePrint(QStringLiteral("refused: %1 %2").arg(e.Headline(), e.Body()));
+        return 1;
+    } catch (CFrameworkException* e) {
+        ProbePrint(QStringLiteral("read failed: ") + ProbeFrameworkFailureText(e));
         return 1;
     }
     return 0;

@@ -69,10 +69,7 @@ int RunWrite(const QStringList& args)
         ProbePrint(QStringLiteral("failed: %1 %2").arg(e.Headline(), e.Body()));
         return 1;
     } catch (CFrameworkException* e) {
-        const std::unique_ptr<CFrameworkException> owned(e);
-        QString reason;
-        owned->GetErrorMessage(reason);
-        ProbePrint(QStringLiteral("failed: ") + reason);
+        ProbePrint(QStringLiteral("failed: ") + ProbeFrameworkFailureText(e));
         return 1;
     }
     const size_t records = file.RecordOffsets().size();
