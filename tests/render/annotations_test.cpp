@@ -1,3 +1,4 @@
+#include "model/failing_allocations.h"
 #include "model/model_style.h"
 #include "model/model_test_support.h"
 #include "model/structure_rec.h"
@@ -10,7 +11,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
+#include <string>
 
 using pixeltest::AlphaAt;
 
@@ -76,6 +80,65 @@ TEST(Annotations, ShadowedAnnotationKeepsItsPositionsBitForBit)
         EXPECT_EQ(a->textColor.GetValue(), 0xFF000000u);
     }
 }
+
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
+// The shadow draws a deselected, black, shifted copy of the annotation; however the drawing ends, out of memory at
+// any point included, the annotation and the graphics are back as they were, so a save afterwards stores them so.
+TEST(Annotations, ShadowPutsTheAnnotationBackWhenItsDrawingFails)
+{
+    StructureRec s;
+    s.plotScale = 10;
+    TextBoxRec box = TextBox(0.31f, 0.47f);
+    box.hasShadow = 1;
+    box.selected = 1;
+    box.hasLine = 1;
+    box.numArrows = 1;
+    box.text = QStringLiteral("Si");
+    // A small box and short lines: the toolkit fills a long outline on threads of its own, whose start does not
+    // survive a failing allocation.
+    box.placement.boxRect[2] = 24;
+    box.placement.boxRect[3] = 16;
+    box.placement.leaderPos[0] = 0.25f;
+    box.placement.leaderPos[1] = 0.3f;
+    TextBoxRec line = box;
+    line.type = kTextBoxLine;
+    line.placement.secondPos[0] = 0.3f;
+    line.placement.secondPos[1] = 0.35f;
+    TextBoxRec bar = line;
+    bar.type = kTextBoxScaleBar;
+    for (TextBoxRec& drawn : {std::ref(box), std::ref(line), std::ref(bar)}) {
+        // A drawing that runs through measures the text box: what every later drawing leaves.
+        AnnotationCanvas first;
+        DrawAnnotation(&first.graphics, &s, 1, View(), kAnnotationPaintWindow, drawn);
+        const TextBoxRec& original = drawn;
+        bool failed = true;
+        int throws = 0;
+        for (int skipped = 0; failed; ++skipped) {
+            TextBoxRec a = original;
+            AnnotationCanvas canvas;
+            canvas.graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+            bool threw = false;
+            FailAllocationAfter(skipped);
+            try {
+                DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, a);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            failed = StopFailingAllocations();
+            throws += threw ? 1 : 0;
+            const std::string where
+                = "type " + std::to_string(original.type) + ", failing allocation " + std::to_string(skipped);
+            EXPECT_EQ(std::memcmp(&original.placement, &a.placement, sizeof a.placement), 0) << where;
+            EXPECT_EQ(a.textColor.GetValue(), 0xFF000000u) << where;
+            EXPECT_EQ(a.backColor.GetValue(), 0xFFFF0000u) << where;
+            EXPECT_EQ(a.selected, 1) << where;
+            EXPECT_EQ(canvas.graphics.GetCompositingMode(), Gdiplus::CompositingModeSourceCopy) << where;
+            ASSERT_LT(skipped, 100000) << "the annotation was never drawn";
+        }
+        EXPECT_GT(throws, 0) << "type " << original.type;
+    }
+}
+#endif
 
 TEST(Annotations, KeptInsideTheView)
 {
