@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -50,34 +50,40 @@ struct AnnotationCanvas {
     Gdiplus::Graphics graphics{&bitmap};
 };
 
+// The box made shadowed, with an arrowed line from the leader end through it to the second end; then a line and a
+// scale bar between the same ends.
+std::array<TextBoxRec, 3> ShadowedOfEachType(TextBoxRec box, float leaderX, float leaderY, float secondX, float secondY)
+{
+    box.hasShadow = 1;
+    box.hasLine = 1;
+    box.lineThrough = 1;
+    box.numArrows = 1;
+    box.text = QStringLiteral("Si");
+    box.placement.leaderPos[0] = leaderX;
+    box.placement.leaderPos[1] = leaderY;
+    box.placement.secondPos[0] = secondX;
+    box.placement.secondPos[1] = secondY;
+    TextBoxRec line = box;
+    line.type = kTextBoxLine;
+    TextBoxRec bar = box;
+    bar.type = kTextBoxScaleBar;
+    return {box, line, bar};
+}
+
 } // namespace
 
 TEST(Annotations, ShadowedAnnotationKeepsItsPositionsBitForBit)
 {
     StructureRec s;
     s.plotScale = 10;
-    TextBoxRec box = TextBox(0.31f, 0.47f);
-    box.hasShadow = 1;
-    box.hasLine = 1;
-    box.lineThrough = 1;
-    box.numArrows = 1;
-    box.text = QStringLiteral("Si");
-    box.placement.leaderPos[0] = 0.123f;
-    box.placement.leaderPos[1] = 0.337f;
-    box.placement.secondPos[0] = 0.711f;
-    box.placement.secondPos[1] = 0.593f;
-    TextBoxRec line = box;
-    line.type = kTextBoxLine;
-    TextBoxRec bar = box;
-    bar.type = kTextBoxScaleBar;
-    for (TextBoxRec* a : {&box, &line, &bar}) {
+    for (TextBoxRec& a : ShadowedOfEachType(TextBox(0.31f, 0.47f), 0.123f, 0.337f, 0.711f, 0.593f)) {
         AnnotationCanvas canvas;
-        DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, *a);
-        const TextBoxPlacementRec first = a->placement;
+        DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, a);
+        const TextBoxPlacementRec first = a.placement;
         for (int i = 0; i < 1000; ++i)
-            DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, *a);
-        EXPECT_EQ(std::memcmp(&first, &a->placement, sizeof first), 0) << "type " << a->type;
-        EXPECT_EQ(a->textColor.GetValue(), 0xFF000000u);
+            DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, a);
+        EXPECT_EQ(std::memcmp(&first, &a.placement, sizeof first), 0) << "type " << a.type;
+        EXPECT_EQ(a.textColor.GetValue(), 0xFF000000u);
     }
 }
 
@@ -88,29 +94,16 @@ TEST(Annotations, ShadowPutsTheAnnotationBackWhenItsDrawingFails)
 {
     StructureRec s;
     s.plotScale = 10;
-    TextBoxRec box = TextBox(0.31f, 0.47f);
-    box.hasShadow = 1;
-    box.selected = 1;
-    box.hasLine = 1;
-    box.numArrows = 1;
-    box.text = QStringLiteral("Si");
     // A small box and short lines: the toolkit fills a long outline on threads of its own, whose start does not
     // survive a failing allocation.
-    box.placement.boxRect[2] = 24;
-    box.placement.boxRect[3] = 16;
-    box.placement.leaderPos[0] = 0.25f;
-    box.placement.leaderPos[1] = 0.3f;
-    TextBoxRec line = box;
-    line.type = kTextBoxLine;
-    line.placement.secondPos[0] = 0.3f;
-    line.placement.secondPos[1] = 0.35f;
-    TextBoxRec bar = line;
-    bar.type = kTextBoxScaleBar;
-    for (TextBoxRec& drawn : {std::ref(box), std::ref(line), std::ref(bar)}) {
+    TextBoxRec small = TextBox(0.31f, 0.47f);
+    small.selected = 1;
+    small.placement.boxRect[2] = 24;
+    small.placement.boxRect[3] = 16;
+    for (TextBoxRec& original : ShadowedOfEachType(small, 0.25f, 0.3f, 0.3f, 0.35f)) {
         // A drawing that runs through measures the text box: what every later drawing leaves.
         AnnotationCanvas first;
-        DrawAnnotation(&first.graphics, &s, 1, View(), kAnnotationPaintWindow, drawn);
-        const TextBoxRec& original = drawn;
+        DrawAnnotation(&first.graphics, &s, 1, View(), kAnnotationPaintWindow, original);
         bool failed = true;
         int throws = 0;
         for (int skipped = 0; failed; ++skipped) {
