@@ -14,6 +14,7 @@
 #include "window/hover_info.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,11 @@ struct MoleculeCardCase {
     const char* coordination; // as the card writes it after its label
     int atoms;
 };
+
+void PrintTo(const MoleculeCardCase& c, std::ostream* out)
+{
+    *out << c.document << " " << c.element;
+}
 
 class HoverInfoMoleculeTest : public HoverInfoTest, public ::testing::WithParamInterface<MoleculeCardCase> {
 protected:
