@@ -9,7 +9,7 @@ e2e_start_large examples/Benzene.qnmf Benzene
 
 # The leftmost and the rightmost points well inside a black carbon ball, in the window: "LX LY RX RY".
 read -r lx ly rx ry <<<"$(e2e_pixels "$E2E_WORK/start.png" \
-  -crop $((PANE_RIGHT - PANE_LEFT + 1))x$((PANE_BOTTOM - PANE_TOP + 1))+$PANE_LEFT+$PANE_TOP +repage |
+  -crop "$((PANE_RIGHT - PANE_LEFT + 1))x$((PANE_BOTTOM - PANE_TOP + 1))+$PANE_LEFT+$PANE_TOP" +repage |
   awk -v left="$PANE_LEFT" -v top="$PANE_TOP" '
     NR > 1 {
       split($1, p, "[,:]"); gsub(/[()]/, "", $2); split($2, c, ",")
