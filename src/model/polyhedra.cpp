@@ -601,7 +601,9 @@ int SiteCoordinationFaces(const StructureRec* structure, int s)
         return 0;
     for (int i = 0; i < structure->numAtoms && structure->atoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
-        if (atom.site == s && atom.polyPtr && AtomInPlotRange(structure, atom))
+        // A molecule's fractional coordinates are its Cartesian ones over the box edge, negative for every atom
+        // on the far side of the origin: the plot range keeps none of its atoms out.
+        if (atom.site == s && atom.polyPtr && (structure->isMolecule || AtomInPlotRange(structure, atom)))
             return atom.polyPtr->nFaces;
     }
     return 0;

@@ -54,6 +54,6 @@ std::vector<int32_t> GetPolyhedronVertices(const PolyhedronRec* polyhedron);
 bool IsPolyhedronFullyVisible(const StructureRec* structure, const PolyhedronRec* polyhedron);
 // Whether the atom lies more than 0.1 Angstrom from the plane of its first ligands.
 bool CentreOutOfLigandPlane(const StructureRec* structure, int atom);
-// The faces of the coordination polyhedron of the site: that of the first of its atoms inside the plot range that
-// has one; 0 when none has (or CN is below 3).
+// The faces of the coordination polyhedron of the site: that of the first of its atoms inside the plot range (any
+// atom of a molecule) that has one; 0 when none has (or CN is below 3).
 int SiteCoordinationFaces(const StructureRec* structure, int site);

@@ -64,7 +64,8 @@ PolyhedronRec* CopyPolyhedron(const PolyhedronRec* source, CListStore* store)
     if (!source)
         return nullptr;
     const int nFaces = std::max(source->nFaces, 0);
-    // Copies of a whole structure's polyhedra come by the hundred thousand: no heap for the usual face counts.
+    // Copies of a whole structure's polyhedra come by the hundred thousand: the face sizes of the usual face counts
+    // stay on the stack. The corners of each face still get a heap array of their own, which FreePolyhedron frees.
     int32_t local[32];
     std::vector<int32_t> more;
     int32_t* sizes = local;

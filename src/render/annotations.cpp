@@ -15,6 +15,8 @@
 #include "render/formatted_text.h"
 #include "render/text_look.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -146,27 +148,6 @@ void FillHandle(Gdiplus::Graphics* graphics, const Gdiplus::Rect& square)
     graphics->FillRectangle(&shadow, Gdiplus::Rect(square.X + 1, square.Y + 1, square.Width, square.Height));
     Gdiplus::SolidBrush handle{Gdiplus::Color(kHandleColour)};
     graphics->FillRectangle(&handle, square);
-}
-
-// The normalised positions that move together.
-struct Positions {
-    float boxCentre[2], leaderPos[2], secondPos[2];
-};
-
-Positions SavePositions(const TextBoxRec& a)
-{
-    Positions p;
-    std::copy_n(a.placement.boxCentre, 2, p.boxCentre);
-    std::copy_n(a.placement.leaderPos, 2, p.leaderPos);
-    std::copy_n(a.placement.secondPos, 2, p.secondPos);
-    return p;
-}
-
-void RestorePositions(TextBoxRec& a, const Positions& p)
-{
-    std::copy_n(p.boxCentre, 2, a.placement.boxCentre);
-    std::copy_n(p.leaderPos, 2, a.placement.leaderPos);
-    std::copy_n(p.secondPos, 2, a.placement.secondPos);
 }
 
 void ShiftPositions(TextBoxRec& a, float dx, float dy)
@@ -371,30 +352,33 @@ void DrawByType(
     }
 }
 
-// Two copies in translucent black, two and one output pixels down and right. The positions are put back
-// exactly as they were, so that redrawing never moves the annotation.
+// Two copies in translucent black, two and one output pixels down and right. The placement is put back exactly
+// as it was, so that redrawing never moves the annotation; the annotation and the graphics come back however the
+// drawing ends, an exception included, or a save afterwards would store the shadow's look.
 void DrawAnnotationShadow(
     Gdiplus::Graphics* graphics, StructureRec* structure, float scale, const ViewFrame& v, int paintMode, TextBoxRec& a)
 {
-    const Positions saved = SavePositions(a);
+    const TextBoxPlacementRec placement = a.placement;
     const QNGraphics::CColor text = a.textColor, back = a.backColor;
     const uint8_t selected = a.selected;
-    a.selected = 0;
     const Gdiplus::CompositingMode compositing = graphics->GetCompositingMode();
+    const auto putBack = qScopeGuard([graphics, &a, &placement, text, back, selected, compositing] {
+        a.placement = placement;
+        a.textColor = text;
+        a.backColor = back;
+        a.selected = selected;
+        graphics->SetCompositingMode(compositing);
+    });
+    a.selected = 0;
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     const float dx = scale / v.w, dy = scale / v.h;
     const uint32_t alphas[2] = {static_cast<uint32_t>(0.3 * 255), static_cast<uint32_t>(0.6 * 255)};
     for (int copy = 0; copy < 2; ++copy) {
-        RestorePositions(a, saved);
+        a.placement = placement;
         ShiftPositions(a, static_cast<float>(2 - copy) * dx, static_cast<float>(2 - copy) * dy);
         a.textColor = a.backColor = QNGraphics::CColor(alphas[copy] << 24);
         DrawByType(graphics, structure, scale, v, paintMode, a);
     }
-    RestorePositions(a, saved);
-    a.textColor = text;
-    a.backColor = back;
-    a.selected = selected;
-    graphics->SetCompositingMode(compositing);
 }
 
 } // namespace

@@ -707,6 +707,8 @@ TEST_F(RecordArraysTest, CoordinationTextFromBondsAndPolyhedra)
         int faces; // 0: no polyhedron
         bool inRange;
         uint32_t stringId; // 0: empty text
+        // A molecule's fractional coordinates go negative on the far side of its origin: the range keeps no atom out.
+        bool molecule = false;
     };
     const Case cases[] = {
         {0, 0, true, 2410},
@@ -721,6 +723,7 @@ TEST_F(RecordArraysTest, CoordinationTextFromBondsAndPolyhedra)
         {3, 2, true, 0},
         {6, 21, true, 0},
         {6, 8, false, 0},
+        {6, 8, false, 2420, true},
         {-1, 0, true, 0},
         {5, 0, true, 0},
     };
@@ -728,12 +731,14 @@ TEST_F(RecordArraysTest, CoordinationTextFromBondsAndPolyhedra)
         StructureRec s;
         BuildCrystal(s, {{kFe, 1, 0.5f}});
         s.sites[0].CN = c.CN;
+        s.isMolecule = c.molecule ? 1 : 0;
         if (!c.inRange)
-            s.atoms[0].fract[0] = 1.5f;
+            s.atoms[0].fract[0] = c.molecule ? -0.25f : 1.5f;
         if (c.faces > 0)
             s.atoms[0].polyPtr = NewPolyhedron(c.faces);
         QString text;
-        EXPECT_EQ(GetSiteCoordinationText(&s, 0, text), c.stringId != 0) << c.CN << " " << c.faces;
+        EXPECT_EQ(GetSiteCoordinationText(&s, 0, text), c.stringId != 0)
+            << c.CN << " " << c.faces << (c.molecule ? " molecule" : "");
         EXPECT_EQ(text, c.stringId ? LoadResString(c.stringId) : QString());
     }
     QString text;

@@ -1,3 +1,4 @@
+#include "model/failing_allocations.h"
 #include "model/model_style.h"
 #include "model/model_test_support.h"
 #include "model/structure_rec.h"
@@ -8,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 using pixeltest::AlphaAt;
 
@@ -46,36 +50,88 @@ struct AnnotationCanvas {
     Gdiplus::Graphics graphics{&bitmap};
 };
 
+// The box made shadowed, with an arrowed line from the leader end through it to the second end; then a line and a
+// scale bar between the same ends.
+std::array<TextBoxRec, 3> ShadowedOfEachType(TextBoxRec box, float leaderX, float leaderY, float secondX, float secondY)
+{
+    box.hasShadow = 1;
+    box.hasLine = 1;
+    box.lineThrough = 1;
+    box.numArrows = 1;
+    box.text = QStringLiteral("Si");
+    box.placement.leaderPos[0] = leaderX;
+    box.placement.leaderPos[1] = leaderY;
+    box.placement.secondPos[0] = secondX;
+    box.placement.secondPos[1] = secondY;
+    TextBoxRec line = box;
+    line.type = kTextBoxLine;
+    TextBoxRec bar = box;
+    bar.type = kTextBoxScaleBar;
+    return {box, line, bar};
+}
+
 } // namespace
 
 TEST(Annotations, ShadowedAnnotationKeepsItsPositionsBitForBit)
 {
     StructureRec s;
     s.plotScale = 10;
-    TextBoxRec box = TextBox(0.31f, 0.47f);
-    box.hasShadow = 1;
-    box.hasLine = 1;
-    box.lineThrough = 1;
-    box.numArrows = 1;
-    box.text = QStringLiteral("Si");
-    box.placement.leaderPos[0] = 0.123f;
-    box.placement.leaderPos[1] = 0.337f;
-    box.placement.secondPos[0] = 0.711f;
-    box.placement.secondPos[1] = 0.593f;
-    TextBoxRec line = box;
-    line.type = kTextBoxLine;
-    TextBoxRec bar = box;
-    bar.type = kTextBoxScaleBar;
-    for (TextBoxRec* a : {&box, &line, &bar}) {
+    for (TextBoxRec& a : ShadowedOfEachType(TextBox(0.31f, 0.47f), 0.123f, 0.337f, 0.711f, 0.593f)) {
         AnnotationCanvas canvas;
-        DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, *a);
-        const TextBoxPlacementRec first = a->placement;
+        DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, a);
+        const TextBoxPlacementRec first = a.placement;
         for (int i = 0; i < 1000; ++i)
-            DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, *a);
-        EXPECT_EQ(std::memcmp(&first, &a->placement, sizeof first), 0) << "type " << a->type;
-        EXPECT_EQ(a->textColor.GetValue(), 0xFF000000u);
+            DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, a);
+        EXPECT_EQ(std::memcmp(&first, &a.placement, sizeof first), 0) << "type " << a.type;
+        EXPECT_EQ(a.textColor.GetValue(), 0xFF000000u);
     }
 }
+
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
+// The shadow draws a deselected, black, shifted copy of the annotation; however the drawing ends, out of memory at
+// any point included, the annotation and the graphics are back as they were, so a save afterwards stores them so.
+TEST(Annotations, ShadowPutsTheAnnotationBackWhenItsDrawingFails)
+{
+    StructureRec s;
+    s.plotScale = 10;
+    // A small box and short lines: the toolkit fills a long outline on threads of its own, whose start does not
+    // survive a failing allocation.
+    TextBoxRec small = TextBox(0.31f, 0.47f);
+    small.selected = 1;
+    small.placement.boxRect[2] = 24;
+    small.placement.boxRect[3] = 16;
+    for (TextBoxRec& original : ShadowedOfEachType(small, 0.25f, 0.3f, 0.3f, 0.35f)) {
+        // A drawing that runs through measures the text box: what every later drawing leaves.
+        AnnotationCanvas first;
+        DrawAnnotation(&first.graphics, &s, 1, View(), kAnnotationPaintWindow, original);
+        bool failed = true;
+        int throws = 0;
+        for (int skipped = 0; failed; ++skipped) {
+            TextBoxRec a = original;
+            AnnotationCanvas canvas;
+            canvas.graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+            bool threw = false;
+            FailAllocationAfter(skipped);
+            try {
+                DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, a);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            failed = StopFailingAllocations();
+            throws += threw ? 1 : 0;
+            const std::string where
+                = "type " + std::to_string(original.type) + ", failing allocation " + std::to_string(skipped);
+            EXPECT_EQ(std::memcmp(&original.placement, &a.placement, sizeof a.placement), 0) << where;
+            EXPECT_EQ(a.textColor.GetValue(), 0xFF000000u) << where;
+            EXPECT_EQ(a.backColor.GetValue(), 0xFFFF0000u) << where;
+            EXPECT_EQ(a.selected, 1) << where;
+            EXPECT_EQ(canvas.graphics.GetCompositingMode(), Gdiplus::CompositingModeSourceCopy) << where;
+            ASSERT_LT(skipped, 100000) << "the annotation was never drawn";
+        }
+        EXPECT_GT(throws, 0) << "type " << original.type;
+    }
+}
+#endif
 
 TEST(Annotations, KeptInsideTheView)
 {

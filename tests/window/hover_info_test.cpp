@@ -5,11 +5,18 @@
 #include "core/status.h"
 #include "platform/messages/message_spy.h"
 #include "platform/strings/string_table.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
 #include "render/measure_overlays.h"
 #include "render/shapes.h"
 #include "window/atom_info_card.h"
 #include "window/hover_info.h"
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -187,5 +194,73 @@ TEST_F(HoverInfoTest, HoveringNothingSendsTheSubtitleAgain)
     EXPECT_FALSE(sent.empty());
     EXPECT_EQ(shown, QStringLiteral("2 atoms selected"));
 }
+
+// The cards of a molecule's atoms, on benzene and on the welcome molecule: atoms alike in their bonds are described
+// alike, wherever they lie about the molecule's origin. An atom the pointer can reach brings its card by hovering;
+// one hidden behind others gets the card made for it in the same window.
+struct MoleculeCardCase {
+    const char* document;
+    const char* element;
+    const char* coordination; // as the card writes it after its label
+    int atoms;
+};
+
+void PrintTo(const MoleculeCardCase& c, std::ostream* out)
+{
+    *out << c.document << " " << c.element;
+}
+
+class HoverInfoMoleculeTest : public HoverInfoTest, public ::testing::WithParamInterface<MoleculeCardCase> {
+protected:
+    QString Example() const override { return QString::fromLatin1(GetParam().document); }
+    void SetUp() override
+    {
+        CAtomInfoCard::DetailsShown() = true;
+        HoverInfoTest::SetUp();
+    }
+    void TearDown() override
+    {
+        HoverInfoTest::TearDown();
+        CAtomInfoCard::DetailsShown() = false;
+    }
+};
+
+TEST_P(HoverInfoMoleculeTest, AtomsAlikeInTheirBondsHaveTheSameCoordination)
+{
+    const MoleculeCardCase& c = GetParam();
+    const std::vector<int> pickable = PickableAtoms();
+    int hovered = 0, checked = 0;
+    for (int atom = 0; atom < structure_->numAtoms; ++atom) {
+        const SiteRec& site = structure_->sites[structure_->atoms[atom].site];
+        if (site.elements[0].GetSymbol().trimmed() != QLatin1String(c.element))
+            continue;
+        ++checked;
+        const std::string label = site.label.GetText().trimmed().toStdString();
+        if (std::find(pickable.begin(), pickable.end(), atom) == pickable.end()) {
+            CAtomInfoCard card(structure_, pane_->GetViewRect(), atom);
+            Gdiplus::Bitmap bitmap(400, 300);
+            Gdiplus::Graphics graphics(&bitmap);
+            card.Layout(&graphics);
+            EXPECT_EQ(card.Coordination().toStdString(), c.coordination) << label;
+            continue;
+        }
+        MoveTo(2, 2);
+        HoverAtom(atom);
+        timers_->Advance(kHoverDelayMs);
+        ASSERT_TRUE(hover_->IsCardShown()) << label;
+        EXPECT_EQ(hover_->Card()->Coordination().toStdString(), c.coordination) << label;
+        ++hovered;
+    }
+    EXPECT_EQ(checked, c.atoms);
+    EXPECT_GT(hovered, c.atoms / 3) << "most of the atoms in front are hovered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Molecules, HoverInfoMoleculeTest,
+    ::testing::Values(MoleculeCardCase{"Benzene.qnmf", "C", " tri-planar", 6},
+        MoleculeCardCase{"Benzene.qnmf", "H", "", 6}, MoleculeCardCase{"Welcome.qnmf", "C", " tetrahedral", 60}),
+    [](const ::testing::TestParamInfo<MoleculeCardCase>& info) {
+        const std::string document = info.param.document;
+        return document.substr(0, document.find('.')) + info.param.element;
+    });
 
 } // namespace

@@ -468,6 +468,41 @@ TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesThePolyhedronOfASiteAtom
     EXPECT_EQ(text, QStringLiteral("[7] - "));
 }
 
+// A molecule lies about its origin, so most of its atoms have negative fractional coordinates and fall outside
+// the plot range of 0 to 1; the range still leaves none of them out. Every carbon of benzene (bonded to two carbons
+// and a hydrogen in its own plane) and of the welcome molecule (bonded to three carbons, standing off their plane) is
+// described as the others are.
+TEST_F(SiteBrowserWindowTest, TheCoordinationColumnDescribesEveryAtomOfAMoleculeAlike)
+{
+    struct Case {
+        const char* document;
+        const char* element;
+        const char* shown;
+        int sites;
+    };
+    const Case cases[] = {
+        {"Benzene.qnmf", "C", "[3] - tri-planar", 6},
+        {"Benzene.qnmf", "H", "[1] - one-sided", 6},
+        {"Welcome.qnmf", "C", "[3] - tetrahedral", 60},
+    };
+    for (const Case& c : cases) {
+        const StructureRec* s = OpenStructure(QString::fromLatin1(c.document));
+        ASSERT_NE(s, nullptr) << c.document;
+        CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+        int checked = 0;
+        for (int site = 0; site < s->numSites; ++site) {
+            if (s->sites[site].elements[0].GetSymbol().trimmed() != QLatin1String(c.element))
+                continue;
+            const QString label = s->sites[site].label.GetText().trimmed();
+            QString text;
+            list->CellText(RowOf(label), 6, false, text);
+            EXPECT_EQ(text.toStdString(), c.shown) << c.document << " " << label.toStdString();
+            ++checked;
+        }
+        EXPECT_EQ(checked, c.sites) << c.document << " " << c.element;
+    }
+}
+
 } // namespace
 
 namespace {
