@@ -20,6 +20,7 @@
 #include "render/render_context.h"
 #include "render/render_driver.h"
 #include "render/render_view.h"
+#include "render/sprite_inputs.h"
 #include "render_bench_support.h"
 #include "rutile_bench_support.h"
 
@@ -174,9 +175,47 @@ void BM_FrameLitEllipsoids(benchmark::State& state)
         structure->sites[i].ellipsoidStyle = styles[i];
 }
 
+// The check every paint makes, twice a frame, of whether the sprites are still those shaded for the model, against
+// the frame's floor (x_floor) and against one pass over every atom's visibility flag (x_atom_walk), both measured in
+// the same run: it should cost next to nothing beside a frame, however many atoms the block has.
+void BM_SpritesCurrentCheck(benchmark::State& state)
+{
+    Scene& scene = SceneOf(1, int(state.range(0)));
+    if (!scene.structure) {
+        state.SkipWithError("the rutile example is not readable");
+        return;
+    }
+    StructureRec& s = *scene.structure;
+    s.model = 1;
+    {
+        const std::unique_ptr<Gdiplus::Graphics> graphics(scene.view->MainBuffer().GetGraphics());
+        PrepareAtomSprites(graphics.get(), &s);
+    }
+    if (!AtomSpritesCurrent(&s)) {
+        state.SkipWithError("the sprites are not current after shading them");
+        return;
+    }
+    int visible = 0;
+    const double walkSeconds = renderbench::MeanSeconds(int(state.max_iterations), [&] {
+        for (int i = 0; i < s.numAtoms; ++i)
+            visible += s.atoms[i].visible;
+        benchmark::DoNotOptimize(visible);
+    });
+    bool current = true;
+    renderbench::RunAgainstFloor(state, "x_floor", scene.floorSeconds, s.numAtoms, [&] {
+        current = AtomSpritesCurrent(&s) && current;
+        benchmark::DoNotOptimize(current);
+    });
+    state.counters["x_atom_walk"] = state.counters["x_floor"] * scene.floorSeconds / walkSeconds;
+    state.counters["atoms"] = s.numAtoms;
+    state.counters["floor_ms"] = scene.floorSeconds * 1000;
+}
+
 // Style 1..6, draft, cells per edge (11: about 10,000 atoms; 24: about 100,000).
 BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {11}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {24}})->Unit(benchmark::kMillisecond)->Iterations(3);
+// Cells per edge: about 10,000 and about 94,000 atoms.
+BENCHMARK(BM_SpritesCurrentCheck)->Arg(11)->Arg(24)->Unit(benchmark::kMicrosecond)->Iterations(200);
 // The styles drawn from sprites, draft and full quality, about 10,000 atoms.
 BENCHMARK(BM_FrameShadingItsSprites)
     ->ArgsProduct({{1, 2, 3, 5}, {0, 1}, {11}})

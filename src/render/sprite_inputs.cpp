@@ -18,17 +18,52 @@ struct SphereLookRec {
     bool operator==(const SphereLookRec&) const = default;
 };
 
-// What a site gives the sprites: whether and how its atoms are drawn, and how many of them are.
+// What a site gives the sprites: whether and how its atoms are drawn.
 struct SiteUseRec {
     int32_t sphere = -1;
     int32_t pstyl = -1;
     int32_t CN = 0;
     uint8_t visible = 0;
     uint8_t ellipsoidAsSphere = 0;
-    int32_t visibleAtoms = 0;
+    uint8_t drawsAnAtom = 0;
 
     bool operator==(const SiteUseRec&) const = default;
 };
+
+SphereLookRec SphereLookOf(const AtomSphereRec& sphere)
+{
+    return {sphere.element, sphere.style, sphere.radius, sphere.color.GetValue()};
+}
+
+// A site puts its atom type in use with its first visible atom; how many more there are changes no sprite. This
+// is checked twice a frame over blocks of millions of atoms, so the walk stops there, and a hidden site, whose
+// atoms take no sprite, is not walked at all.
+bool DrawsAnAtom(const StructureRec* structure, const SiteRec& site)
+{
+    if (!site.visible || !structure->atoms)
+        return false;
+    const int end = std::min(site.lastAtom, structure->numAtoms - 1);
+    for (int a = std::max(0, site.firstAtom); a <= end; ++a)
+        if (structure->atoms[a].visible)
+            return true;
+    return false;
+}
+
+SiteUseRec SiteUseOf(const StructureRec* structure, const SiteRec& site)
+{
+    return {site.sphere, site.pstyl, site.CN, site.visible, site.ellipsoidAsSphere,
+        uint8_t(DrawsAnAtom(structure, site) ? 1 : 0)};
+}
+
+int SphereCount(const StructureRec* structure)
+{
+    return structure->spheres ? std::max(0, structure->numSpheres) : 0;
+}
+
+int SiteCount(const StructureRec* structure)
+{
+    return structure->sites ? std::max(0, structure->numSites) : 0;
+}
 
 class CSpriteInputs : public CModelCacheObject {
 public:
@@ -40,24 +75,29 @@ public:
         , overlaySurface_(structure->overlaySurface)
         , display_(structure->display)
     {
-        for (int i = 0; i < structure->numSpheres && structure->spheres; ++i) {
-            const AtomSphereRec& s = structure->spheres[i];
-            spheres_.push_back({s.element, s.style, s.radius, s.color.GetValue()});
-        }
-        for (int i = 0; i < structure->numSites && structure->sites; ++i) {
-            const SiteRec& s = structure->sites[i];
-            SiteUseRec use{s.sphere, s.pstyl, s.CN, s.visible, s.ellipsoidAsSphere, 0};
-            for (int a = std::max(0, s.firstAtom); a <= s.lastAtom && a < structure->numAtoms && structure->atoms; ++a)
-                use.visibleAtoms += structure->atoms[a].visible ? 1 : 0;
-            sites_.push_back(use);
-        }
+        for (int i = 0; i < SphereCount(structure); ++i)
+            spheres_.push_back(SphereLookOf(structure->spheres[i]));
+        for (int i = 0; i < SiteCount(structure); ++i)
+            sites_.push_back(SiteUseOf(structure, structure->sites[i]));
     }
 
-    bool operator==(const CSpriteInputs& other) const
+    // Compared in place, stopping at the first difference: asked on every paint, where a copy of the structure's
+    // inputs would cost more than the answer.
+    bool Describes(const StructureRec* structure) const
     {
-        return model_ == other.model_ && plotScale_ == other.plotScale_ && plotRes_ == other.plotRes_
-            && screenRes_ == other.screenRes_ && overlaySurface_ == other.overlaySurface_ && display_ == other.display_
-            && spheres_ == other.spheres_ && sites_ == other.sites_;
+        if (model_ != structure->model || plotScale_ != structure->plotScale || plotRes_ != PlotRes()
+            || screenRes_ != ScreenRes() || overlaySurface_ != structure->overlaySurface
+            || !(display_ == structure->display))
+            return false;
+        if (spheres_.size() != size_t(SphereCount(structure)) || sites_.size() != size_t(SiteCount(structure)))
+            return false;
+        for (size_t i = 0; i < spheres_.size(); ++i)
+            if (!(spheres_[i] == SphereLookOf(structure->spheres[i])))
+                return false;
+        for (size_t i = 0; i < sites_.size(); ++i)
+            if (!(sites_[i] == SiteUseOf(structure, structure->sites[i])))
+                return false;
+        return true;
     }
 
 private:
@@ -89,5 +129,5 @@ bool AtomSpritesCurrent(const StructureRec* structure)
         if (!structure->spheres[i].shadedFor || structure->spheres[i].shadedFor != first)
             return false;
     const auto* shaded = dynamic_cast<const CSpriteInputs*>(first.get());
-    return shaded && *shaded == CSpriteInputs(structure);
+    return shaded && shaded->Describes(structure);
 }
