@@ -130,8 +130,10 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     CQNDocWnd* frame = reuse;
     try {
         SetDefaultTitle(document);
+        // A new window for a file shows once the file has been read: one that cannot be would leave an empty window
+        // behind its alert.
         if (!frame)
-            frame = CreateNewFrame(document, makeVisible);
+            frame = CreateNewFrame(document, makeVisible && path.isEmpty());
         if (!frame) {
             Abandon(document, nullptr);
             return nullptr;
@@ -153,6 +155,9 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
             Abandon(document, reuse ? nullptr : frame);
             return nullptr;
         }
+        // Shown as it would have been when made, before the document is its window's.
+        if (makeVisible && !reuse && !path.isEmpty())
+            frame->ShowOnScreen();
         frame->SetActiveDocument(document);
     } catch (...) {
         // A document the template holds always has a window: one left without leaves the template as it was.
