@@ -5,12 +5,7 @@ LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/e2e_trace.sh"
 
-e2e_start_wm
-e2e_start examples/Rutile.qndf
-window="$(e2e_wait_window '^Rutile$')"
-e2e_type_keys "$window" alt+h a
-about="$(e2e_wait_window '^About Lumenic')"
-e2e_focus "$about"
+e2e_open_about_over_rutile
 # The box opens with the focus on Website, its default; Shift+Tab goes to Credits, Space presses it.
 xdotool key --delay 200 shift+Tab space
 viewer="$(e2e_wait_window '^Lumenic Help$')"

@@ -7,14 +7,10 @@ shift
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/e2e_hand_over.sh"
 
-e2e_start_wm
-e2e_start examples/Rutile.qndf
-rutile="$(e2e_wait_window '^Rutile$')"
-e2e_type_keys "$rutile" alt+h a
-about="$(e2e_wait_window '^About Lumenic')"
-e2e_focus "$about"
+e2e_open_about_over_rutile
+about="$ABOUT"
 
-others=("$rutile")
+others=("$RUTILE")
 for name in "$@"; do
   e2e_hand_over "examples/$name.qndf"
   others+=("$(e2e_wait_window "^$name\$")")
