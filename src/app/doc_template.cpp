@@ -130,10 +130,13 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     CQNDocWnd* frame = reuse;
     try {
         SetDefaultTitle(document);
-        // A new window for a file shows once the file has been read: one that cannot be would leave an empty window
-        // behind its alert.
+        // A new window for a file is laid out off the screen and comes on once the file has been read (the read fits
+        // the model to its pane): one that cannot be read would leave an empty window behind its alert.
+        const bool showAfterRead = !frame && makeVisible && !path.isEmpty();
         if (!frame)
-            frame = CreateNewFrame(document, makeVisible && path.isEmpty());
+            frame = CreateNewFrame(document, makeVisible && !showAfterRead);
+        if (frame && showAfterRead)
+            frame->KeepOffScreen();
         if (!frame) {
             Abandon(document, nullptr);
             return nullptr;
@@ -155,8 +158,8 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
             Abandon(document, reuse ? nullptr : frame);
             return nullptr;
         }
-        // Shown as it would have been when made, before the document is its window's.
-        if (makeVisible && !reuse && !path.isEmpty())
+        // On the screen as it would have been when made, before the document is its window's.
+        if (showAfterRead)
             frame->ShowOnScreen();
         frame->SetActiveDocument(document);
     } catch (...) {
