@@ -130,13 +130,8 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     CQNDocWnd* frame = reuse;
     try {
         SetDefaultTitle(document);
-        // A new window for a file is laid out off the screen and comes on once the file has been read (the read fits
-        // the model to its pane): one that cannot be read would leave an empty window behind its alert.
-        const bool showAfterRead = !frame && makeVisible && !path.isEmpty();
         if (!frame)
-            frame = CreateNewFrame(document, makeVisible && !showAfterRead);
-        if (frame && showAfterRead)
-            frame->KeepOffScreen();
+            frame = CreateNewFrame(document, makeVisible);
         if (!frame) {
             Abandon(document, nullptr);
             return nullptr;
@@ -158,9 +153,6 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
             Abandon(document, reuse ? nullptr : frame);
             return nullptr;
         }
-        // On the screen as it would have been when made, before the document is its window's.
-        if (showAfterRead)
-            frame->ShowOnScreen();
         frame->SetActiveDocument(document);
     } catch (...) {
         // A document the template holds always has a window: one left without leaves the template as it was.
