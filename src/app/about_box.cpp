@@ -71,7 +71,11 @@ CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
     website_ = new QPushButton(QStringLiteral("Website"), this);
     // Return opens the web site, the box's default; Escape closes the box.
     website_->setDefault(true);
-    connect(credits_, &QPushButton::clicked, this, [] { OpenHelp(HelpTopics::kCmdCredits); });
+    // The box closes first: the modal box would keep the credits page behind it, out of the user's reach.
+    connect(credits_, &QPushButton::clicked, this, [this] {
+        reject();
+        OpenHelp(HelpTopics::kCmdCredits);
+    });
     connect(website_, &QPushButton::clicked, this,
         [] { CUtils::ShellOpen(LoadResString(HelpTopics::kWebSiteStringId), false); });
 

@@ -13,9 +13,11 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QUuid>
 #include <QWindow>
 
+#include <malloc.h>
 #include <utility>
 
 CQNDocWnd::CQNDocWnd()
@@ -37,6 +39,11 @@ CQNDocWnd::~CQNDocWnd()
             if (document->GetFrame() == this)
                 document->SetFrame(nullptr);
     DestroyWindow();
+    // A window's pictures and its structure leave the heap with free room that the next window rarely fills: handed
+    // back once the window is wholly gone (its children and members go after this body), the program does not keep
+    // the size of every window it ever had.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [] { malloc_trim(0); });
 }
 
 bool CQNDocWnd::CreateToolbar(CQNToolbar* toolbar)

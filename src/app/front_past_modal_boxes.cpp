@@ -11,7 +11,8 @@
 namespace {
 
 // Lives on the modal box until it hides, then brings the window forward once the box's own closing has run (the
-// window system gives the front back to the window below the box first).
+// window system gives the front back to the window below the box first). One watch a box, for the window brought
+// forward last: with one for each, the newest watch would run first and the first window would end in front.
 class ModalBoxWatch final : public QObject {
 public:
     ModalBoxWatch(QWidget* box, QWidget* window)
@@ -19,6 +20,16 @@ public:
         , window_(window)
     {
         box->installEventFilter(this);
+    }
+
+    static void Watch(QWidget* box, QWidget* window)
+    {
+        for (QObject* child : box->children())
+            if (auto* watch = dynamic_cast<ModalBoxWatch*>(child); watch && !watch->done_) {
+                watch->window_ = window;
+                return;
+            }
+        new ModalBoxWatch(box, window);
     }
 
 protected:
@@ -31,12 +42,15 @@ protected:
                 if (window)
                     BringToFrontPastModalBoxes(window);
             });
+        done_ = true;
+        parent()->removeEventFilter(this);
         deleteLater();
         return false;
     }
 
 private:
     QPointer<QWidget> window_;
+    bool done_ = false;
 };
 
 } // namespace
@@ -48,5 +62,5 @@ void BringToFrontPastModalBoxes(QWidget* window)
     CUtils::ForceForegroundWindow(window);
     QWidget* box = QApplication::activeModalWidget();
     if (box && box != window->window())
-        new ModalBoxWatch(box, window);
+        ModalBoxWatch::Watch(box, window);
 }

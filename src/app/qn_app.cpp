@@ -16,7 +16,6 @@
 #include "core/console_mode.h"
 #include "core/data_path.h"
 #include "core/message.h"
-#include "core_ui/window_utils.h"
 #include "files/file_type_detection.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
@@ -168,8 +167,7 @@ bool CQNApp::InitInstance()
     services_->StartGdiPlus();
     services_->InstallPreviewCodec();
     services_->RegisterStatusThread();
-    if (!services_->CreateQueryMutex())
-        throw CQNXNoAppMutex(kExceptionFatal, 0, 116);
+    services_->CreateQueryMutex();
 
     commandLineInfo_ = std::make_unique<CQNCommandLineInfo>(&docTypes_);
     commandLineInfo_->ParseCommandLine(arguments_);
@@ -533,17 +531,12 @@ void CQNApp::OnMainWindowCreated()
     nextTurn();
 }
 
-QWidget* CQNApp::MainWindow() const
-{
-    return nullptr;
-}
-
 bool CQNApp::ProcessHandedOver(const QByteArray& block)
 {
-    if (CWnd* frame = GetThreadMainWindow()) {
+    // Only the window that receives the documents comes forward (below); the main window is merely shown, or it
+    // would come in front of the window the user works in.
+    if (CWnd* frame = GetThreadMainWindow())
         SendMessage(frame->GetSafeHwnd(), QNMsgInitialOpen, 0, 0);
-        CUtils::ForceForegroundWindow(MainWindow());
-    }
     // The other start's command line becomes this one's and runs as a command line does: its files are opened or
     // printed in order, and each that cannot be is reported.
     CQNCommandLineInfo& info = *commandLineInfo_;

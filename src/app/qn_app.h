@@ -190,11 +190,8 @@ protected:
     // Opens the document of a print command, prints it on the command line's printer without asking, and closes
     // the windows made for it. True when the page went out.
     bool PrintFromShell(const CQNCommandLineInfo& info);
-    // Runs one queued hand-over: brings the main window forward, unpacks the block into the command line and
-    // processes it.
+    // Runs one queued hand-over: shows the main window, unpacks the block into the command line and processes it.
     bool ProcessHandedOver(const QByteArray& block);
-    // The application's main window, or null before it exists.
-    virtual QWidget* MainWindow() const;
 
     QString productName_;
     QString legalText_;

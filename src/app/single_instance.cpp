@@ -1,6 +1,7 @@
 #include "app/single_instance.h"
 
 #include "app/qn_app.h"
+#include "core/core_exceptions.h"
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/named_mutex.h"
 #include "platform/ipc/path_problem.h"
@@ -85,15 +86,24 @@ CSingleInstance::~CSingleInstance()
         instanceMutex_->Release();
 }
 
-bool CSingleInstance::CreateQueryMutex()
+namespace {
+
+// The start cannot go on: say which folder or lock file stops it.
+std::unique_ptr<NamedMutex> MakeStartLock(const QString& name, const char* consequence, int line)
 {
-    const QString name = DecorateObjectName(QString::fromLatin1(kQueryMutexName), scope_);
-    queryMutex_ = std::make_unique<NamedMutex>(name);
-    if (queryMutex_->IsValid())
-        return true;
-    // The start cannot go on: say which folder or lock file stops it.
-    NamedMutex::ReportUnusable(name, "Lumenic cannot take its start-up lock");
-    return false;
+    auto mutex = std::make_unique<NamedMutex>(name);
+    if (mutex->IsValid())
+        return mutex;
+    mutex->ReportUnusable(consequence);
+    throw CQNXLockInTheWay(kExceptionFatal, mutex->Error(), line, qUtf16Printable(mutex->UnusableReason()));
+}
+
+} // namespace
+
+void CSingleInstance::CreateQueryMutex()
+{
+    queryMutex_ = MakeStartLock(
+        DecorateObjectName(QString::fromLatin1(kQueryMutexName), scope_), "Lumenic cannot take its start-up lock", 97);
 }
 
 bool CSingleInstance::IsFirstInstance() const
@@ -103,8 +113,8 @@ bool CSingleInstance::IsFirstInstance() const
 
 bool CSingleInstance::CheckSingleInstance(bool takeOwnership)
 {
-    if (!queryMutex_ && !CreateQueryMutex())
-        return true;
+    if (!queryMutex_)
+        CreateQueryMutex();
     const uint32_t wait = queryMutex_->Wait(takeOwnership ? 0 : 3000);
     const bool gotQuery = wait == kWaitObject0 || wait == kWaitAbandoned;
     bool otherExists = !gotQuery;
@@ -112,10 +122,16 @@ bool CSingleInstance::CheckSingleInstance(bool takeOwnership)
         // A registration run takes no instance lock: a normal start at the same moment must not mistake it
         // for the running instance and hand its files to a process that is about to end.
         if (takeOwnership) {
-            if (!instanceMutex_)
-                instanceMutex_
-                    = std::make_unique<NamedMutex>(DecorateObjectName(QString::fromLatin1(kInstanceMutexName), scope_));
-            const uint32_t held = instanceMutex_->IsValid() ? instanceMutex_->Wait(0) : kWaitFailed;
+            if (!instanceMutex_) {
+                try {
+                    instanceMutex_ = MakeStartLock(DecorateObjectName(QString::fromLatin1(kInstanceMutexName), scope_),
+                        "later starts cannot find this one and run beside it", 127);
+                } catch (...) {
+                    queryMutex_->Release();
+                    throw;
+                }
+            }
+            const uint32_t held = instanceMutex_->Wait(0);
             if (held == kWaitObject0 || held == kWaitAbandoned) {
                 // Listen before the query lock goes, so whoever finds the lock taken finds the socket too.
                 server_ = std::make_unique<CLocalServer>([this](const QByteArray& r) { return HandleRequest(r); });

@@ -44,14 +44,16 @@ public:
     CSingleInstance(const CSingleInstance&) = delete;
     CSingleInstance& operator=(const CSingleInstance&) = delete;
 
-    // Creates the query lock; false when it cannot be made (the program cannot run then).
-    bool CreateQueryMutex();
+    // Creates the query lock. Raises CQNXLockInTheWay (fatal), naming what is in the way, when it cannot be made:
+    // the program cannot run then.
+    void CreateQueryMutex();
 
     // Whether this instance is to go on. Taking ownership (a normal start) waits for the query lock without
     // delay; when another instance holds the instance lock, or is starting and holds the query lock, the answer
     // is false: this start hands its command line over and ends. A first instance takes the instance lock and
     // starts listening for hand-overs. Without ownership (a registration run) the query lock is awaited up to
-    // 3 s, the instance lock is left alone and the answer is always true.
+    // 3 s, the instance lock is left alone and the answer is always true. An instance lock that cannot be made
+    // raises as the query lock does: each start would otherwise run as an instance of its own.
     bool CheckSingleInstance(bool takeOwnership);
 
     // Second-instance side: sends the block to the running instance, waiting up to `timeoutMs` for it to listen

@@ -91,9 +91,9 @@ bool CSystemStartupServices::RegisterStatusThread()
     return StatusRegisterThread();
 }
 
-bool CSystemStartupServices::CreateQueryMutex()
+void CSystemStartupServices::CreateQueryMutex()
 {
-    return instance_->CreateQueryMutex();
+    instance_->CreateQueryMutex();
 }
 
 bool CSystemStartupServices::CheckSingleInstance(bool takeOwnership)

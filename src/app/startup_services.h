@@ -24,7 +24,8 @@ public:
     virtual void InstallPreviewCodec() = 0;
     // The UI thread's progress stack and the status manager thread.
     virtual bool RegisterStatusThread() = 0;
-    virtual bool CreateQueryMutex() = 0;
+    // Raises when the lock cannot be made.
+    virtual void CreateQueryMutex() = 0;
     virtual bool CheckSingleInstance(bool takeOwnership) = 0;
     // 0, or an errno value when the running instance did not take the block.
     virtual int HandOverCommandLine(const QByteArray& block) = 0;
@@ -50,7 +51,7 @@ public:
     void StartGdiPlus() override;
     void InstallPreviewCodec() override;
     bool RegisterStatusThread() override;
-    bool CreateQueryMutex() override;
+    void CreateQueryMutex() override;
     bool CheckSingleInstance(bool takeOwnership) override;
     int HandOverCommandLine(const QByteArray& block) override;
     void InstallPreferenceLink() override;

@@ -331,11 +331,6 @@ bool CWinQNApp::FinishInitInstance()
     return true;
 }
 
-QWidget* CWinQNApp::MainWindow() const
-{
-    return GetMainFrame();
-}
-
 bool CWinQNApp::CreateMainFrame(bool show)
 {
     // The main window is the first document frame; it shows nothing until a document goes into it.

@@ -99,7 +99,6 @@ public:
     void SetFirstNew(bool first) { firstNew_ = first; }
 
 protected:
-    QWidget* MainWindow() const override;
     // Makes the main window, shown or kept off the screen; false when it cannot be made.
     virtual bool CreateMainFrame(bool show);
 

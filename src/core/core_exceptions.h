@@ -22,6 +22,8 @@ QN_DECLARE_EXCEPTION(CQNXInvalidMatrix, CQNXUtilities, 21585);
 QN_DECLARE_EXCEPTION(CQNXBadPath, CQNXUtilities, 21581);
 QN_DECLARE_EXCEPTION(CQNXBadURL, CQNXUtilities, 21582);
 QN_DECLARE_EXCEPTION(CQNXCantCreateMutex, CQNXUtilities, 21583);
+// A lock that cannot be made because its file or folder is in the way; the alert names it and what is wrong with it.
+QN_DECLARE_EXCEPTION(CQNXLockInTheWay, CQNXCantCreateMutex, 21584);
 QN_DECLARE_EXCEPTION(CQNXAllocationFailed, CQNXMemory, 20583);
 QN_DECLARE_EXCEPTION(CQNXOutOfMemory, CQNXMemory, 20584);
 QN_DECLARE_EXCEPTION(CQNXGDIPlus, CQNXWinAPI, 20489);

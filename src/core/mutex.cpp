@@ -37,9 +37,9 @@ CQNMutex::CQNMutex(const QString& name)
 {
     auto mutex = std::make_unique<NamedMutex>(name);
     if (!mutex->IsValid()) {
-        // The alert cannot say which file is in the way (another kind of file, another user's): this does.
-        NamedMutex::ReportUnusable(name, "Lumenic cannot take its lock");
-        throw CQNXCantCreateMutex(kExceptionFatal, mutex->Error(), 439);
+        // Which file is in the way (another kind of file, another user's) is the user's to mend.
+        mutex->ReportUnusable("Lumenic cannot take its lock");
+        throw CQNXLockInTheWay(kExceptionFatal, mutex->Error(), 439, qUtf16Printable(mutex->UnusableReason()));
     }
     mutex_ = std::move(mutex);
     valid_ = true; // created unowned: nobody holds it through this object

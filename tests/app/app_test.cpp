@@ -83,7 +83,7 @@ public:
     void StartGdiPlus() override { calls.push_back("StartGdiPlus"); }
     void InstallPreviewCodec() override { calls.push_back("InstallPreviewCodec"); }
     bool RegisterStatusThread() override { return calls.push_back("RegisterStatusThread"), true; }
-    bool CreateQueryMutex() override { return calls.push_back("CreateQueryMutex"), true; }
+    void CreateQueryMutex() override { calls.push_back("CreateQueryMutex"); }
     bool CheckSingleInstance(bool takeOwnership) override
     {
         calls.push_back(takeOwnership ? "CheckSingleInstance(take)" : "CheckSingleInstance");

@@ -388,7 +388,8 @@ TEST(HelpViewer, ALinkNotFollowedIsReported)
     delete viewer;
 }
 
-TEST(HelpViewer, CreditsInTheAboutBoxOpensTheCreditsPageAndLeavesTheBoxOpen)
+// The box closes first: left open, the modal box would keep the page behind it, out of the user's reach.
+TEST(HelpViewer, CreditsInTheAboutBoxClosesTheBoxAndOpensTheCreditsPage)
 {
     HelpFolderUser help;
     CQNAboutDlg about(AboutTexts::Current(QStringLiteral("Lumenic")));
@@ -399,8 +400,8 @@ TEST(HelpViewer, CreditsInTheAboutBoxOpensTheCreditsPageAndLeavesTheBoxOpen)
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
-    EXPECT_TRUE(about.isVisible());
-    about.reject();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     delete viewer;
 }
 

@@ -397,34 +397,58 @@ TEST(LocalSocket, WhatIsWrongAtARendezvousPointIsNamedAndLeftAlone)
         EXPECT_TRUE(left.exists() || left.isSymLink());
     }
 
-    // The runtime folder, and a lock file in it.
+    // The runtime folder, and the start-up and instance locks in it: the start cannot go on, and both the alert and
+    // standard error say what is in the way.
+    const auto expectNamed = [](const std::function<void()>& start, const QString& problem) {
+        StderrCapture capture;
+        try {
+            start();
+            ADD_FAILURE() << "the start went on past " << problem.toStdString();
+        } catch (const CQNXLockInTheWay& e) {
+            EXPECT_EQ(e.Type(), kExceptionFatal);
+            EXPECT_TRUE(e.Body().contains(problem)) << e.Body().toStdString();
+        }
+        EXPECT_TRUE(capture.Take().contains(problem));
+    };
     PrivateRuntime runtime;
     const QString folder = runtime.path() + QStringLiteral("/lumenic");
     ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
-    {
-        CSingleInstance instance(3, nullptr);
-        StderrCapture capture;
-        EXPECT_FALSE(instance.CreateQueryMutex());
-        EXPECT_TRUE(capture.Take().contains(folder + QStringLiteral(" is a file, not a folder")));
-    }
+    expectNamed(
+        [] { CSingleInstance(3, nullptr).CreateQueryMutex(); }, folder + QStringLiteral(" is a file, not a folder"));
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().mkdir(folder));
-    const QString lock
-        = folder + u'/' + NamedMutex::LockFileName(DecorateObjectName(QString::fromLatin1(kQueryMutexName), 3));
-    ASSERT_TRUE(QDir().mkdir(lock));
-    {
-        CSingleInstance instance(3, nullptr);
-        StderrCapture capture;
-        EXPECT_FALSE(instance.CreateQueryMutex());
-        EXPECT_TRUE(capture.Take().contains(lock + QStringLiteral(" is a folder, not a file")));
+    const auto lockOf = [&folder](const char* base) {
+        return folder + u'/' + NamedMutex::LockFileName(DecorateObjectName(QString::fromLatin1(base), 3));
+    };
+    const QString query = lockOf(kQueryMutexName);
+    ASSERT_TRUE(QDir().mkdir(query));
+    expectNamed(
+        [] { CSingleInstance(3, nullptr).CreateQueryMutex(); }, query + QStringLiteral(" is a folder, not a file"));
+    ASSERT_TRUE(QDir().rmdir(query));
+    // Without the instance lock every start would run as an instance of its own, with nothing handed over.
+    const QString instanceLock = lockOf(kInstanceMutexName);
+    const struct {
+        const char* what;
+        std::function<bool(const QByteArray&)> make;
+        std::function<bool(const QString&)> remove;
+    } squats[] = {
+        {"is a folder, not a file", [](const QByteArray& p) { return ::mkdir(p.constData(), 0700) == 0; },
+            [](const QString& p) { return QDir().rmdir(p); }},
+        {"is a FIFO, not a file", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600) == 0; },
+            [](const QString& p) { return QFile::remove(p); }},
+    };
+    for (const auto& squat : squats) {
+        SCOPED_TRACE(squat.what);
+        ASSERT_TRUE(squat.make(QFile::encodeName(instanceLock)));
+        expectNamed([] { CSingleInstance(3, nullptr).CheckSingleInstance(true); },
+            instanceLock + u' ' + QLatin1String(squat.what));
+        ASSERT_TRUE(squat.remove(instanceLock));
     }
     // A lock taken once the program runs (the preferences') is named the same way: documents cannot open without it.
     const QString name = QStringLiteral("Lumenic-Squatted-Lock");
     const QString later = folder + u'/' + NamedMutex::LockFileName(name);
     ASSERT_TRUE(QDir().mkdir(later));
-    StderrCapture capture;
-    EXPECT_THROW(CQNMutex{name}, CQNXCantCreateMutex);
-    EXPECT_TRUE(capture.Take().contains(later + QStringLiteral(" is a folder, not a file")));
+    expectNamed([&name] { CQNMutex{name}; }, later + QStringLiteral(" is a folder, not a file"));
 }
 
 // ---- Two real instances.
@@ -651,7 +675,7 @@ TEST(SingleInstance, ARegistrationRunTakesNoInstanceLock)
 {
     PrivateRuntime runtime;
     CSingleInstance registration(3, nullptr);
-    ASSERT_TRUE(registration.CreateQueryMutex());
+    ASSERT_NO_THROW(registration.CreateQueryMutex());
     EXPECT_TRUE(registration.CheckSingleInstance(false));
     EXPECT_FALSE(registration.IsFirstInstance());
 

@@ -9,11 +9,11 @@ e2e_hand_over() {
   wait "$second" || e2e_fail "the second start failed: $(cat "$E2E_WORK/second.log")"
 }
 
-# Whether the window given is the active one and stacked above each of the other windows given.
-e2e_in_front() {
+# Whether the window given is stacked above each of the other windows given (one the window manager does not list
+# counts as below).
+e2e_stacked_above() {
   local window="$1" other stacking
   shift
-  [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ] || return 1
   # The window manager's stacking list, bottom first, as decimal ids.
   stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g' | xargs -n1 printf '%d\n')"
   local own_place other_place
@@ -23,4 +23,10 @@ e2e_in_front() {
     other_place="$(echo "$stacking" | grep -n "^$other\$" | cut -d: -f1)"
     [ -z "$other_place" ] || [ "$other_place" -lt "$own_place" ] || return 1
   done
+}
+
+# Whether the window given is the active one and stacked above each of the other windows given.
+e2e_in_front() {
+  [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] || return 1
+  e2e_stacked_above "$@"
 }

@@ -486,6 +486,17 @@ e2e_exit_by_menu() {
   [ "$E2E_EXIT_STATUS" = 0 ] || e2e_fail "File > Exit ended the program with status $E2E_EXIT_STATUS"
 }
 
+# With a window manager, starts lumenic on Rutile and opens the About box with Help > About, as a user does. Sets
+# RUTILE and ABOUT to the structure window's and the box's ids; the box has the keyboard focus.
+e2e_open_about_over_rutile() {
+  e2e_start_wm
+  e2e_start examples/Rutile.qndf
+  RUTILE="$(e2e_wait_window '^Rutile$')"
+  e2e_type_keys "$RUTILE" alt+h a
+  ABOUT="$(e2e_wait_window '^About Lumenic')"
+  e2e_focus "$ABOUT"
+}
+
 # Closes a dialog with Escape, as the user does once it has the keys, and waits until no window titled like the
 # pattern is shown; fails with the message otherwise. DIALOG PATTERN MESSAGE
 e2e_escape_dialog() {

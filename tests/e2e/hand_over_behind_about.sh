@@ -1,23 +1,26 @@
-# A document handed over while the About box is open is not left hidden: Rutile's About box open, a second start
-# hands Quartz over, Escape closes the box, and Quartz's window is then the active one, above Rutile's.
-# Arguments: the build's bin folder.
+# Documents handed over while the About box is open are not left hidden: Rutile's About box open, a second start
+# hands each document given over (one start each), Escape closes the box, and the window of the last of them is then
+# the active one, above Rutile's and those of the others.
+# Arguments: the build's bin folder, then the names of the examples to hand over.
 LUMENIC_BIN="$1"
+shift
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/e2e_hand_over.sh"
 
-e2e_start_wm
-e2e_start examples/Rutile.qndf
-rutile="$(e2e_wait_window '^Rutile$')"
-e2e_type_keys "$rutile" alt+h a
-about="$(e2e_wait_window '^About Lumenic')"
-e2e_focus "$about"
+e2e_open_about_over_rutile
+about="$ABOUT"
 
-e2e_hand_over examples/Quartz.qndf
-quartz="$(e2e_wait_window '^Quartz$')"
+others=("$RUTILE")
+for name in "$@"; do
+  e2e_hand_over "examples/$name.qndf"
+  others+=("$(e2e_wait_window "^$name\$")")
+done
+last="${others[-1]}"
+unset 'others[-1]'
 e2e_escape_dialog "$about" '^About Lumenic' "the About box stayed open after Escape"
-e2e_wait_until 30 "Quartz, handed over while the About box was open, was not brought in front once it closed" \
-  e2e_in_front "$quartz" "$rutile"
+e2e_wait_until 30 "${*: -1}, handed over last while the About box was open, was not brought in front once it closed" \
+  e2e_in_front "$last" "${others[@]}"
 # And it stays there: nothing that comes after the box's closing takes the front back.
 sleep 2
-e2e_in_front "$quartz" "$rutile" || e2e_fail "Quartz lost the front after the About box closed"
-echo "Quartz is in front once the About box has closed"
+e2e_in_front "$last" "${others[@]}" || e2e_fail "${*: -1} lost the front after the About box closed"
+echo "${*: -1} is in front once the About box has closed"

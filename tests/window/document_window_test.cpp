@@ -2,7 +2,8 @@
 // the program hears of a document once the window shows it, a read clears a subtitle left over the picture, and a
 // window that cannot be made is told and leaves no document behind. What a read gives the window that shows the
 // document: its own site browser refreshed, the ruler at the new scale at once, the buffers an export fixed let go,
-// no render of the structure being replaced, and one of what was read once the read is done.
+// no render of the structure being replaced, and one of what was read once the read is done. Closed windows give the
+// memory they leave free back to the system.
 #include "app/create_document.h"
 #include "app/doc_kind.h"
 #include "app/win_qn_app.h"
@@ -21,12 +22,16 @@
 #include "window/ruler.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <memory>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -394,6 +399,41 @@ TEST_F(DocumentWindowTest, AStructureFromTheFileCacheGetsItsMetricAndAMoleculeNo
     moleculeEntry.SetModel(&molecule);
     ASSERT_TRUE(benzene->GetDocument()->LoadFromCacheEntry(moleculeEntry));
     EXPECT_EQ(benzene->GetStructure()->display.showUnitCell, 0);
+}
+
+// Closing windows hands the memory they leave free back to the system: once they are gone, a trim of the heap finds
+// little more to return. Kept, it would make the program as large as every window it ever had.
+TEST_F(DocumentWindowTest, ClosedWindowsGiveTheirFreedMemoryBack)
+{
+    const auto residentBytes = [] {
+        std::ifstream statm("/proc/self/statm");
+        long long size = 0;
+        long long resident = 0;
+        statm >> size >> resident;
+        return resident * ::sysconf(_SC_PAGESIZE);
+    };
+    std::vector<QPointer<CGraphicsWnd>> frames;
+    for (int i = 0; i < 12; ++i) {
+        CGraphicsWnd* frame = OpenExample(i % 2 ? QStringLiteral("Quartz.qndf") : QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(frame, nullptr);
+        frame->resize(900, 700);
+        frame->GetImagingPane()->repaint();
+        frames.push_back(frame);
+    }
+    for (const QPointer<CGraphicsWnd>& frame : frames)
+        frame->close();
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return std::all_of(frames.begin(), frames.end(), [](const auto& frame) { return frame.isNull(); });
+    }));
+    // What the windows' going queued has run.
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    const long long kept = residentBytes();
+    malloc_trim(0);
+    const long long returnedByTrim = kept - residentBytes();
+    EXPECT_LT(returnedByTrim, 4ll << 20) << "a trim returned " << (returnedByTrim >> 20)
+                                         << " MiB the closed windows had left in the heap";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // What another start of the program hands over is shown to the user: the document it opens comes in front of the
-// About box, and the window that takes a handed-over picture is the one brought forward. The files a start names,
-// or hands over, open past one that cannot be opened.
+// About box (the last of several once the box closes), only its window comes forward, and the window that takes a
+// handed-over picture is the one brought forward. The files a start names, or hands over, open past one that cannot
+// be opened.
 #include "app/command_line_info.h"
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <list>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,77 @@ TEST_F(HandOverWindowTest, ADocumentHandedOverWhileTheAboutBoxIsOpenIsBroughtFor
     EXPECT_TRUE(WaitFor([&] {
         return desktop->activated.size() > askedWhileOpen && desktop->activated.back() == calcite.data();
     })) << "the document was not asked to the front again once the box closed";
+}
+
+// Two documents handed over while the About box is open: once it closes, the one handed over last is the one asked
+// to the front last, so that it ends in front.
+TEST_F(HandOverWindowTest, OfTwoDocumentsHandedOverWhileTheAboutBoxIsOpenTheLastEndsInFront)
+{
+    CGraphicsWnd* rutile = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(rutile, nullptr);
+    Activate(rutile);
+    CWinQNApp::Instance()->OnMainWindowCreated();
+    ScopedFakeDesktop desktop;
+    UseScreensOf(*desktop);
+    const auto asked = [&desktop](const QWidget* window) {
+        return std::count(desktop->activated.begin(), desktop->activated.end(), window);
+    };
+    // Each document is handed over once the one before it has been asked to the front.
+    const QStringList names{QStringLiteral("Calcite"), QStringLiteral("Quartz")};
+    std::vector<QPointer<CGraphicsWnd>> opened(names.size());
+    size_t handedOver = 0;
+    size_t askedWhileOpen = 0;
+    PollWhileModal([&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return false;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (!opened[i])
+                opened[i] = FrameTitled(names[i]);
+            if (opened[i] && asked(opened[i]) > 0)
+                continue;
+            if (handedOver == static_cast<size_t>(i)) {
+                HandOver(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/") + names[i] + QStringLiteral(".qndf"));
+                ++handedOver;
+            }
+            return false;
+        }
+        askedWhileOpen = desktop->activated.size();
+        static_cast<QDialog*>(box)->reject();
+        return true;
+    });
+    CWinQNApp::Instance()->ShowAboutBox();
+    const QPointer<CGraphicsWnd> quartz = opened.back();
+    ASSERT_TRUE(opened.front() && quartz);
+    ASSERT_TRUE(WaitFor([&] { return desktop->activated.size() > askedWhileOpen; }))
+        << "no document was asked to the front again once the box closed";
+    // Whatever the box's closing queued has run.
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(desktop->activated.back(), quartz.data())
+        << "the window asked to the front last is "
+        << (desktop->activated.back() ? desktop->activated.back()->windowTitle().toStdString() : "none");
+}
+
+// A hand-over brings forward only the window that receives its document: the program's first window, in which the
+// user may not be working, stays where it is.
+TEST_F(HandOverWindowTest, AHandOverBringsForwardOnlyTheWindowOfItsDocument)
+{
+    CGraphicsWnd* quartz = OpenExample(QStringLiteral("Quartz.qndf"));
+    CGraphicsWnd* rutile = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_TRUE(quartz && rutile);
+    ASSERT_NE(GetThreadMainWindow(), nullptr);
+    Activate(rutile);
+    CWinQNApp::Instance()->OnMainWindowCreated();
+    ScopedFakeDesktop desktop;
+    UseScreensOf(*desktop);
+    HandOver(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Calcite.qndf"));
+    ASSERT_TRUE(WaitFor([] { return FrameTitled(QStringLiteral("Calcite")) != nullptr; }));
+    CGraphicsWnd* calcite = FrameTitled(QStringLiteral("Calcite"));
+    ASSERT_TRUE(WaitFor([&] { return !desktop->activated.empty() && desktop->activated.back() == calcite; }));
+    for (const QWidget* window : desktop->activated)
+        EXPECT_EQ(window, calcite) << "also brought forward: "
+                                   << (window ? window->windowTitle().toStdString() : std::string("none"));
 }
 
 // Many documents handed over at once: the one opened last is the one asked to the front, whatever order the window

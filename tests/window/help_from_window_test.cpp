@@ -2,10 +2,13 @@
 // menu that the desktop cannot open is reported, also when its opener fails only after it started.
 #include "help_folder_fixture.h"
 
+#include "app/about_box.h"
 #include "app/help_viewer.h"
+#include "app/win_qn_app.h"
 #include "core/shell_open.h"
 #include "platform/command_names.h"
 #include "platform_ui/commands/command_action.h"
+#include "poll_while_modal.h"
 #include "question_answerer.h"
 #include "support/wait_for.h"
 
@@ -96,6 +99,39 @@ TEST_F(HelpFromWindowTest, KeysThatCloseAWindowCloseTheHelpWindowAlone)
     ASSERT_EQ(Titles(), QStringList{QStringLiteral("Calcite")}) << "Ctrl+W in the help closed the last document";
     // A key without Ctrl last, so that the tests after this one do not find it held (keyboard_state.h).
     QTest::keyClick(calcite->GetImagingPane(), Qt::Key_Escape);
+}
+
+// Credits in the About box opens the credits page where the user can read and click it: the modal box is gone by the
+// time the page shows.
+TEST_F(HelpFromWindowTest, CreditsInTheAboutBoxOpensThePageWithTheBoxClosed)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    bool clicked = false;
+    bool shown = false;
+    QString boxWhenShown;
+    PollWhileModal([&] {
+        if (!clicked) {
+            auto* about = dynamic_cast<CQNAboutDlg*>(QApplication::activeModalWidget());
+            if (!about)
+                return false;
+            QTest::mouseClick(about->CreditsButton(), Qt::LeftButton);
+            clicked = true;
+            return false;
+        }
+        if (!CQNHelpViewer::Instance() || !CQNHelpViewer::Instance()->isVisible())
+            return false;
+        shown = true;
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            boxWhenShown = box->windowTitle();
+            box->reject();
+        }
+        return true;
+    });
+    CWinQNApp::Instance()->ShowAboutBox();
+    ASSERT_TRUE(WaitFor([&] { return shown; })) << "Credits opened no page";
+    EXPECT_TRUE(boxWhenShown.isEmpty()) << "the credits page showed behind the open box " << boxWhenShown.toStdString();
+    const QString page = CQNHelpViewer::Instance()->CurrentUrl();
+    EXPECT_TRUE(page.endsWith(QStringLiteral("pages/Credits.html"))) << page.toStdString();
 }
 
 // Help > the maker's web site, where the desktop's opener starts but finds no browser (xdg-open ends with 3, "no

@@ -192,15 +192,39 @@ NamedMutex::NamedMutex(const QString& name)
     states[name] = state_;
 }
 
-void NamedMutex::ReportUnusable(const QString& name, const char* consequence)
-{
+struct NamedMutex::Obstacle {
+    QString path;
+    RendezvousKind kind = RendezvousKind::File;
     int error = 0;
+};
+
+NamedMutex::Obstacle NamedMutex::FindObstacle() const
+{
+    Obstacle obstacle;
     QString tried;
-    const QString folder = PrivateRuntimeFolder(&error, &tried);
-    if (folder.isEmpty())
-        ReportPathProblem(tried, RendezvousKind::Folder, error, "Lumenic keeps its locks and sockets there");
-    else
-        ReportPathProblem(folder + u'/' + LockFileName(name), RendezvousKind::File, EPERM, consequence);
+    const QString folder = PrivateRuntimeFolder(&obstacle.error, &tried);
+    if (folder.isEmpty()) {
+        obstacle.path = tried;
+        obstacle.kind = RendezvousKind::Folder;
+    } else {
+        // The lock file's own failure: a file that cannot be made for want of room or rights is no squatter.
+        obstacle.path = folder + u'/' + LockFileName(name_);
+        obstacle.error = error_;
+    }
+    return obstacle;
+}
+
+QString NamedMutex::UnusableReason() const
+{
+    const Obstacle obstacle = FindObstacle();
+    return PathProblem(obstacle.path, obstacle.kind, obstacle.error);
+}
+
+void NamedMutex::ReportUnusable(const char* consequence) const
+{
+    const Obstacle obstacle = FindObstacle();
+    ReportPathProblem(obstacle.path, obstacle.kind, obstacle.error,
+        obstacle.kind == RendezvousKind::Folder ? "Lumenic keeps its locks and sockets there" : consequence);
 }
 
 NamedMutex::~NamedMutex()

@@ -45,13 +45,17 @@ public:
 
     // The lock file that stands for `name` in the runtime folder (for diagnostics and tests).
     static QString LockFileName(const QString& name);
-    // For a mutex of `name` that could not be made: says on standard error whether the runtime folder or the lock
-    // file is in the way and why, then `consequence`.
-    static void ReportUnusable(const QString& name, const char* consequence);
+    // For a mutex that could not be made: whether the runtime folder or the lock file is in the way and why
+    // ("PATH is a folder, not a file"), told in a sentence or on standard error, followed by `consequence`.
+    QString UnusableReason() const;
+    void ReportUnusable(const char* consequence) const;
 
     struct State;
 
 private:
+    struct Obstacle;
+    Obstacle FindObstacle() const;
+
     QString name_;
     int error_ = 0;
     std::shared_ptr<State> state_;

@@ -68,10 +68,15 @@ QString DescribePathProblem(const QString& path, RendezvousKind wanted)
     return QString();
 }
 
-void ReportPathProblem(const QString& path, RendezvousKind kind, int error, const char* consequence)
+QString PathProblem(const QString& path, RendezvousKind kind, int error)
 {
     QString problem = DescribePathProblem(path, kind);
     if (problem.isEmpty())
         problem = QStringLiteral("cannot be used (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
-    std::fprintf(stderr, "lumenic: %s %s: %s\n", qUtf8Printable(path), qUtf8Printable(problem), consequence);
+    return path + u' ' + problem;
+}
+
+void ReportPathProblem(const QString& path, RendezvousKind kind, int error, const char* consequence)
+{
+    std::fprintf(stderr, "lumenic: %s: %s\n", qUtf8Printable(PathProblem(path, kind, error)), consequence);
 }

@@ -10,6 +10,10 @@ enum class RendezvousKind { Folder, File, Socket };
 // nothing does or nothing is there.
 QString DescribePathProblem(const QString& path, RendezvousKind wanted);
 
-// Says on standard error which rendezvous point cannot serve and why (its problem above, or else the error number
-// `error`), and what follows from it: "lumenic: PATH is a folder, not a file: CONSEQUENCE".
+// Which rendezvous point cannot serve and why, in a sentence of its own: its problem above, or else the error number
+// `error` ("PATH is a folder, not a file", "PATH cannot be used (No space left on device)").
+QString PathProblem(const QString& path, RendezvousKind kind, int error);
+
+// Says the path's problem above on standard error, and what follows from it:
+// "lumenic: PATH is a folder, not a file: CONSEQUENCE".
 void ReportPathProblem(const QString& path, RendezvousKind kind, int error, const char* consequence);
