@@ -18,6 +18,5 @@ e2e_escape_dialog "$about" '^About Lumenic' "the About box stayed open after Esc
 e2e_wait_until 30 "Quartz, handed over while the About box was open, was not brought in front once it closed" \
   e2e_in_front "$quartz" "$rutile"
 # And it stays there: nothing that comes after the box's closing takes the front back.
-sleep 2
-e2e_in_front "$quartz" "$rutile" || e2e_fail "Quartz lost the front after the About box closed"
+e2e_holds 2 "Quartz lost the front after the About box closed" e2e_in_front "$quartz" "$rutile"
 echo "Quartz is in front once the About box has closed"
