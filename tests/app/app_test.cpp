@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -525,6 +526,24 @@ TEST_F(AppTest, AStopReportedByAHandlerDuringTheStartEndsTheProgram)
     gConsoleMode = true;
     EXPECT_EQ(code, 1);
     EXPECT_EQ(capture.Take().count(QStringLiteral("Lumenic : [")), 1);
+    ClearTheEndAskedBeforeTheLoop();
+}
+
+// Past a file-size limit a movie or an export fails with an error the program reports, its new file removed and the
+// old one kept: the run ignores the signal whose default action would end the program half way through the write.
+TEST_F(AppTest, TheRunIgnoresTheFileSizeSignal)
+{
+    const auto before = std::signal(SIGXFSZ, SIG_DFL);
+    services.whileInitialisingGlobals = ReportAStopFromAHandler;
+    QTimer endTheWait;
+    EndTheLoopAfterAWhile(endTheWait);
+    endTheWait.start();
+    app->SetCommandLineArguments({QStringLiteral("-Automation")});
+    StderrCapture capture;
+    app->Run();
+    gConsoleMode = true;
+    capture.Take();
+    EXPECT_EQ(std::signal(SIGXFSZ, before), SIG_IGN);
     ClearTheEndAskedBeforeTheLoop();
 }
 
