@@ -37,6 +37,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +194,9 @@ int CQNApp::Run()
 {
     // Installed before anything is set up, so a signal during start-up is answered once the loop runs.
     const CTerminationSignals termination;
+    // Past a file-size limit a write then fails with EFBIG and is reported as a full disc is, its new file removed
+    // and the old one kept, where the signal's default action would end the program and leave the new file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     KeepQtSettingsForTheRunOnly();
     bool started = false;
     try {

@@ -57,6 +57,7 @@ public:
         sigemptyset(&none);
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGXFSZ);
         sigaddset(&defaults, SIGCHLD);
         ok_ = ok_ && ::posix_spawnattr_setsigmask(&attr_, &none) == 0
             && ::posix_spawnattr_setsigdefault(&attr_, &defaults) == 0

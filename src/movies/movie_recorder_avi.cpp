@@ -182,7 +182,7 @@ bool CMovieRecorderAVI::BeginMovie()
         }
         QString reason;
         if (!writer_.Open(filePath_, format, &reason))
-            throw CQNXVideoAVIFileErr(176, reason);
+            throw CQNXVideoAVIFileErr(-1, 176, reason);
     } catch (...) {
         writer_.Abandon();
         ReportCaughtMovieError();
@@ -209,7 +209,7 @@ int32_t CMovieRecorderAVI::WriteFrame()
         throw CQNXVideoAVIBadBitmap(kExceptionMessage, 0, 201);
     QString reason;
     if (!writer_.WriteFrame(data, &reason))
-        throw CQNXVideoAVIFileErr(204, reason);
+        throw CQNXVideoAVIFileErr(-1, 204, reason);
     return int32_t(data.size());
 }
 
@@ -218,7 +218,7 @@ void CMovieRecorderAVI::Finish()
     try {
         QString reason;
         if (writer_.IsOpen() && !writer_.Finish(&reason))
-            throw CQNXVideoAVIFileErr(217, reason);
+            throw CQNXVideoAVIFileErr(-1, 217, reason);
     } catch (...) {
         ReportCaughtMovieError();
     }

@@ -177,7 +177,7 @@ bool CMovieRecorderQT::BeginMovie()
         auto movie = std::make_unique<CQtMovieWriter>();
         QString reason;
         if (!movie->Open(filePath_, &reason))
-            throw CQNXVideoQuickTimeErr(kExceptionMessage, -43, 138); // the file could not be made
+            throw CQNXVideoQuickTimeFileErr(-43, 138, reason); // the file could not be made
         movie_ = std::move(movie);
         videoTrack_ = -1;
         previous_ = QImage();
@@ -247,7 +247,7 @@ int32_t CMovieRecorderQT::WriteFrame()
     const QByteArray data = state->EncodeFrame(frame_, key ? nullptr : &previous_);
     QString reason;
     if (!movie_->AddSample(videoTrack_, data, uint32_t(state->frameDuration_), key, &reason))
-        throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 208);
+        throw CQNXVideoQuickTimeFileErr(-2014, 208, reason);
     previous_ = frame_.copy();
     lastFrameSize_ = int32_t(data.size());
     totalSize_ += lastFrameSize_;
@@ -274,7 +274,7 @@ void CMovieRecorderQT::Finish()
                 CompleteMovie();
                 QString reason;
                 if (!movie_->Finish(&reason))
-                    throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 239);
+                    throw CQNXVideoQuickTimeFileErr(-2014, 239, reason);
             } else {
                 movie_->Abandon(); // a movie without frames is no movie
             }

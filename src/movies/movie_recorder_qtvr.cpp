@@ -185,7 +185,7 @@ void CMovieRecorderQTVR::BuildObjectMovie()
         movie_->SetSampleDescription(vr, SampleDescription(FourCC("qtvr"), 0, world.Bytes()));
         QString reason;
         if (!movie_->AddSample(vr, nodeInfo.Bytes(), duration, kNotKeyFrame, &reason))
-            throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 180);
+            throw CQNXVideoQuickTimeFileErr(-2014, 180, reason);
 
         CQtAtomContainer object;
         object.Insert(CQtAtomContainer::kRoot, FourCC("obji"), 1,
@@ -193,7 +193,7 @@ void CMovieRecorderQTVR::BuildObjectMovie()
         objectTrack = movie_->AddTrack(kNodeTypeObject, width, height);
         movie_->SetSampleDescription(objectTrack, SampleDescription(kNodeTypeObject, 1, {}));
         if (!movie_->AddSample(objectTrack, object.Bytes(), duration, kNotKeyFrame, &reason))
-            throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 188);
+            throw CQNXVideoQuickTimeFileErr(-2014, 188, reason);
     } catch (...) {
         while (movie_->TrackCount() > tracksBefore)
             movie_->RemoveTrack(movie_->TrackCount() - 1);

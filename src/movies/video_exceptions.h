@@ -7,15 +7,17 @@
 QN_DECLARE_EXCEPTION(CQNXVideo, CQNXProduct, 23628);
 QN_DECLARE_EXCEPTION(CQNXVideoAVIBadBitmap, CQNXVideo, 23629);
 QN_DECLARE_EXCEPTION(CQNXVideoAVIErr, CQNXVideo, 23630);
-// The AVI errors have no text of their own: a movie file that could not be written says in the body what failed.
-class CQNXVideoAVIFileErr : public CQNXVideoAVIErr {
+// A movie file that could not be written says in the body what failed (its path and the reason), which the error
+// of the movie's kind alone leaves out.
+template <class KindError> class CQNXVideoFileErr : public KindError {
 public:
-    CQNXVideoAVIFileErr(int line, const QString& failure)
-        : CQNXVideoAVIErr(kExceptionMessage, -1, line)
+    CQNXVideoFileErr(int32_t code, int line, const QString& failure)
+        : KindError(kExceptionMessage, code, line)
     {
-        SetPart(kBody, failure);
+        this->SetPart(CQNException::kBody, failure);
     }
 };
+using CQNXVideoAVIFileErr = CQNXVideoFileErr<CQNXVideoAVIErr>;
 QN_DECLARE_EXCEPTION(CQNXVideoEnterMovie, CQNXVideo, 23631);
 QN_DECLARE_EXCEPTION(CQNXVideoGDIError, CQNXVideo, 23632);
 QN_DECLARE_EXCEPTION(CQNXVideoInitCompressor, CQNXVideo, 23633);
@@ -28,4 +30,5 @@ QN_DECLARE_EXCEPTION(CQNXVideoQTVRMultiRow, CQNXVideo, 23638);
 QN_DECLARE_EXCEPTION(CQNXVideoQTVRPanAngle, CQNXVideo, 23639);
 QN_DECLARE_EXCEPTION(CQNXVideoQTVRTiltAngle, CQNXVideo, 23640);
 QN_DECLARE_EXCEPTION(CQNXVideoQuickTimeErr, CQNXVideo, 23641);
+using CQNXVideoQuickTimeFileErr = CQNXVideoFileErr<CQNXVideoQuickTimeErr>;
 QN_DECLARE_EXCEPTION(CQNXVideoRecFailure, CQNXVideo, 23642);

@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -511,9 +512,13 @@ void ClearTheEndAskedBeforeTheLoop()
     QCoreApplication::exec();
 }
 
-// A handler of the start whose failure the report says ends the program: the loop it asked to end was not running
-// yet, and the program ends with the failure's code instead of entering a loop no one would end.
-TEST_F(AppTest, AStopReportedByAHandlerDuringTheStartEndsTheProgram)
+// An automated run whose start a handler stops through a report, which ends it at once: the code it ended with and
+// what it reported on standard error.
+struct StoppedRun {
+    int code;
+    QString report;
+};
+StoppedRun RunStoppedInItsStart(CWinQNApp* app, FakeServices& services)
 {
     services.whileInitialisingGlobals = ReportAStopFromAHandler;
     QTimer endTheWait;
@@ -523,8 +528,26 @@ TEST_F(AppTest, AStopReportedByAHandlerDuringTheStartEndsTheProgram)
     StderrCapture capture;
     const int code = app->Run();
     gConsoleMode = true;
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(capture.Take().count(QStringLiteral("Lumenic : [")), 1);
+    return {code, capture.Take()};
+}
+
+// A handler of the start whose failure the report says ends the program: the loop it asked to end was not running
+// yet, and the program ends with the failure's code instead of entering a loop no one would end.
+TEST_F(AppTest, AStopReportedByAHandlerDuringTheStartEndsTheProgram)
+{
+    const StoppedRun run = RunStoppedInItsStart(app, services);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.report.count(QStringLiteral("Lumenic : [")), 1);
+    ClearTheEndAskedBeforeTheLoop();
+}
+
+// Past a file-size limit a movie or an export fails with an error the program reports, its new file removed and the
+// old one kept: the run ignores the signal whose default action would end the program half way through the write.
+TEST_F(AppTest, TheRunIgnoresTheFileSizeSignal)
+{
+    const auto before = std::signal(SIGXFSZ, SIG_DFL);
+    RunStoppedInItsStart(app, services);
+    EXPECT_EQ(std::signal(SIGXFSZ, before), SIG_IGN);
     ClearTheEndAskedBeforeTheLoop();
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,34 @@ TEST(LaunchProcess, MissingOrUnstartableProgramsGiveFalse)
     file.write("#!/bin/sh\n");
     file.close();
     EXPECT_FALSE(CUtils::LaunchProcess(notExecutable, {}));
+}
+
+// A signal the program ignores, so that a write past the file-size limit or to a closed pipe fails as an error
+// rather than ending it, is handled as usual again by a program it starts.
+TEST(LaunchProcess, AStartedProgramHandlesTheSignalsWeIgnoreAsUsual)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("ignored"));
+    const int ignoredByUs[] = {SIGPIPE, SIGXFSZ};
+    std::vector<void (*)(int)> before;
+    for (const int number : ignoredByUs)
+        before.push_back(std::signal(number, SIG_IGN));
+    int exitCode = -1;
+    const int started = CUtils::RunProcessToEnd(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"$0\""), out},
+        exitCode);
+    for (size_t k = 0; k < before.size(); ++k)
+        std::signal(ignoredByUs[k], before[k]);
+    ASSERT_EQ(started, 0);
+    ASSERT_EQ(exitCode, 0);
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    bool ok = false;
+    const qulonglong ignored = QString::fromLatin1(file.readAll().trimmed()).toULongLong(&ok, 16);
+    ASSERT_TRUE(ok);
+    for (const int number : ignoredByUs)
+        EXPECT_EQ(ignored & (1ull << (number - 1)), 0u) << "signal " << number << " is ignored in the child";
 }
 
 TEST(Processes, FoundByExactExecutableNameAmongTheUsersOwn)

@@ -317,25 +317,39 @@ private:
     void (*previousSignal_)(int) = nullptr;
 };
 
-// A frame the movie file cannot take ends the recording with one message: the recorder's account of it.
+// A frame the movie file cannot take ends the recording with one message: the recorder's account of it, which names
+// the file and the reason, whatever kind of movie it is.
 TEST_F(RotationMovieTest, AFrameThatCannotBeWrittenEndsTheRecordingWithOneMessage)
 {
-    const QString path = PrepareRutileMovie(QStringLiteral("full.avi"), 6);
-    QuestionAnswerer alerts(kAlertFirstButton);
-    {
-        // Room for the file's headers, not for a frame.
-        FileSizeLimit limit(1024);
-        const bool opened = RunGroupWithDialog<CRotationMovie>(
-            frame_, CRotationMovieModel::kCommand, [](CRotationMovie& d) { d.OkButton()->click(); });
-        ASSERT_TRUE(opened);
-        RunRecordingToItsEnd(frame_);
+    const struct {
+        const char* name;
+        uint32_t type;
+    } kinds[] = {{"full.avi", kMovieTypeAvi}, {"full.mov", kMovieTypeQT}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QString path = PrepareRutileMovie(QString::fromLatin1(kind.name), 6);
+        g_pPreferences->VideoType.Set(QNTypes::VideoType(kind.type));
+        QuestionAnswerer alerts(kAlertFirstButton);
+        {
+            // Room for the file's headers, not for a frame.
+            FileSizeLimit limit(1024);
+            const bool opened = RunGroupWithDialog<CRotationMovie>(
+                frame_, CRotationMovieModel::kCommand, [](CRotationMovie& d) { d.OkButton()->click(); });
+            ASSERT_TRUE(opened);
+            RunRecordingToItsEnd(frame_);
+        }
+        // The stop posted by the failure puts the window back and shows the message.
+        QApplication::processEvents();
+        EXPECT_FALSE(frame_->IsRecordingMovie());
+        ASSERT_EQ(alerts.headlines.size(), 1) << alerts.headlines.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(alerts.bodies.front(), QStringLiteral("cannot write %1: File too large").arg(path));
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_TRUE(GroupEnables(frame_, CRotationMovieModel::kCommand));
+        CloseAllDocuments();
+        frame_ = nullptr;
+        settings_.reset();
     }
-    // The stop posted by the failure puts the window back and shows the message.
-    QApplication::processEvents();
-    EXPECT_FALSE(frame_->IsRecordingMovie());
-    EXPECT_EQ(alerts.headlines.size(), 1) << alerts.headlines.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(GroupEnables(frame_, CRotationMovieModel::kCommand));
 }
 
 // The window's own state of a frame command, the product's filter out of the way.

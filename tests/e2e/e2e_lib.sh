@@ -371,6 +371,20 @@ e2e_wait_until() {
   done
 }
 
+# Runs the command given again and again for the seconds given by the clock, failing with the message as soon as it
+# fails: what must stay so for a while (a window keeping the front, documents staying open), watched all along
+# rather than looked at once after a pause. SECONDS MESSAGE COMMAND...
+e2e_holds() {
+  local seconds="$1" message="$2" deadline
+  shift 2
+  deadline=$(($(e2e_now_ms) + seconds * 1000))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    "$@" || e2e_fail "$message"
+    sleep 0.1
+  done
+  "$@" || e2e_fail "$message"
+}
+
 # Alt+F4 as a user presses it: Alt held as a thumb holds it while F4 goes down and up, and let go only once the wait
 # given (SECONDS MESSAGE COMMAND..., as e2e_wait_until takes it) has ended, whether it succeeded or failed.
 e2e_alt_f4_until() {
@@ -461,11 +475,12 @@ e2e_open_dialog_over() {
   e2e_focus "$OPEN_DIALOG"
 }
 
-# Types a path into the focused file dialog's name field and enters it.
+# Types a path into the focused file dialog (OPEN_DIALOG)'s name field and enters it; goes on once the dialog has
+# taken it in and drawn what it shows then.
 e2e_type_into_open_dialog() {
   xdotool type --delay 20 "$1"
   xdotool key Return
-  sleep 0.5
+  e2e_settled "$OPEN_DIALOG" open_dialog
 }
 
 # File > Open from the window given (Ctrl+O), in the examples folder (typed into the name field, then Return); sets

@@ -51,12 +51,20 @@ window_offset=$(($(left_of "$popup") - $(left_of "$window")))
 xdotool key Escape
 e2e_wait_until 30 "Escape did not close the Window menu" menu_closed "$popup"
 
-# Ctrl+F, and the pointer at the top edge brings the strip.
+# Ctrl+F, and the pointer at the top edge brings the strip, once the window covers the screen: a move before that
+# reaches the window where it was.
+width_of() {
+  xwininfo -id "$1" | sed -n 's/^ *Width: *//p'
+}
+screen_width="$(xwininfo -root | sed -n 's/^ *Width: *//p')"
+covers_the_screen() {
+  [ "$(left_of "$window")" = 0 ] && [ "$(top_of "$window")" = 0 ] && [ "$(width_of "$window")" = "$screen_width" ]
+}
 e2e_type_keys "$window" ctrl+f
 e2e_wait_until 30 "Ctrl+F did not enter full screen" \
   eval 'xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN'
+e2e_wait_until 30 "the full-screen window never covered the screen" covers_the_screen
 xdotool mousemove 400 300
-sleep 0.3
 xdotool mousemove 400 0
 strip="$(e2e_wait_window '^QN Full-Screen Menu Window$')"
 
@@ -73,7 +81,7 @@ alive "closing the strip's Window menu"
 xdotool key Escape
 e2e_wait_until 30 "Escape did not leave full screen" \
   eval '! xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN'
-sleep 1
+e2e_wait_until 30 "the window never came back from covering the screen" eval '! covers_the_screen'
 alive "leaving full screen after the strip's Window menu"
 
 # Whole afterwards: the menu bar is back and opens the Window menu.

@@ -21,6 +21,5 @@ e2e_escape_dialog "$about" '^About Lumenic' "the About box stayed open after Esc
 e2e_wait_until 30 "${*: -1}, handed over last while the About box was open, was not brought in front once it closed" \
   e2e_in_front "$last" "${others[@]}"
 # And it stays there: nothing that comes after the box's closing takes the front back.
-sleep 2
-e2e_in_front "$last" "${others[@]}" || e2e_fail "${*: -1} lost the front after the About box closed"
+e2e_holds 2 "${*: -1} lost the front after the About box closed" e2e_in_front "$last" "${others[@]}"
 echo "${*: -1} is in front once the About box has closed"

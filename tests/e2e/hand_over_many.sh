@@ -26,7 +26,10 @@ for i in $(seq -w 2 29); do
 done
 e2e_wait_until 60 "the last document handed over did not come in front (active: $(xdotool getactivewindow getwindowname 2>/dev/null || true))" \
   e2e_in_front "$last" "${others[@]}"
-sleep 2
-e2e_in_front "$last" "${others[@]}" ||
-  e2e_fail "the last document lost the front to $(xdotool getactivewindow getwindowname 2>/dev/null || true)"
+# And it keeps it.
+keeps_the_front() {
+  e2e_in_front "$last" "${others[@]}" ||
+    e2e_fail "the last document lost the front to $(xdotool getactivewindow getwindowname 2>/dev/null || true)"
+}
+e2e_holds 2 "the last document lost the front" keeps_the_front
 echo "the last of thirty documents handed over is in front"

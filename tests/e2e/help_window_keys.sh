@@ -34,14 +34,12 @@ show_help() {
 show_help "$calcite"
 xdotool key ctrl+w
 e2e_wait_until 30 "Ctrl+W left the help window open" help_gone
-# Time for a close of another window, had one been asked for, to take place.
-sleep 1
-documents_open Quartz Calcite RockSalt
+# Watched for a while, in which a close of another window, had one been asked for, would take place.
+e2e_holds 1 "a document closed with the help window" documents_open Quartz Calcite RockSalt
 
 show_help "$calcite"
 e2e_alt_f4_until 30 "Alt+F4 left the help window open" help_gone
-sleep 1
-documents_open Quartz Calcite RockSalt
+e2e_holds 1 "a document closed with the help window" documents_open Quartz Calcite RockSalt
 
 # One document left.
 for window in "$quartz" "$rocksalt"; do
@@ -52,6 +50,5 @@ done
 show_help "$calcite"
 xdotool key ctrl+w
 e2e_wait_until 30 "Ctrl+W left the help window open" help_gone
-sleep 1
-documents_open Calcite
+e2e_holds 1 "the document closed with the help window" documents_open Calcite
 echo "Ctrl+W and Alt+F4 in the help window closed it alone"

@@ -62,10 +62,13 @@ for shot in pointed clicked; do
   [ "$label" -ge $((before + 40)) ] || e2e_fail "$shot: no torsion shown"
 done
 
-# The arrow tool; a click on a carbon selects it, then a band from the picture's corner to the opposite one.
+# The arrow tool; a click on a carbon selects it, then a band from the picture's corner to the opposite one. The band
+# starts once the carbon shows selected, so that its press is what clears that selection.
 e2e_type_keys "$window" a
-xdotool mousemove $((X + c1x)) $((Y + c1y)) click 1
-sleep 0.6
+xdotool mousemove $((X + c1x)) $((Y + c1y))
+settled hovered
+xdotool click 1
+e2e_changed_from "$window" carbon_selected hovered
 xdotool mousemove $((X + left + 4)) $((Y + top + 4)) mousedown 1
 xdotool mousemove $((X + cx)) $((Y + cy))
 xdotool mousemove $((X + right - 4)) $((Y + bottom - 4))

@@ -152,11 +152,8 @@ TEST_F(ProbeMovie, AFailedRecordingLeavesTheOldFileByteForByte)
         EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
         EXPECT_EQ(ReadFile(path), before);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"kept.mov"});
-        if (kind[1] == QStringLiteral("avi")) {
-            EXPECT_TRUE(
-                run.output.contains(QStringLiteral("cannot write ") + path + QStringLiteral(": File too large")))
-                << run.output.toStdString();
-        }
+        EXPECT_TRUE(run.output.contains(QStringLiteral("cannot write ") + path + QStringLiteral(": File too large")))
+            << run.output.toStdString();
     }
 }
 

@@ -13,8 +13,10 @@
 #include "files/background_picture_loader.h"
 #include "model/model_style.h"
 #include "model/orientation.h"
+#include "model/preferences_transfer.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "pane_tools_fixture.h"
 #include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_target.h"
@@ -38,6 +40,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -315,8 +318,26 @@ TEST_F(StructureCommandsTest, NewMoleculeInAWindowWithAStructureIsLeftToTheAppli
     EXPECT_GT(frame->GetStructure()->numAtoms, 0);
 }
 
-// The first New of a start shows the welcome molecule in the window it makes, with the welcome picture, which the
-// build paints from that molecule, behind it.
+// The pixels that are not light, as the welcome backdrop is and the atoms and bonds of a molecule are not, in the
+// band along a picture's edges that is `band` pixels wide.
+int DarkPixelsAlongTheEdges(const QImage& picture, int band)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inBand = std::min({x, y, image.width() - 1 - x, image.height() - 1 - y}) < band;
+            const QRgb c = image.pixel(x, y);
+            count += inBand && std::min({qRed(c), qGreen(c), qBlue(c)}) < 0xD0;
+        }
+    }
+    return count;
+}
+
+// The first New of a start shows the welcome molecule in the window it makes, with the welcome picture behind it:
+// one molecule, whole in the first window's size, on a quiet backdrop, also once turned and scaled to the window.
+// Users saw a second, larger molecule fixed behind the live one and cut at the pane's edges, and the live one cut
+// at the top and bottom.
 TEST_F(StructureCommandsTest, TheFirstNewShowsTheWelcomeMoleculeWithItsPicture)
 {
     CWinQNApp* app = CWinQNApp::Instance();
@@ -324,7 +345,12 @@ TEST_F(StructureCommandsTest, TheFirstNewShowsTheWelcomeMoleculeWithItsPicture)
     const QString picture = CWinQNApp::WelcomePicturePath();
     ASSERT_FALSE(picture.isEmpty());
     const std::vector<CQNDocWnd*> before = DocumentFrames();
-    InstallBackgroundPictureLoader(); // as the program does at start-up
+    // As the program does at start-up: new structures take the preferences' display settings, among them how the
+    // background picture is laid out.
+    EnsurePreferences();
+    InstallPreferencesModelLink();
+    const auto unlink = qScopeGuard([] { RemovePreferencesModelLink(); });
+    InstallBackgroundPictureLoader();
     const bool firstNew = app->IsFirstNew();
     app->SetFirstNew(true);
     EXPECT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
@@ -338,9 +364,36 @@ TEST_F(StructureCommandsTest, TheFirstNewShowsTheWelcomeMoleculeWithItsPicture)
     ASSERT_NE(made, nullptr);
     ASSERT_NE(made->GetActiveDocument(), nullptr);
     EXPECT_EQ(made->GetActiveDocument()->GetTitle(), QStringLiteral("Welcome"));
-    ASSERT_NE(made->GetStructure(), nullptr);
-    EXPECT_EQ(made->GetStructure()->display.backPictureKey, picture);
-    EXPECT_TRUE(made->GetStructure()->backPicture);
+    StructureRec* s = made->GetStructure();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->display.backPictureKey, picture);
+    EXPECT_TRUE(s->backPicture);
+
+    // The first structure window's size, which no stored placement changed.
+    EXPECT_EQ(made->size(), QSize(CGraphicsWnd::kDefaultWidth, CGraphicsWnd::kDefaultHeight));
+    CImagingPane* pane = made->GetImagingPane();
+    ASSERT_NE(pane, nullptr);
+    // As opened the molecule keeps a margin of a twentieth of the picture's height; scaled to the window it reaches
+    // the edges, but nothing is cut there.
+    const struct {
+        const char* what;
+        float turn[3];
+        int marginDivisor;
+    } views[] = {{"as opened", {0, 0, 0}, 20}, {"turned and auto-scaled", {30, 50, 0}, 0}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.what);
+        if (view.turn[0] != 0 || view.turn[1] != 0) {
+            RotateStructure(s, view.turn);
+            pane->RequestRedraw(0, 1, CImagingPane::kRedrawRendered);
+            ASSERT_TRUE(pane->RouteCommand(CommandIds::kFitToWindow));
+            QApplication::processEvents();
+        }
+        const QImage shown = Shown(pane);
+        const int band = view.marginDivisor > 0 ? shown.height() / view.marginDivisor : 1;
+        EXPECT_EQ(DarkPixelsAlongTheEdges(shown, band), 0)
+            << "something is drawn within " << band << " pixels of the edges of the picture of " << shown.width()
+            << " x " << shown.height() << " at " << s->plotScale << " px/A";
+    }
 }
 
 // A document its window no longer shows outlives the window: closing it later must not reach the window.

@@ -130,9 +130,17 @@ void MakeCrystal(const CrystalSpec& spec, const QString& folder)
     Write(*s, QDir(folder).filePath(QString::fromLatin1(spec.file)));
 }
 
+// A view stored with a document: the size of the picture it was seen in and the share of that picture's shorter
+// side the model fills. A document opened into a view of another size keeps the model's size relative to it, never
+// filling more of it than it filled of this one; a document without a view fills its first view edge to edge.
+struct StoredView {
+    int width = 0, height = 0;
+    float fill = 0;
+};
+
 // A molecule's sites go in element order, one atom each, as the reader expects of a molecule.
-void MakeMolecule(
-    const char* file, std::vector<AtomSpec> atoms, const std::vector<BondSpec>& bonds, const QString& folder)
+void MakeMolecule(const char* file, std::vector<AtomSpec> atoms, const std::vector<BondSpec>& bonds,
+    const QString& folder, const StoredView& view = {})
 {
     std::stable_sort(atoms.begin(), atoms.end(),
         [](const AtomSpec& a, const AtomSpec& b) { return Element(a.element) < Element(b.element); });
@@ -163,6 +171,12 @@ void MakeMolecule(
     AddBondSpecs(*s, bonds);
     s->awaitingFirstPlot = 0;
     PlotMolecule(s.get(), QFileInfo(QString::fromLatin1(file)).completeBaseName(), false, true);
+    if (view.width > 0 && view.height > 0) {
+        // The molecule's extent reaches to its atoms' outer edges.
+        s->viewWidth = view.width;
+        s->viewHeight = view.height;
+        s->plotScale = view.fill * float(std::min(view.width, view.height)) / s->maxDim;
+    }
     Write(*s, QDir(folder).filePath(QString::fromLatin1(file)));
 }
 
@@ -226,7 +240,9 @@ void MakeAll(const QString& folder)
     for (const CrystalSpec& spec : crystals)
         MakeCrystal(spec, folder);
     MakeMolecule("Benzene.qnmf", Benzene(), {{"C", "C", 0, 1.6f}, {"C", "H", 0, 1.2f}}, folder);
-    MakeMolecule("Welcome.qnmf", Fullerene(), {{"C", "C", 0, 1.6f}}, folder);
+    // The welcome molecule is first seen in the picture pane of the first structure window (640 x 480), the sidebar
+    // beside it: whole, with a margin.
+    MakeMolecule("Welcome.qnmf", Fullerene(), {{"C", "C", 0, 1.6f}}, folder, {410, 370, 0.85f});
 }
 
 } // namespace

@@ -23,6 +23,10 @@ int RunNumber(const QStringList& args)
             ok = false;
             value = 0;
         }
+        // A text of blanks alone converts completely to 0, yet holds no number that a committed entry could stand
+        // for.
+        if (strict && args[0].trimmed().isEmpty())
+            ok = false;
         ProbePrint(QStringLiteral("%1: %2 (%3)")
                        .arg(strict ? QStringLiteral("strict") : QStringLiteral("lenient"), FormatDoubleC(value),
                            ok ? QStringLiteral("accepted") : QStringLiteral("refused")));

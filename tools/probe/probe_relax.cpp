@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kRelaxUsage = "relax FILE [--seed N] [--max-steps M] [--stop-after-ms T]";
+constexpr const char* kRelaxUsage = "FILE [--seed N] [--max-steps M] [--stop-after-ms T]";
 
 // Stands in for the structure window: prints what the relaxation posts to it.
 class ProbeRelaxWindow : public CWnd, public CRelaxWindow {
@@ -75,7 +75,7 @@ bool ReadNumber(const QStringList& args, const QString& name, qlonglong minimum,
 int RunRelax(const QStringList& args)
 {
     if (args.isEmpty() || args[0].startsWith(QStringLiteral("--"))) {
-        ProbePrint(QStringLiteral("usage: lumenic-probe ") + QString::fromLatin1(kRelaxUsage));
+        ProbePrint(QStringLiteral("usage: lumenic-probe relax ") + QString::fromLatin1(kRelaxUsage));
         return 2;
     }
     RelaxRunOptions options;

@@ -4,7 +4,6 @@
 #include "probe/probe_structure.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "files/framework_file.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "render/render_driver.h"
@@ -23,6 +23,14 @@ namespace {
 
 constexpr const char* kRenderUsage = "FILE [--style 1..6] [--size WxH] [--turn AX AY AZ] [--stereo anaglyph|side] "
                                      "[--no-cell] [--no-axes] (-o OUT.png | --frames N)";
+
+// "PATH: reason".
+QString FileErrorText(const CFileException& error)
+{
+    QString text;
+    error.GetErrorMessage(text);
+    return text;
+}
 
 int RenderUsage()
 {
@@ -133,13 +141,21 @@ int RunRender(const QStringList& args)
         ProbePrint(QStringLiteral("cannot encode the picture for ") + out);
         return 1;
     }
-    QFile file(out);
-    bool written
-        = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(png) == png.size() && file.flush();
-    file.close();
-    written = written && file.error() == QFileDevice::NoError;
-    if (!written) {
-        ProbePrint(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    // Written as the program writes its files: only a regular file is taken (a pipe's open would wait for a reader
+    // for good, a device would swallow the picture), and the old file stays until the new one is whole.
+    CFile file;
+    CFileException openError(out, 0);
+    if (!file.Open(out, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &openError)) {
+        ProbePrint(QStringLiteral("cannot write ") + FileErrorText(openError));
+        return 1;
+    }
+    try {
+        file.Write(png.constData(), uint32_t(png.size()));
+        file.Close();
+    } catch (CFileException* error) {
+        const std::unique_ptr<CFileException> owned(error);
+        file.Abort();
+        ProbePrint(QStringLiteral("cannot write ") + FileErrorText(*owned));
         return 1;
     }
     ProbePrint(QStringLiteral("wrote %1: %2x%3, %4 atoms, %5 ms")

@@ -31,40 +31,41 @@ struct SiteArg {
     float u[6] = {}; // U11 U22 U33 U12 U13 U23 when anisotropic
 };
 
-bool Fail(const QString& message)
+// The complaint, named after the probe's command that was given (structure or write).
+bool Fail(const char* command, const QString& message)
 {
-    ProbePrint(QStringLiteral("lumenic-probe structure: ") + message);
+    ProbePrint(QStringLiteral("lumenic-probe %1: %2").arg(QLatin1String(command), message));
     return false;
 }
 
 // Reads `count` finite numbers after position i.
-bool ReadNumbers(const QStringList& args, int& i, int count, float* out, const QString& option)
+bool ReadNumbers(const char* command, const QStringList& args, int& i, int count, float* out, const QString& option)
 {
     if (i + count >= args.size())
-        return Fail(option + QStringLiteral(" needs %1 values").arg(count));
+        return Fail(command, option + QStringLiteral(" needs %1 values").arg(count));
     for (int k = 0; k < count; ++k) {
         bool ok = false;
         const double value = args[i + 1 + k].toDouble(&ok);
         if (!ok || !std::isfinite(value) || std::fabs(value) > 1.0e6)
-            return Fail(QStringLiteral("%1: \"%2\" is not a usable number").arg(option, args[i + 1 + k]));
+            return Fail(command, QStringLiteral("%1: \"%2\" is not a usable number").arg(option, args[i + 1 + k]));
         out[k] = static_cast<float>(value);
     }
     i += count;
     return true;
 }
 
-bool ReadElement(const QString& text, QNTypes::CQNElement& element)
+bool ReadElement(const char* command, const QString& text, QNTypes::CQNElement& element)
 {
     element = QNTypes::CQNElement(text);
     if (text.isEmpty() || text.size() > 2 || element.Code() == QNTypes::CQNElement::kUnknown
         || element.Code() == QNTypes::CQNElement::kNone)
-        return Fail(QStringLiteral("\"%1\" is not an element").arg(text));
+        return Fail(command, QStringLiteral("\"%1\" is not an element").arg(text));
     return true;
 }
 
 } // namespace
 
-bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
+bool BuildStructureFromArguments(const char* command, const QStringList& args, StructureRec& s)
 {
     float cell[6] = {};
     bool haveCell = false;
@@ -74,71 +75,73 @@ bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
     for (int i = 0; i < args.size(); ++i) {
         const QString& option = args[i];
         if (option == QLatin1String("--cell")) {
-            if (!ReadNumbers(args, i, 6, cell, option))
+            if (!ReadNumbers(command, args, i, 6, cell, option))
                 return false;
             haveCell = true;
         } else if (option == QLatin1String("--spacegroup")) {
             if (++i >= args.size())
-                return Fail(QStringLiteral("--spacegroup needs a symbol"));
+                return Fail(command, QStringLiteral("--spacegroup needs a symbol"));
             symbol = args[i];
         } else if (option == QLatin1String("--site")) {
             if (i + 5 >= args.size())
-                return Fail(QStringLiteral("--site needs LABEL ELEMENT X Y Z"));
+                return Fail(command, QStringLiteral("--site needs LABEL ELEMENT X Y Z"));
             SiteArg site;
             site.label = args[i + 1];
             if (site.label.isEmpty() || site.label.size() > 6)
-                return Fail(QStringLiteral("a site label has one to six characters"));
-            if (!ReadElement(args[i + 2], site.element))
+                return Fail(command, QStringLiteral("a site label has one to six characters"));
+            if (!ReadElement(command, args[i + 2], site.element))
                 return false;
             i += 2;
-            if (!ReadNumbers(args, i, 3, site.fract, option))
+            if (!ReadNumbers(command, args, i, 3, site.fract, option))
                 return false;
             sites.push_back(site);
         } else if (option == QLatin1String("--uiso")) {
             float uiso = 0;
-            if (sites.empty() || !ReadNumbers(args, i, 1, &uiso, option))
-                return sites.empty() ? Fail(QStringLiteral("--uiso follows the --site it belongs to")) : false;
+            if (sites.empty() || !ReadNumbers(command, args, i, 1, &uiso, option))
+                return sites.empty() ? Fail(command, QStringLiteral("--uiso follows the --site it belongs to")) : false;
             if (!(uiso > 0 && uiso < 1))
-                return Fail(QStringLiteral("--uiso needs 0 < U < 1 (square Angstroms)"));
+                return Fail(command, QStringLiteral("--uiso needs 0 < U < 1 (square Angstroms)"));
             sites.back().uiso = uiso;
         } else if (option == QLatin1String("--uaniso")) {
             if (sites.empty())
-                return Fail(QStringLiteral("--uaniso follows the --site it belongs to"));
-            if (!ReadNumbers(args, i, 6, sites.back().u, option))
+                return Fail(command, QStringLiteral("--uaniso follows the --site it belongs to"));
+            if (!ReadNumbers(command, args, i, 6, sites.back().u, option))
                 return false;
             sites.back().anisotropic = true;
         } else if (option == QLatin1String("--bond")) {
             if (i + 4 >= args.size())
-                return Fail(QStringLiteral("--bond needs E1 E2 MIN MAX"));
+                return Fail(command, QStringLiteral("--bond needs E1 E2 MIN MAX"));
             if (s.numBondSpecs >= StructureRec::kMaxBondSpecs)
-                return Fail(QStringLiteral("at most %1 bonds").arg(StructureRec::kMaxBondSpecs));
+                return Fail(command, QStringLiteral("at most %1 bonds").arg(StructureRec::kMaxBondSpecs));
             BondSpecRec spec;
-            if (!ReadElement(args[i + 1], spec.elementFrom) || !ReadElement(args[i + 2], spec.elementTo))
+            if (!ReadElement(command, args[i + 1], spec.elementFrom)
+                || !ReadElement(command, args[i + 2], spec.elementTo))
                 return false;
             i += 2;
             float limits[2];
-            if (!ReadNumbers(args, i, 2, limits, option))
+            if (!ReadNumbers(command, args, i, 2, limits, option))
                 return false;
             if (limits[0] < 0 || limits[1] < limits[0])
-                return Fail(QStringLiteral("--bond needs 0 <= MIN <= MAX"));
+                return Fail(command, QStringLiteral("--bond needs 0 <= MIN <= MAX"));
             spec.Bmin = limits[0];
             spec.Bmax = limits[1];
             s.bondSpecs[s.numBondSpecs++] = spec;
         } else if (option == QLatin1String("--range")) {
-            if (!ReadNumbers(args, i, 6, range, option))
+            if (!ReadNumbers(command, args, i, 6, range, option))
                 return false;
         } else {
-            return Fail(QStringLiteral("unknown option \"%1\"").arg(option));
+            return Fail(command, QStringLiteral("unknown option \"%1\"").arg(option));
         }
     }
     if (!haveCell || symbol.isEmpty() || sites.empty())
-        return Fail(QStringLiteral("--cell, --spacegroup and at least one --site are needed"));
+        return Fail(command, QStringLiteral("--cell, --spacegroup and at least one --site are needed"));
     for (int k = 0; k < 3; ++k) {
         // As short an edge as a document may give: a shorter one leaves nothing to expand, orient or draw.
         if (!(cell[k] >= RecordIO::kMinCellEdge))
-            return Fail(QStringLiteral("cell edges must be at least %1 Angstrom").arg(double(RecordIO::kMinCellEdge)));
+            return Fail(
+                command, QStringLiteral("cell edges must be at least %1 Angstrom").arg(double(RecordIO::kMinCellEdge)));
         if (!(cell[3 + k] > 0 && cell[3 + k] < 180))
-            return Fail(QStringLiteral("cell angles lie between 0 and 180 degrees"));
+            return Fail(command, QStringLiteral("cell angles lie between 0 and 180 degrees"));
     }
     s.a = cell[0];
     s.b = cell[1];
@@ -147,12 +150,13 @@ bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
     s.beta = cell[4];
     s.gamma = cell[5];
     if (!IsCellUsable(&s))
-        return Fail(QStringLiteral("the cell angles %1, %2 and %3 degrees enclose no volume")
-                        .arg(double(s.alpha))
-                        .arg(double(s.beta))
-                        .arg(double(s.gamma)));
+        return Fail(command,
+            QStringLiteral("the cell angles %1, %2 and %3 degrees enclose no volume")
+                .arg(double(s.alpha))
+                .arg(double(s.beta))
+                .arg(double(s.gamma)));
     if (!ParseSpaceGroupSymbol(symbol, 0, s.alpha, s.beta, s.gamma, 0, s.spacegroup))
-        return Fail(QStringLiteral("\"%1\" names no space group").arg(symbol));
+        return Fail(command, QStringLiteral("\"%1\" names no space group").arg(symbol));
     s.numSites = static_cast<int>(sites.size());
     s.sites = NewSiteArray(s.numSites);
     for (int i = 0; i < s.numSites; ++i) {
@@ -196,14 +200,14 @@ int RunStructure(const QStringList& args)
         return RunStructureFileProbe(args);
     }
     auto s = std::make_unique<StructureRec>();
-    if (!BuildStructureFromArguments(args, *s))
+    if (!BuildStructureFromArguments("structure", args, *s))
         return 2;
     try {
         s->awaitingFirstPlot = 0;
         // Looking down the c axis.
         PlotStructure(s.get(), QStringLiteral("probe"), true, true, false, true, false);
     } catch (const CQNException& e) {
-        Fail(e.Headline());
+        Fail("structure", e.Headline());
         return 1;
     }
     PrintStructureModel(*s);

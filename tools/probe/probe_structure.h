@@ -7,9 +7,9 @@
 
 struct StructureRec;
 
-// A crystal from the options --cell, --spacegroup, --site, --bond and --range; false (with a message printed)
-// when they do not describe one.
-bool BuildStructureFromArguments(const QStringList& args, StructureRec& s);
+// A crystal from the options --cell, --spacegroup, --site, --bond and --range; false, with a message printed in the
+// name of the probe's `command`, when they do not describe one.
+bool BuildStructureFromArguments(const char* command, const QStringList& args, StructureRec& s);
 
 // Prints "atom", "bond" and "cn" lines for the visible atoms, their bonds and every site.
 void PrintStructureModel(const StructureRec& s);

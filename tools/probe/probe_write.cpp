@@ -53,7 +53,7 @@ int RunWrite(const QStringList& args)
     // preferences here are the built-in defaults, in a folder of this run's own so that the user's are left alone.
     const DefaultPreferences preferences;
     auto s = std::make_unique<StructureRec>();
-    if (!BuildStructureFromArguments(args.mid(1), *s))
+    if (!BuildStructureFromArguments("write", args.mid(1), *s))
         return 2;
     CQNCrystalFile file(1);
     try {
