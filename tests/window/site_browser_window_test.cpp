@@ -384,6 +384,27 @@ TEST_F(SiteBrowserWindowTest, ColumnWidthsSurviveRebuilds)
     EXPECT_EQ(list->Header()->sectionSize(1), 150) << "after a resize";
 }
 
+// Wider than the sidebar, as the columns are at its first width, the list scrolls sideways: a scroll bar comes up
+// under the rows and, at its end, brings the last column's right edge to the list's.
+TEST_F(SiteBrowserWindowTest, ColumnsWiderThanTheSidebarScrollSideways)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    QApplication::processEvents();
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    QHeaderView* header = list->Header();
+    int columns = 0;
+    for (int column = 1; column <= 6; ++column)
+        columns += header->sectionSize(column);
+    ASSERT_GT(columns, list->viewport()->width()) << "the columns are wider than the sidebar";
+    QScrollBar* sideways = list->horizontalScrollBar();
+    EXPECT_TRUE(sideways->isVisible());
+    ASSERT_EQ(sideways->maximum(), columns - list->viewport()->width());
+    sideways->setValue(sideways->maximum());
+    EXPECT_EQ(header->sectionViewportPosition(6) + header->sectionSize(6), list->viewport()->width())
+        << "the Coordination column ends at the list's right edge";
+}
+
 // At the program's font the radius column holds its "%5.2f" texts, up to the largest radius a site takes, within the
 // cell's insets, and every heading stays whole beside the sort arrow.
 TEST_F(SiteBrowserWindowTest, TheColumnsHoldTheirTextsAndHeadingsAtTheProgramsFont)
