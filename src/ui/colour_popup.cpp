@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 using QNGraphics::CColor;
 
@@ -176,6 +177,8 @@ bool CColorPopup::Create(int x, int y)
     CUtils::KeepRectOnMonitor(placed, true, true);
     move(placed.left, placed.top);
     CreateToolTips();
+    openedAt_ = QPoint(x, y);
+    keepsOpeningRelease_ = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
     show();
     CUtils::CaptureMouseIfFree(this);
     return true;
@@ -454,6 +457,8 @@ void CColorPopup::DrawCell(QPainter& painter, int index)
 void CColorPopup::mouseMoveEvent(QMouseEvent* event)
 {
     RunReported([&] {
+        if (event->globalPosition().toPoint() != openedAt_)
+            keepsOpeningRelease_ = false;
         const int index = HitTest(event->position().toPoint());
         if (index != -1 && index != hot_)
             ChangeSelection(index);
@@ -490,6 +495,8 @@ void CColorPopup::closeEvent(QCloseEvent* event)
 
 void CColorPopup::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (std::exchange(keepsOpeningRelease_, false) && event->globalPosition().toPoint() == openedAt_)
+        return;
     RunReported(
         [&] { EndSelection(rect().contains(event->position().toPoint()) ? kColorSelEndOK : kColorSelEndCancel); });
 }

@@ -119,6 +119,11 @@ private:
     QPointer<QWidget> ownerWidget_; // the owner's widget, when it is one: the colour dialog's parent
     bool inColourDialog_ = false;
     bool ended_ = false;
+    // Opened by a press, the popup lets the release of that press pass when it comes where the popup opened with no
+    // move between, and waits for a second click, as a menu does: a click then chooses as a press dragged onto a
+    // colour does.
+    bool keepsOpeningRelease_ = false;
+    QPoint openedAt_; // the point on the screen where the popup was asked to open
     std::vector<ToolTipRegion> toolTips_;
 };
 

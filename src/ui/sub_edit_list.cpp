@@ -450,8 +450,7 @@ void CSubEditList::UpdateScrollBars()
     const int client = viewport()->width();
     horizontalScrollBar()->setRange(0, std::max(0, total - client));
     horizontalScrollBar()->setPageStep(client);
-    setHorizontalScrollBarPolicy(
-        total > client && !noHorizontalScroll_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(total > client ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 // Selection.

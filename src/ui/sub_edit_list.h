@@ -184,8 +184,6 @@ public:
     void SetIgnoreModifiers(bool ignore) { ignoreModifiers_ = ignore; }
     void SetAlternateShading(bool on) { shadeAlternate_ = on; }
     void SetFullRowSelect(bool on) { fullRowSelect_ = on; }
-    // A list that never shows a horizontal scroll bar, however wide its columns are.
-    void SetNoHorizontalScrollBar(bool on) { noHorizontalScroll_ = on; }
     bool FullRowSelect() const { return fullRowSelect_; }
     // A list whose cells follow the pointer (the control's track-select and click-activate styles): the cell under
     // the pointer becomes the current one, and a selected cell under the pointer of the focused list is lit.
@@ -296,7 +294,6 @@ private:
     bool shadeAlternate_ = true;
     bool ignoreModifiers_ = false;
     bool fullRowSelect_ = false;
-    bool noHorizontalScroll_ = false;
     bool hotTracking_ = false;
     int layoutWidth_ = -1;
     bool layoutBusy_ = false;

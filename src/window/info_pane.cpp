@@ -15,8 +15,6 @@ CInfoListCtrl::CInfoListCtrl(CInfoPane* pane, QWidget* parent)
     : CAtomsListCtrl(parent)
     , pane_(pane)
 {
-    // The sidebar is narrow: the columns are cut at its edge rather than scrolled.
-    SetNoHorizontalScrollBar(true);
 }
 
 void CInfoListCtrl::Init(CWnd* owner, int columnCount, int ownerValue)

@@ -447,6 +447,21 @@ e2e_colour_popup_id() {
   done | head -1
 }
 
+# Waits until a part of the open colour popup given (LEFT TOP WIDTH HEIGHT in the popup) looks other than it does in
+# UNLIT.png, a grab of the popup taken before the pointer came there: the popup lights what the pointer is on.
+# Fails at once when the popup has gone.
+e2e_wait_popup_lights() {
+  local popup="$1" unlit="$2" crop="${5}x${6}+${3}+${4}"
+  convert "$E2E_WORK/$unlit.png" -crop "$crop" +repage "$E2E_WORK/$unlit.part.png"
+  popup_lit() {
+    [ -n "$(e2e_colour_popup_id)" ] || e2e_fail "the colours went before the pointer came onto them"
+    e2e_grab "$popup" "$E2E_WORK/popup_lit.png" &&
+      convert "$E2E_WORK/popup_lit.png" -crop "$crop" +repage "$E2E_WORK/popup_lit.part.png" &&
+      [ "$(e2e_differing "$E2E_WORK/$unlit.part.png" "$E2E_WORK/popup_lit.part.png")" -gt 0 ]
+  }
+  e2e_wait_until 30 "the open colours lit nothing under the pointer" popup_lit
+}
+
 # With a window manager, starts lumenic on Rutile in a window as wide as the screen at its left, grabs the window
 # (full quality) into before.png and the screen into root_before.png, and finds O1's colour swatch in the site
 # browser. Sets WINDOW to the window's id and SWATCH_X and SWATCH_Y to the swatch's middle on the screen.

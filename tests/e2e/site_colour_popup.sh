@@ -1,7 +1,8 @@
 # The site browser's colours open at the pointer (press on a site's swatch, hold, release on a colour): near the
 # right edge of a window as wide as the screen the whole grid shows on the screen, a release away from it leaves
 # the colour as it was, the swatch opens its colours again afterwards, and a colour released on is taken with the
-# swatch let up afterwards.
+# swatch let up afterwards. Clicked, the swatch leaves its colours open, as a menu does: they light the colour the
+# pointer comes onto, and a click there takes it.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -63,3 +64,24 @@ for name in root_before root_on_swatch root_off_swatch; do swatch_crop "$name"; 
   e2e_fail "the swatch stayed held down after the colour was picked"
 echo "the site browser's colours showed whole on the screen, came back after a release away from them, and a colour"
 echo "released on recoloured the site with its swatch let up"
+
+# A click on the swatch: the press opens the colours and its release, where they opened, leaves them open.
+xdotool mousemove "$sx" "$sy" mousedown 1
+e2e_wait_until 30 "the swatch opened no colours for a click" popup_shown
+eval "$(xdotool getwindowgeometry --shell "$(popup_id)")"
+popup="$WINDOW"
+e2e_settled "$popup" popup_unlit
+xdotool mouseup 1
+# White, the first grey: column 0 of the fifth row.
+xdotool mousemove $((X + 2 + 9)) $((Y + 2 + 4 * 18 + 9))
+e2e_wait_popup_lights "$popup" popup_unlit 2 $((2 + 4 * 18)) 18 18
+xdotool click 1
+e2e_wait_until 30 "the colours stayed after a click on a colour" popup_gone
+xdotool mousemove 200 600
+e2e_settled root root_clicked
+convert "$E2E_WORK/root_clicked.png" -crop "10x6+$((sx - 5))+$((sy - 3))" +repage -scale 1x1\! -depth 8 txt:- |
+  awk 'NR == 2 { gsub(/[()]/, "", $2); split($2, c, ","); print c[1], c[2], c[3] }' >"$E2E_WORK/swatch.txt"
+read -r r g b <"$E2E_WORK/swatch.txt"
+echo "O1's swatch after a click on White: $r,$g,$b"
+[ "$r" -gt 240 ] && [ "$g" -gt 240 ] && [ "$b" -gt 240 ] || e2e_fail "the colour clicked on did not recolour the site"
+echo "clicked, the swatch left its colours open; they lit the colour pointed at, and a click took it"

@@ -260,6 +260,27 @@ TEST(ColourButton, APressOutsideThePopupCancelsAndTheButtonOpensAgain)
     button.Popup()->OnKeyDown(Qt::Key_Escape);
 }
 
+// Clicked, the button's colours stay open under it: they light the colour the pointer comes onto, and a click there
+// takes it.
+TEST(ColourButton, AClickOnAColourOfTheOpenPopupTakesIt)
+{
+    ButtonInWindow setup(83);
+    CColorButton& button = setup.button;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup.window));
+    QTest::mouseClick(setup.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+    QPointer<CColorPopup> popup = button.Popup();
+    ASSERT_TRUE(popup && popup->isVisible()) << "the click opens the colours and leaves them open";
+    const int halfGrey = 36;
+    const QPoint cell = popup->CellRect(halfGrey).center();
+    QTest::mouseMove(popup->windowHandle(), cell);
+    EXPECT_EQ(popup->HotIndex(), halfGrey) << "the open colours light the colour under the pointer";
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull()) << "the click on a colour ends the colours";
+    EXPECT_FALSE(button.IsDropped());
+    EXPECT_EQ(button.GetColor().GetValue(), 0xFF7F7F7Fu);
+}
+
 // A main window that counts its paintings.
 struct PaintedMainWindow : QWidget, CWnd {
     PaintedMainWindow() { CreateWindowHandle(nullptr); }

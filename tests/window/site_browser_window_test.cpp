@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTest>
@@ -213,6 +214,59 @@ TEST_F(SiteBrowserWindowTest, PressMoveAndReleaseOnAColourRecoloursTheSiteAndLet
     EXPECT_FALSE(list->IsPressedControl(RowOf(QStringLiteral("O1")), 2)) << "the swatch is let up";
 }
 
+// A user picks with a click as well as with a drag: the release of the press that opened the colours, where they
+// opened and with no move between, leaves them open, as a menu does; the grid then follows the pointer and a click on
+// a colour takes it. A press dragged onto a colour and released there takes it at once.
+TEST_F(SiteBrowserWindowTest, AClickOnAColourAfterAClickOnTheSwatchRecoloursTheSiteAsADragDoes)
+{
+    struct Case {
+        const char* how;
+        bool clickFirst;
+    };
+    for (const Case& c :
+        {Case{"click, then click a colour", true}, Case{"press, drag onto a colour, release", false}}) {
+        SCOPED_TRACE(c.how);
+        ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+        CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+        // The test screen leaves the sidebar narrow: the list is scrolled to bring the swatches into the window.
+        list->horizontalScrollBar()->setValue(list->Header()->sectionPosition(2));
+        const int row = RowOf(QStringLiteral("O1"));
+        QRect box;
+        list->GetCellControlRect(2, list->CellRect(row, 2), &box);
+        QNGraphics::CColor before;
+        bool disabled = false;
+        list->CellColour(row, 2, false, &before, &disabled);
+
+        // Through the window system, as the pointer's buttons reach the program.
+        QWindow* window = frame_->window()->windowHandle();
+        const QPoint swatch = list->viewport()->mapTo(frame_->window(), box.center());
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, swatch);
+        CColorPopup* popup = ShownPopup();
+        ASSERT_NE(popup, nullptr) << "the press on the swatch opens the colours";
+        const int index = FirstColourOtherThan(*popup, before);
+        const uint32_t wanted = popup->CellColour(index).GetValue();
+        const QPoint cell = popup->CellRect(index).center();
+        if (c.clickFirst) {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, swatch);
+            ASSERT_EQ(ShownPopup(), popup) << "the release where the colours opened leaves them open";
+            QTest::mouseMove(popup->windowHandle(), cell);
+            EXPECT_EQ(popup->HotIndex(), index) << "the open grid follows the pointer";
+            QTest::mousePress(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
+        } else {
+            QTest::mouseMove(popup->windowHandle(), cell);
+        }
+        QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
+        QApplication::processEvents();
+
+        EXPECT_EQ(ShownPopup(), nullptr) << "the colour chosen ends the colours";
+        QNGraphics::CColor after;
+        list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
+        EXPECT_EQ(after.GetValue(), wanted);
+        EXPECT_FALSE(list->IsPressedControl(RowOf(QStringLiteral("O1")), 2)) << "the swatch is let up";
+    }
+}
+
 // A swatch near the screen's corner, as in a maximised window: the colours open at the pointer and the whole
 // grid shows, with More Colours... below it; a press elsewhere ends it and the swatch opens again.
 TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStayOnTheScreenAndComeBackAfterAPressElsewhere)
@@ -328,6 +382,27 @@ TEST_F(SiteBrowserWindowTest, ColumnWidthsSurviveRebuilds)
     list->GetAtomsList()->Rebuild(false);
     EXPECT_EQ(list->Header()->sectionSize(6), 61) << "after a resize";
     EXPECT_EQ(list->Header()->sectionSize(1), 150) << "after a resize";
+}
+
+// Wider than the sidebar, as the columns are at its first width, the list scrolls sideways: a scroll bar comes up
+// under the rows and, at its end, brings the last column's right edge to the list's.
+TEST_F(SiteBrowserWindowTest, ColumnsWiderThanTheSidebarScrollSideways)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    QApplication::processEvents();
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    QHeaderView* header = list->Header();
+    int columns = 0;
+    for (int column = 1; column <= 6; ++column)
+        columns += header->sectionSize(column);
+    ASSERT_GT(columns, list->viewport()->width()) << "the columns are wider than the sidebar";
+    QScrollBar* sideways = list->horizontalScrollBar();
+    EXPECT_TRUE(sideways->isVisible());
+    ASSERT_EQ(sideways->maximum(), columns - list->viewport()->width());
+    sideways->setValue(sideways->maximum());
+    EXPECT_EQ(header->sectionViewportPosition(6) + header->sectionSize(6), list->viewport()->width())
+        << "the Coordination column ends at the list's right edge";
 }
 
 // At the program's font the radius column holds its "%5.2f" texts, up to the largest radius a site takes, within the
