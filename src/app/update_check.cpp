@@ -1,5 +1,6 @@
 #include "app/update_check.h"
 
+#include "app/bounded_http_get.h"
 #include "app/qn_app.h"
 #include "app/single_instance.h"
 #include "app/update_check_exceptions.h"
@@ -14,10 +15,7 @@
 
 #include <QDateTime>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
 #include <QNetworkInformation>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
@@ -35,6 +33,10 @@ constexpr uint32_t kProductIdString = 1668;
 constexpr char kPlatformName[] = "linux";
 // How long a check waits for another instance's check to end.
 constexpr int kMutexWaitMs = 5000;
+// The status line and header fields of an answer take a few hundred bytes; a server that sends more is refused
+// there rather than read on.
+constexpr qsizetype kMaxReplyHeaderSize = 32 * 1024;
+constexpr int kMaxRedirects = 10;
 
 QDateTime FromSystemTime(const SYSTEMTIME& time)
 {
@@ -72,7 +74,6 @@ CUpdateChecker::CUpdateChecker(std::unique_ptr<IUpdateCheckUi> ui, const QString
     : ui_(std::move(ui))
     , versionText_(versionText)
     , packedVersion_(packedVersion)
-    , network_(new QNetworkAccessManager(this))
 {
 }
 
@@ -80,12 +81,10 @@ CUpdateChecker::~CUpdateChecker()
 {
     // Quitting during a check: the reply goes now and says nothing, rather than finishing into a checker that is
     // half gone, reading a closed reply and reporting a failure to a user who is leaving.
-    if (reply_) {
-        disconnect(reply_, nullptr, this, nullptr);
-        reply_->abort();
-        delete reply_;
+    if (request_) {
+        disconnect(request_, nullptr, this, nullptr);
+        delete request_;
     }
-    delete network_;
 }
 
 QString CUpdateChecker::ServerAddress()
@@ -180,8 +179,6 @@ QByteArray CUpdateChecker::UserAgent() const
 
 void CUpdateChecker::QueryUpdateServer()
 {
-    data_.clear();
-    tooLarge_ = false;
     const QUrl url(ServerUrl(kVersionFileString));
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
         // No update server is known (none is set, or the setting is no web address): the check cannot complete,
@@ -192,52 +189,35 @@ void CUpdateChecker::QueryUpdateServer()
         QTimer::singleShot(0, this, [this] { End(QString()); });
         return;
     }
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "text/xml");
-    request.setRawHeader("Pragma", "no-cache");
-    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    reply_ = network_->get(request);
+    const CBoundedHttpGet::RawHeaders headers{
+        {"Accept", "text/xml"}, {"Pragma", "no-cache"}, {"User-Agent", UserAgent()}};
+    request_ = new CBoundedHttpGet(url, headers, {kMaxReplyHeaderSize, kMaxVersionDataSize, kMaxRedirects}, this);
     // The whole exchange has one deadline, so that a server that sends a byte now and then cannot hold the
     // check open either.
-    QTimer::singleShot(timeoutMs_, reply_, [reply = reply_] { reply->abort(); });
-    connect(reply_, &QNetworkReply::readyRead, this, &CUpdateChecker::OnReplyData);
-    connect(reply_, &QNetworkReply::finished, this, &CUpdateChecker::OnReplyFinished);
-}
-
-void CUpdateChecker::OnReplyData()
-{
-    // An aborted reply (the deadline, a reply too large) is closed: there is nothing more to read from it.
-    if (!reply_ || tooLarge_ || !reply_->isOpen())
-        return;
-    data_ += reply_->read(kMaxVersionDataSize + 1 - data_.size());
-    if (data_.size() > kMaxVersionDataSize
-        || reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxVersionDataSize) {
-        tooLarge_ = true;
-        reply_->abort();
-    }
+    QTimer::singleShot(timeoutMs_, request_, [request = request_] { request->Abort(); });
+    connect(request_, &CBoundedHttpGet::finished, this, &CUpdateChecker::OnReplyFinished);
+    request_->Start();
 }
 
 void CUpdateChecker::OnReplyFinished()
 {
-    if (!reply_)
+    if (!request_)
         return;
-    OnReplyData();
-    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool reachedServer = status.isValid() || tooLarge_;
+    const int status = request_->StatusCode();
+    // An answer past its bound, in its header or its body, came from the server all the same.
+    const bool reachedServer = status != 0 || request_->TooLarge();
     QString page;
-    if (tooLarge_) {
+    if (request_->TooLarge()) {
         CQNXUpdateManual failure(kExceptionQuestion, 0, 217);
         Fail(failure, true, page);
     } else if (!reachedServer) {
-        CQNXUpdateFailed failure(kExceptionMessage, int32_t(reply_->error()), 220);
+        CQNXUpdateFailed failure(kExceptionMessage, int32_t(request_->Error()), 220);
         Fail(failure, false, page);
-    } else if (reply_->error() != QNetworkReply::NoError || status.toInt() / 100 != 2) {
-        CQNXUpdateManual failure(kExceptionQuestion, status.toInt(), 223);
+    } else if (request_->Error() != QNetworkReply::NoError || status / 100 != 2) {
+        CQNXUpdateManual failure(kExceptionQuestion, status, 223);
         Fail(failure, true, page);
     } else {
-        Announce(data_, page);
+        Announce(request_->Body(), page);
     }
     End(page);
 }
@@ -295,9 +275,9 @@ void CUpdateChecker::End(const QString& pageToOpen)
         g_pPreferenceStore->UpdateCheckLastCheck.Set(CurrentSystemTimeUtc());
         g_pPreferenceStore->UpdateCheckLastCheck.Write();
     }
-    if (reply_)
-        reply_->deleteLater();
-    reply_ = nullptr;
+    if (request_)
+        request_->deleteLater();
+    request_ = nullptr;
     mutex_.reset();
     emit finished();
 }

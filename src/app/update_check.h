@@ -12,10 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+class CBoundedHttpGet;
 class CQNException;
 class CQNMutex;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // What the check shows and opens. The program's form shows alerts and opens the browser; tests record.
 class IUpdateCheckUi {
@@ -65,7 +64,6 @@ signals:
 
 private:
     void QueryUpdateServer();
-    void OnReplyData();
     void OnReplyFinished();
     // Decides what the reply means for the user and shows it; returns the page to offer when the user chose it.
     void Announce(const QByteArray& data, QString& pageToOpen);
@@ -79,10 +77,7 @@ private:
     int timeoutMs_ = kDefaultTimeoutMs;
     bool quiet_ = false;
     std::unique_ptr<CQNMutex> mutex_;
-    QNetworkAccessManager* network_;
-    QPointer<QNetworkReply> reply_;
-    QByteArray data_;
-    bool tooLarge_ = false;
+    QPointer<CBoundedHttpGet> request_;
 };
 
 // The program's one checker: start-up runs its automatic check, the menu command the manual one.

@@ -1,3 +1,4 @@
+#include "app/bounded_http_get.h"
 #include "app/single_instance.h"
 #include "app/update_check.h"
 #include "app/update_check_commands.h"
@@ -15,7 +16,6 @@
 #include "core/stderr_capture.h"
 
 #include <QEventLoop>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,10 +58,11 @@ public:
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 ++requests;
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                // Each connection is answered once, when its request is whole.
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, answered = false]() mutable {
                     request += socket->readAll();
-                    if (request.contains("\r\n\r\n") && !answered_) {
-                        answered_ = true;
+                    if (request.contains("\r\n\r\n") && !answered) {
+                        answered = true;
                         Send(socket, 0);
                     }
                 });
@@ -74,19 +75,20 @@ public:
     // A whole reply with this body, cut into `pieces` writes.
     void Reply(const QByteArray& body, int pieces = 1, const QByteArray& status = "200 OK")
     {
-        const QByteArray whole = "HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        ReplyRaw("HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body,
+            pieces);
+    }
+    // These bytes as the answer, status line and header fields included.
+    void ReplyRaw(const QByteArray& whole, int pieces = 1)
+    {
         pieces_.clear();
         const qsizetype step = (whole.size() + pieces - 1) / pieces;
         for (qsizetype at = 0; at < whole.size(); at += step)
             pieces_ << whole.mid(at, step);
     }
     void NeverAnswer() { pieces_.clear(); }
-    void Reset()
-    {
-        request.clear();
-        answered_ = false;
-    }
+    void Reset() { request.clear(); }
 
     int requests = 0;
     QByteArray request;
@@ -107,7 +109,55 @@ private:
 
     QTcpServer server_;
     QByteArrayList pieces_;
-    bool answered_ = false;
+};
+
+// An HTTP server whose answer begins with a header line of `size` bytes, made as the connection takes it (a few
+// writes ahead), so that it stops making it once the client has closed the connection.
+class HeaderFloodServer : public QObject {
+public:
+    static constexpr qsizetype kPiece = 64 * 1024;
+
+    explicit HeaderFloodServer(qsizetype size)
+        : size_(size)
+    {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                request_ += socket->readAll();
+                if (request_.contains("\r\n\r\n") && queued_ == 0)
+                    Feed(socket);
+            });
+            connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket](qint64 count) {
+                written += count;
+                Feed(socket);
+            });
+            const auto onClose = [this] { closed = true; };
+            connect(socket, &QTcpSocket::disconnected, this, onClose);
+            connect(socket, &QTcpSocket::errorOccurred, this, onClose);
+        });
+    }
+
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    qsizetype Total() const { return size_; }
+
+    bool closed = false;
+    qsizetype written = 0;
+
+private:
+    void Feed(QTcpSocket* socket)
+    {
+        while (!closed && socket->bytesToWrite() < 4 * kPiece && queued_ < size_) {
+            const QByteArray piece = queued_ == 0 ? QByteArray("HTTP/1.1 200 OK\r\nX-Filler: ")
+                                                  : QByteArray(std::min(kPiece, size_ - queued_), 'a');
+            queued_ += socket->write(piece);
+        }
+    }
+
+    QTcpServer server_;
+    qsizetype size_;
+    qsizetype queued_ = 0;
+    QByteArray request_;
 };
 
 // What the check showed and opened, with the answers the user gives.
@@ -501,9 +551,9 @@ TEST_F(UpdateCheckTest, QuittingDuringACheckEndsItQuietlyAndFreesTheReply)
     QTimer::singleShot(30000, &wait, &QEventLoop::quit);
     wait.exec();
     ASSERT_EQ(server.requests, 1);
-    const QList<QNetworkReply*> replies = checker->findChildren<QNetworkReply*>();
+    const QList<CBoundedHttpGet*> replies = checker->findChildren<CBoundedHttpGet*>();
     ASSERT_EQ(replies.size(), 1);
-    const QPointer<QNetworkReply> reply = replies.front();
+    const QPointer<CBoundedHttpGet> reply = replies.front();
 
     static QStringList warnings;
     warnings.clear();
@@ -520,6 +570,86 @@ TEST_F(UpdateCheckTest, QuittingDuringACheckEndsItQuietlyAndFreesTheReply)
     EXPECT_TRUE(program->RunUpdateCheck(false, true));
     EndApplicationUpdateCheck();
     EXPECT_TRUE(program.isNull());
+}
+
+// A header line of many megabytes is refused once the header passes its bound: the connection is closed while the
+// server still sends, and the check fails as for a reply too large, offering the updates page.
+TEST_F(UpdateCheckTest, AnAnswerWithAHugeHeaderIsCutOffAsTooLarge)
+{
+    HeaderFloodServer flood(32 * 1024 * 1024);
+    SetServer(flood.Address());
+    log.answerOk = true;
+    ASSERT_TRUE(Check(false, false));
+    EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateManual::kStringId});
+    EXPECT_EQ(log.opened, QStringList{flood.Address() + QStringLiteral("/support/updates/")});
+    EXPECT_TRUE(Stamped());
+
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (flood.closed)
+            wait.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_TRUE(flood.closed);
+    EXPECT_LT(flood.written, flood.Total());
+}
+
+// The forms an HTTP/1.1 answer takes besides a body of known length: the body in chunks, the body up to the end of
+// the connection, and redirects, which are followed to a limit.
+TEST_F(UpdateCheckTest, AnswersInEveryTransferFormAreRead)
+{
+    VersionServer other;
+    other.Reply(VersionFile("1.3.7"));
+    QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray file = VersionFile("1.3.7");
+    for (qsizetype at = 0; at < file.size(); at += 100) {
+        const QByteArray chunk = file.mid(at, 100);
+        chunked += QByteArray::number(chunk.size(), 16) + (at == 0 ? ";name=value" : "") + "\r\n" + chunk + "\r\n";
+    }
+    chunked += "0\r\nX-Trailer: 1\r\n\r\n";
+    const QByteArray moved = "HTTP/1.1 301 Moved Permanently\r\nLocation: " + other.Address().toLatin1()
+        + "/elsewhere/VersionData.xml\r\nContent-Length: 0\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray answer;
+        bool announced; // otherwise a reply that cannot be read
+        int otherRequests;
+    } cases[] = {
+        {"chunked", chunked, true, 0},
+        {"chunks larger than a version file",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray::number(kMaxVersionDataSize + 1, 16)
+                + "\r\n" + QByteArray(kMaxVersionDataSize + 1, ' '),
+            false, 0},
+        {"up to the end of the connection", "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + file, true, 0},
+        {"a redirect to another server", moved, true, 1},
+        {"redirects without end", "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = RecordingUi::Log{};
+        server.requests = 0;
+        other.requests = 0;
+        other.Reset();
+        server.ReplyRaw(c.answer, 3);
+        ASSERT_TRUE(Check(false, false));
+        if (c.announced) {
+            EXPECT_TRUE(log.failures.empty());
+            EXPECT_EQ(log.notices,
+                QStringList{QStringLiteral("A newer version (1.3.7) of Lumenic is available and can be downloaded.")});
+        } else {
+            EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateManual::kStringId});
+            EXPECT_TRUE(log.notices.isEmpty());
+        }
+        EXPECT_EQ(other.requests, c.otherRequests);
+        if (c.otherRequests) {
+            EXPECT_TRUE(other.request.startsWith("GET /elsewhere/VersionData.xml HTTP/1.1\r\n"));
+        }
+    }
+    // A redirect is followed again and again, but not for ever.
+    EXPECT_GT(server.requests, 2);
 }
 
 TEST(UpdateCheckDialog, ANoticeOffersCancelAndTheUpToDateMessageOnlyOk)
