@@ -40,6 +40,29 @@ int SpacingTwips(int twips)
     return std::clamp(twips, 0, kMaxPageTwips);
 }
 
+// All paragraph spacing of a document together is bounded too, to a thousand pages: the text layout stops at a
+// height of 2^23 pixels (some 4,000 pages), where spacing that reaches across it keeps the layout working for ever,
+// however little each paragraph adds. What lies beyond the bound reads as no spacing.
+constexpr double kMaxTotalSpacingTwips = 1000.0 * kMaxPageTwips;
+
+void BoundTotalSpacing(QTextCursor& cursor)
+{
+    double left = kMaxTotalSpacingTwips / kTwipsPerPixel;
+    for (QTextBlock block = cursor.document()->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        const double before = std::min(format.topMargin(), left);
+        left -= before;
+        const double after = std::min(format.bottomMargin(), left);
+        left -= after;
+        if (before == format.topMargin() && after == format.bottomMargin())
+            continue;
+        format.setTopMargin(before);
+        format.setBottomMargin(after);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+}
+
 int HexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -299,6 +322,7 @@ void Reader::Run()
     // A last \par ends the last paragraph; it does not open another.
     pendingParagraphs_ = std::max(0, pendingParagraphs_ - 1);
     MaterialisePending();
+    BoundTotalSpacing(cursor_);
     cursor_.endEditBlock();
 }
 

@@ -7,7 +7,10 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/exception.h"
+#include "core/log_feed.h"
+#include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/gdiplus/bitmap_limits.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
 #include "ui/qn_dialog.h"
@@ -252,31 +255,62 @@ QImage CGraphicsPane::RenderPage(const QSize& pageSize, int dpi, bool preview)
     return surface.ToQImage();
 }
 
+namespace {
+
+// "The page was printed at %d dpi ..."
+constexpr uint32_t kLowerPrintResolutionReport = 23205;
+
+// The highest resolution, up to the printer's, at which the printable area of `page` is a bitmap that may be made;
+// 0 when there is none.
+int PageResolution(const QPageLayout& page, int printerDpi)
+{
+    for (int dpi = printerDpi; dpi > 0; --dpi) {
+        const QSize size = page.paintRectPixels(dpi).size();
+        if (Gdiplus::BitmapSizeAllowed(size.width(), size.height()))
+            return dpi;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool CGraphicsPane::PrintPage(QPrinter& printer, bool preview)
 {
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QImage picture = RenderPage(page.size(), printer.resolution(), preview);
+    const int printerDpi = printer.resolution();
+    const QRect page = printer.pageLayout().paintRectPixels(printerDpi);
+    const int dpi = PageResolution(printer.pageLayout(), printerDpi);
+    if (dpi <= 0)
+        return false;
+    if (dpi < printerDpi)
+        SendLogStringFmt(LoadResString(kLowerPrintResolutionReport), dpi, printerDpi);
+    const QImage picture = RenderPage(printer.pageLayout().paintRectPixels(dpi).size(), dpi, preview);
     if (picture.isNull())
         return false;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    // The painter's origin is the printable area's corner.
-    painter.drawImage(0, 0, picture);
+    // The painter's origin is the printable area's corner; a page drawn at a lower resolution still fills it.
+    painter.drawImage(QRect(QPoint(0, 0), page.size()), picture);
     return painter.end();
+}
+
+void CGraphicsPane::PrintDocumentPage(QPrinter& printer, const QString& document)
+{
+    if (!PrintPage(printer))
+        throw CQNXPrintFailed(kExceptionMessage, 0, 330, qUtf16Printable(document));
 }
 
 void CGraphicsPane::OnFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSetup(printer);
-    printer.setResolution(kPrintDpi);
     printer.setFromTo(1, 1);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, 1);
     if (dialog.exec() == QDialog::Accepted) {
         try {
-            PrintPage(printer);
+            const CWinQNDoc* document = GetDocument();
+            PrintDocumentPage(printer, document ? document->GetPathName() : QString());
         } catch (...) {
             ReportCaughtException(std::current_exception(), kExceptionMessage);
         }
@@ -319,7 +353,6 @@ void CGraphicsPane::OnFilePrintDirect()
     try {
         QPrinter printer(QPrinter::HighResolution);
         ApplyPrinterSetup(printer);
-        printer.setResolution(kPrintDpi);
         printer.setFromTo(1, 1);
         const DirectPrinterChoice& choose = DirectPrinterChoiceHook();
         if (!(choose ? choose(printer, name) : ChooseSystemPrinter(printer, name))) {
@@ -327,8 +360,7 @@ void CGraphicsPane::OnFilePrintDirect()
                 throw CQNXNoPrinter(kExceptionMessage, 0, 326, qUtf16Printable(document));
             throw CQNXPrinterUnknown(kExceptionMessage, 0, 327, qUtf16Printable(document), qUtf16Printable(name));
         }
-        if (!PrintPage(printer))
-            throw CQNXPrintFailed(kExceptionMessage, 0, 330, qUtf16Printable(document));
+        PrintDocumentPage(printer, document);
         if (job)
             job->printed = true;
     } catch (...) {
@@ -341,7 +373,6 @@ void CGraphicsPane::OnFilePrintPreview()
 {
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSetup(printer);
-    printer.setResolution(kPrintDpi);
     QPrintPreviewDialog dialog(&printer, this);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
         try {

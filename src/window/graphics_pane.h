@@ -34,8 +34,6 @@ public:
     // Printing without the dialog, on the printer the command line names: what a print from the shell sends.
     static constexpr uint32_t kCmdPrintDirect = CommandIds::kPrintDirect;
     static constexpr uint32_t kCmdPrintPreview = CommandIds::kPrintPreview;
-    // The resolution the page is drawn at: the model is rendered into a page bitmap, so this bounds its size.
-    static constexpr int kPrintDpi = 300;
 
     CGraphicsPane(CGraphicsWnd* frame, QWidget* parent);
     ~CGraphicsPane() override;
@@ -70,7 +68,9 @@ public:
     // at the printer's resolution. A null image when nothing could be drawn.
     QImage RenderPage(const QSize& pageSize, int dpi, bool preview);
     // Prints the view onto one page of `printer`, its aspect kept and centred in the printable area; the view,
-    // the output resolution and scale are as before afterwards. False when nothing could be drawn.
+    // the output resolution and scale are as before afterwards. The page is drawn at the printer's resolution,
+    // or at the highest one below it whose page bitmap may be made, which the log then tells. False when nothing
+    // could be drawn or the printer did not start the page.
     bool PrintPage(QPrinter& printer, bool preview = false);
     void OnFilePrint();
     // Prints the view as a page on the printer the command line's print names (its default printer when it
@@ -101,6 +101,8 @@ protected:
 
 private:
     void RedrawMainFrame();
+    // PrintPage, a failure raised as CQNXPrintFailed for `document`.
+    void PrintDocumentPage(QPrinter& printer, const QString& document);
     // Sets `printer` up with the application's chosen printer and page.
     static void ApplyPrinterSetup(QPrinter& printer);
 

@@ -373,11 +373,9 @@ void CMeasuringTools::ReportDistance()
     SendLogStringFmt(LoadResString(nanometres ? kProjectionNanometreReport : kProjectionReport), projection);
 }
 
-void CMeasuringTools::FreezeBondAngle()
+double CMeasuringTools::DrawBondAngle(Gdiplus::Graphics* overlay)
 {
     StructureRec* structure = Structure();
-    selectionHost_.SendSubtitle(kNewMeasurementSubtitle);
-    Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
     for (int i = 0; i < 3; ++i)
         DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
     double angle = 0, d12 = 0, d23 = 0, d13 = 0;
@@ -385,6 +383,14 @@ void CMeasuringTools::FreezeBondAngle()
     DrawAngle(overlay, structure, atoms_[0], atoms_[1], atoms_[2], float(angle), false);
     DrawMeasureLabel(overlay, structure, Gdiplus::Point(0, 0), atoms_[0], atoms_[1], float(d12), 0);
     DrawMeasureLabel(overlay, structure, Gdiplus::Point(0, 0), atoms_[2], atoms_[1], float(d23), 0);
+    return angle;
+}
+
+void CMeasuringTools::FreezeBondAngle()
+{
+    StructureRec* structure = Structure();
+    selectionHost_.SendSubtitle(kNewMeasurementSubtitle);
+    const double angle = DrawBondAngle(selectionHost_.ResetOverlay());
     selectionHost_.ShowOverlay();
     SendLogStringFmt(LoadResString(kBondAngleReport), qUtf16Printable(LabelOf(structure, atoms_[0])),
         qUtf16Printable(LabelOf(structure, atoms_[1])), qUtf16Printable(LabelOf(structure, atoms_[2])), angle);
@@ -416,35 +422,63 @@ void CMeasuringTools::BondAngleTool(bool click)
             return;
     atoms_[clickCount_] = atom;
     radii_[clickCount_] = radius;
-    const Gdiplus::Point origin(0, 0);
-    // The fourth atom's chain: the four atoms, with the axis of the torsion stressed.
-    const auto drawChain = [&](Gdiplus::Graphics* overlay) {
-        for (int i = 0; i < 4; ++i)
-            DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
-        DrawAtomPairLine(overlay, structure, origin, atoms_[0], atoms_[1], false);
-        DrawAtomPairLine(overlay, structure, origin, atoms_[1], atoms_[2], true);
-        DrawAtomPairLine(overlay, structure, origin, atoms_[2], atoms_[3], false);
-    };
-    TorsionRec torsion;
-    if (clickCount_ == 3) {
-        try {
-            torsion = TorsionOfAtoms(structure, atoms_);
-        } catch (CQNXGraphicsWnd& e) {
-            // A fourth atom that makes no torsion is refused, with the atoms and lines it was refused for on the
-            // screen. Pointing at the atom tells why as clicking it does, but once while the pointer stays on it:
-            // the alert would come back with every move over the atom.
-            drawChain(selectionHost_.ResetOverlay());
-            selectionHost_.ShowOverlay();
-            if (click || atom != refusedBefore)
-                selectionHost_.Report(e);
-            if (!click)
-                refusedOnMove_ = atom;
-            return;
-        } catch (...) {
-            tools_.EndDrag(true);
-            throw;
+    // A torsion that fails other than by refusing the fourth atom leaves nothing to measure on: the drag ends.
+    const bool measuringTorsion = clickCount_ == 3;
+    try {
+        TorsionRec torsion;
+        if (measuringTorsion) {
+            try {
+                torsion = TorsionOfAtoms(structure, atoms_);
+            } catch (CQNXGraphicsWnd& e) {
+                RefuseFourthAtom(e, click || atom != refusedBefore);
+                if (!click)
+                    refusedOnMove_ = atom;
+                return;
+            }
         }
+        DrawAtomStep(click, torsion);
+    } catch (...) {
+        if (measuringTorsion)
+            tools_.EndDrag(true);
+        throw;
     }
+    if (!click)
+        return;
+    tools_.SetMeasuring(true);
+    ++clickCount_;
+}
+
+void CMeasuringTools::RefuseFourthAtom(CQNXGraphicsWnd& why, bool tell)
+{
+    // Pointing at the atom tells why as clicking it does, but once while the pointer stays on it: the alert would
+    // come back with every move over the atom. While it shows, the atoms and lines it is about are on the screen.
+    if (tell) {
+        DrawTorsionChain(selectionHost_.ResetOverlay());
+        selectionHost_.ShowOverlay();
+        selectionHost_.Report(why);
+    }
+    // The refused atom is let go; the three chosen stay as they were, with their angle, waiting for a fourth.
+    atoms_[3] = -1;
+    radii_[3] = 0;
+    DrawBondAngle(selectionHost_.ResetOverlay());
+    selectionHost_.ShowOverlay();
+}
+
+void CMeasuringTools::DrawTorsionChain(Gdiplus::Graphics* overlay)
+{
+    StructureRec* structure = Structure();
+    const Gdiplus::Point origin(0, 0);
+    for (int i = 0; i < 4; ++i)
+        DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
+    DrawAtomPairLine(overlay, structure, origin, atoms_[0], atoms_[1], false);
+    // The axis of the torsion is stressed.
+    DrawAtomPairLine(overlay, structure, origin, atoms_[1], atoms_[2], true);
+    DrawAtomPairLine(overlay, structure, origin, atoms_[2], atoms_[3], false);
+}
+
+void CMeasuringTools::DrawAtomStep(bool click, const TorsionRec& torsion)
+{
+    StructureRec* structure = Structure();
     static constexpr uint32_t kMoveSubtitle[4]
         = {kFirstAtomSubtitle, kSecondAtomSubtitle, kThirdAtomSubtitle, kFourthAtomSubtitle};
     static constexpr uint32_t kClickSubtitle[4]
@@ -452,6 +486,7 @@ void CMeasuringTools::BondAngleTool(bool click)
     // The subtitle's callout is drawn over a fresh copy of the picture: it goes first, the marks over it.
     selectionHost_.SendSubtitle(click ? kClickSubtitle[clickCount_] : kMoveSubtitle[clickCount_]);
     Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
+    const Gdiplus::Point origin(0, 0);
     double angle = 0, d12 = 0, d23 = 0, d13 = 0;
     switch (clickCount_) {
     case 1:
@@ -462,15 +497,10 @@ void CMeasuringTools::BondAngleTool(bool click)
         DrawMeasureLabel(overlay, structure, origin, atoms_[0], atoms_[1], float(d12), 0);
         break;
     case 2:
-        for (int i = 0; i < 3; ++i)
-            DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
-        AtomAngle(structure, atoms_[0], atoms_[1], atoms_[2], angle, d12, d23, d13);
-        DrawAngle(overlay, structure, atoms_[0], atoms_[1], atoms_[2], float(angle), false);
-        DrawMeasureLabel(overlay, structure, origin, atoms_[0], atoms_[1], float(d12), 0);
-        DrawMeasureLabel(overlay, structure, origin, atoms_[2], atoms_[1], float(d23), 0);
+        DrawBondAngle(overlay);
         break;
     case 3:
-        drawChain(overlay);
+        DrawTorsionChain(overlay);
         MeasureTorsion(overlay, torsion, click);
         break;
     default:
@@ -478,10 +508,6 @@ void CMeasuringTools::BondAngleTool(bool click)
         break;
     }
     selectionHost_.ShowOverlay();
-    if (!click)
-        return;
-    tools_.SetMeasuring(true);
-    ++clickCount_;
 }
 
 void CMeasuringTools::MeasureTorsion(Gdiplus::Graphics* overlay, const TorsionRec& torsion, bool report)

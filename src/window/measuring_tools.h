@@ -65,7 +65,14 @@ private:
     int PickAtom(int& radius);
     void MarkAtom(int atom, int radius);
     void ReportDistance();
+    // The three chosen atoms with the angle at the second and the lengths of its arms; the angle in degrees.
+    double DrawBondAngle(Gdiplus::Graphics* overlay);
     void FreezeBondAngle();
+    // A fourth atom that makes no torsion (`why`), told to the user when `tell`.
+    void RefuseFourthAtom(CQNXGraphicsWnd& why, bool tell);
+    void DrawTorsionChain(Gdiplus::Graphics* overlay);
+    // The marks and the line over the picture for the atom just pointed at or clicked; `torsion` with four atoms.
+    void DrawAtomStep(bool click, const TorsionRec& torsion);
 
     CImagingPaneTools& tools_;
     CImagingPaneHost& host_;

@@ -143,6 +143,31 @@ TEST(RtfCodecTest, MeasuresBeyondAPageAreBoundedToThePage)
     EXPECT_LT(document.size().height(), 4 * 2112.0 + 200.0);
 }
 
+// All spacing together is bounded too, to a thousand pages: 4,000 paragraphs of a page's spacing before and after
+// reached past the height the text layout can measure, and laying them out never ended.
+TEST(RtfCodecTest, SpacingOfAllParagraphsTogetherIsBounded)
+{
+    constexpr int kParagraphs = 4000;
+    constexpr double kPage = 22 * 96.0;
+    QString rtf = QStringLiteral("{\\rtf1\\ansi");
+    for (int i = 0; i < kParagraphs; ++i)
+        rtf += QStringLiteral("\\sa31680\\sb31680 x\\par");
+    rtf += u'}';
+    QTextDocument document;
+    ASSERT_TRUE(RtfCodec::Read(rtf, document));
+    ASSERT_GE(document.blockCount(), kParagraphs);
+    double total = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        total += block.blockFormat().topMargin() + block.blockFormat().bottomMargin();
+    ASSERT_LE(total, 1000 * kPage);
+    EXPECT_GE(total, 999 * kPage) << "the bound takes away only what lies beyond it";
+    // The first paragraphs keep their spacing; the last have none left.
+    EXPECT_DOUBLE_EQ(document.begin().blockFormat().topMargin(), kPage);
+    EXPECT_DOUBLE_EQ(document.lastBlock().blockFormat().bottomMargin(), 0.0);
+    document.setTextWidth(400);
+    EXPECT_LT(document.size().height(), 1001 * kPage + kParagraphs * 100.0);
+}
+
 TEST(RtfCodecTest, EscapesAndUnicodeFallbacks)
 {
     struct Case {

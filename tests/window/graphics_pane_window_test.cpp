@@ -1,8 +1,11 @@
 // The graphics pane of a real structure window: a ruler that cannot be made, the window state a ruler toggle
-// stores, files dropped on the model, the page setup every window prints with, and the failures the window raises.
+// stores, files dropped on the model, the page setup every window prints with, the resolution a page is drawn at,
+// and the failures the window raises.
 #include "app/main_frame.h"
 #include "app/termination_signals.h"
 #include "app/win_qn_app.h"
+#include "app/win_qn_doc.h"
+#include "command_test_support.h"
 #include "core/drawing_resolution.h"
 #include "core/message.h"
 #include "model/guest_insertion.h"
@@ -29,8 +32,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -492,6 +498,7 @@ TEST_F(GraphicsPaneWindowTest, APageChosenInOneWindowIsThePageAnotherWindowPrint
     CGraphicsPane::SetDirectPrinterChoiceForTesting([pdf](QPrinter& printer, const QString&) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
+        printer.setResolution(150); // quick to draw; the page's size is what counts here
         return true;
     });
     CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
@@ -537,4 +544,117 @@ TEST_F(GraphicsPaneWindowTest, APageChosenInOneWindowIsThePageAnotherWindowPrint
     const QSizeF a5Landscape = QPageSize(QPageSize::A5).size(QPageSize::Point).transposed();
     EXPECT_NEAR(box.captured(1).toDouble(), a5Landscape.width(), 1.0);
     EXPECT_NEAR(box.captured(2).toDouble(), a5Landscape.height(), 1.0);
+}
+
+namespace {
+
+// Sends the pages of prints without the dialog to `pdf` on a printer of `dpi` dots per inch and paper `paper`.
+class PrinterOnFile {
+public:
+    PrinterOnFile(const QString& pdf, int dpi, const QPageLayout& paper)
+    {
+        CGraphicsPane::SetDirectPrinterChoiceForTesting([pdf, dpi, paper](QPrinter& printer, const QString&) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageLayout(paper);
+            printer.setResolution(dpi);
+            return true;
+        });
+    }
+    ~PrinterOnFile() { CGraphicsPane::SetDirectPrinterChoiceForTesting(nullptr); }
+    PrinterOnFile(const PrinterOnFile&) = delete;
+    PrinterOnFile& operator=(const PrinterOnFile&) = delete;
+};
+
+// The size in pixels of the picture a PDF page shows.
+QSize PictureSizeIn(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return QSize();
+    const QRegularExpressionMatch image
+        = QRegularExpression(QStringLiteral("/Subtype\\s*/Image\\s*/Width\\s+(\\d+)\\s*/Height\\s+(\\d+)"))
+              .match(QString::fromLatin1(file.readAll()));
+    return image.hasMatch() ? QSize(image.captured(1).toInt(), image.captured(2).toInt()) : QSize();
+}
+
+} // namespace
+
+// The page is drawn at the printer's resolution, whatever it is; a printer whose page would be a larger bitmap
+// than may be made (here a strip of paper 140 inches long at 1200 dpi, where a bitmap is at most 65536 pixels a
+// side) gets the highest resolution that can be made, and the log says so.
+TEST_F(GraphicsPaneWindowTest, ThePageIsDrawnAtThePrintersResolution)
+{
+    struct Case {
+        int dpi;
+        QSizeF inches; // the paper, without margins
+        int drawnDpi;
+    };
+    const Case cases[] = {
+        {150, {8, 10}, 150},
+        {600, {8, 10}, 600},
+        {1200, {0.5, 140}, 65536 / 140},
+    };
+    CGraphicsWnd* frame = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        const QString pdf = dir.filePath(QStringLiteral("page%1.pdf").arg(c.dpi));
+        const QPageLayout paper(
+            QPageSize(c.inches, QPageSize::Inch), QPageLayout::Portrait, QMarginsF(), QPageLayout::Inch);
+        const PrinterOnFile printer(pdf, c.dpi, paper);
+        LogCatcher log;
+        QuestionAnswerer alerts(kAlertFirstButton);
+        frame->OnCmdMsg(CommandIds::kPrintDirect, CCmdTarget::kCommandCode, nullptr);
+        EXPECT_TRUE(alerts.headlines.isEmpty()) << alerts.headlines.join(u'\n').toStdString();
+        const QSize drawn(qRound(c.inches.width() * c.drawnDpi), qRound(c.inches.height() * c.drawnDpi));
+        EXPECT_EQ(PictureSizeIn(pdf), drawn);
+        const QString lowered
+            = QStringLiteral("printed at %1 dpi, not at the printer's %2 dpi").arg(c.drawnDpi).arg(c.dpi);
+        EXPECT_EQ(log.lines.join(u'|').contains(lowered), c.drawnDpi != c.dpi) << log.lines.join(u'|').toStdString();
+    }
+}
+
+// A print whose page the printer does not start tells the user so, from the print dialog as from the command line.
+TEST_F(GraphicsPaneWindowTest, APageThePrinterDoesNotStartIsReported)
+{
+    CGraphicsWnd* frame = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // No file can be made in a folder that does not exist: the printer starts no page.
+    const QString nowhere = dir.filePath(QStringLiteral("missing/page.pdf"));
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15));
+    const PrinterOnFile printer(nowhere, 150, a4);
+    const QString document = frame->GetDocument()->GetPathName();
+    ASSERT_FALSE(document.isEmpty());
+    for (const uint32_t command : {CommandIds::kPrint, CommandIds::kPrintDirect}) {
+        SCOPED_TRACE(command);
+        bool dialogShown = false;
+        if (command == CommandIds::kPrint)
+            PollWhileModal([&] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return false;
+                // The user's choice of printer, taken as it is.
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(nowhere);
+                dialog->printer()->setResolution(150);
+                dialogShown = true;
+                dialog->done(QDialog::Accepted);
+                return true;
+            });
+        QuestionAnswerer alerts(kAlertFirstButton);
+        frame->OnCmdMsg(command, CCmdTarget::kCommandCode, nullptr);
+        EXPECT_EQ(dialogShown, command == CommandIds::kPrint);
+        EXPECT_EQ(alerts.headlines, QStringList{QStringLiteral("The page could not be printed.")});
+        ASSERT_EQ(alerts.bodies.size(), 1);
+        // The dialog's print names the window's document; the print without it, the document the command line named.
+        if (command == CommandIds::kPrint) {
+            EXPECT_TRUE(alerts.bodies.front().contains(document)) << alerts.bodies.front().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(nowhere));
+    }
 }

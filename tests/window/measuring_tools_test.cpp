@@ -129,6 +129,8 @@ TEST_F(MeasuringToolsTest, AColinearFourthAtomIsRefusedWhenPointedAtAndWhenClick
     for (int k = 0; k < 3; ++k)
         ClickAtom(chain[k]);
     ASSERT_EQ(measuring_->ClickCount(), 3);
+    // Once the alert is answered the refused atom is let go: the pane shows the three chosen atoms as they were.
+    const QImage threeChosen = pane_->grab().toImage();
     const QString colinear = LoadResString(23130).section(u'|', 1, 1);
     QuestionAnswerer alerts(kAlertFirstButton);
     const AtomRec& fourth = structure_->atoms[chain[3]];
@@ -152,14 +154,17 @@ TEST_F(MeasuringToolsTest, AColinearFourthAtomIsRefusedWhenPointedAtAndWhenClick
     ASSERT_EQ(alerts.headlines, QStringList{colinear});
     ASSERT_EQ(shownMarks.size(), 1u);
     EXPECT_GT(shownMarks[0], 0.8) << "pointed at";
+    EXPECT_TRUE(pane_->grab().toImage() == threeChosen) << "pointed at: the refused atom is still marked";
     MoveTo(fourth.pixelX + 1, fourth.pixelY);
     EXPECT_EQ(alerts.headlines.size(), 1);
     EXPECT_EQ(measuring_->ClickCount(), 3);
+    EXPECT_TRUE(pane_->grab().toImage() == threeChosen) << "still on it: the refused atom is marked";
     ClickAtom(chain[3]);
     EXPECT_EQ(alerts.headlines, (QStringList{colinear, colinear}));
     EXPECT_EQ(measuring_->ClickCount(), 3);
     ASSERT_EQ(shownMarks.size(), 2u);
     EXPECT_GT(shownMarks[1], 0.8) << "clicked";
+    EXPECT_TRUE(pane_->grab().toImage() == threeChosen) << "clicked: the refused atom is still marked";
     // Away and back: the pointer on the atom again tells again.
     MoveTo(structure_->atoms[chain[0]].pixelX, structure_->atoms[chain[0]].pixelY);
     MoveTo(fourth.pixelX, fourth.pixelY);
@@ -259,6 +264,41 @@ TEST_F(MeasuringToolsTest, TorsionOfFourAtomsIsShownAndLoggedWithItsBondAngles)
     MoveTo(structure_->atoms[chain[0]].pixelX, structure_->atoms[chain[0]].pixelY);
     shown = MarksShown(marks);
     EXPECT_GT(shown.changed, shown.painted * 8 / 10) << "after the click";
+}
+
+// A torsion that fails other than by refusing its fourth atom (here the log does not take its report) ends the
+// measurement: the tool waits for a first atom again instead of keeping three atoms it can no longer measure on.
+TEST_F(MeasuringToolsTest, ATorsionThatFailsToBeReportedEndsTheMeasurement)
+{
+    struct FailingLog : LogCatcher {
+        LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == QNMsgLogString && reinterpret_cast<const QString*>(lParam)->contains(u"torsion"))
+                throw std::runtime_error("the log is full");
+            return LogCatcher::WindowProc(message, wParam, lParam);
+        }
+    };
+    const std::vector<int> atoms = PickableAtoms();
+    ASSERT_GE(atoms.size(), 4u);
+    int chain[4] = {-1, -1, -1, -1};
+    for (size_t l = 3; l < atoms.size() && chain[0] < 0; ++l) {
+        const int c[4] = {atoms[0], atoms[1], atoms[2], atoms[l]};
+        try {
+            TorsionOfAtoms(structure_, c);
+            std::copy(c, c + 4, chain);
+        } catch (const CQNXGraphicsWnd&) {
+        }
+    }
+    ASSERT_GE(chain[0], 0);
+    QuestionAnswerer alerts(kAlertFirstButton);
+    FailingLog log;
+    UseTool("bang");
+    for (int k = 0; k < 3; ++k)
+        ClickAtom(chain[k]);
+    ASSERT_EQ(measuring_->ClickCount(), 3);
+    ClickAtom(chain[3]);
+    EXPECT_FALSE(input_->Tools().IsMeasuring());
+    EXPECT_EQ(measuring_->ClickCount(), 0);
 }
 
 TEST_F(MeasuringToolsTest, DistanceToolMeasuresInThePlaneOfTheScreen)

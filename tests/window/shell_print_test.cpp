@@ -19,6 +19,9 @@
 namespace {
 
 const QString kPrintedExample = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf");
+// The page is drawn at the printer's resolution: a printer of a few dots per inch draws it in a moment, where a
+// file's 1200 would take many seconds a page.
+constexpr int kTestPrinterDpi = 150;
 
 class ShellPrintTest : public StructureWindowFixture {
 protected:
@@ -61,6 +64,7 @@ protected:
                 return false;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
+            printer.setResolution(kTestPrinterDpi);
             return true;
         });
     }
@@ -134,6 +138,7 @@ TEST_F(ShellPrintTest, EachDocumentNamedPrintsOnePage)
         pdfs << dir_.filePath(QStringLiteral("page%1.pdf").arg(pdfs.size()));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfs.back());
+        printer.setResolution(kTestPrinterDpi);
         return true;
     });
 

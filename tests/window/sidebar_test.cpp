@@ -696,6 +696,26 @@ TEST_F(NotesTest, SpacingBeyondAPageIsHeldToAPage)
     EXPECT_LT(document->size().height(), 6 * 22 * 96.0);
 }
 
+// Thousands of paragraphs of a page's spacing each (a crafted document) are held to a thousand pages in all: the
+// notes show at once instead of keeping the text layout busy for ever.
+TEST_F(NotesTest, SpacingOfThousandsOfParagraphsIsHeldToAThousandPages)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CNotesPane* notes = frame->GetNotesPane();
+    ASSERT_TRUE(notes && notes->Editor());
+    constexpr int kParagraphs = 4000;
+    QString rtf = QStringLiteral("{\\rtf1\\ansi");
+    for (int i = 0; i < kParagraphs; ++i)
+        rtf += QStringLiteral("\\sa31680\\sb31680 x\\par");
+    frame->GetStructure()->notesRtf = rtf + u'}';
+    notes->OnViewUpdate();
+    const QTextDocument* document = notes->Editor()->document();
+    ASSERT_GE(document->blockCount(), kParagraphs);
+    EXPECT_DOUBLE_EQ(document->lastBlock().blockFormat().topMargin(), 0.0);
+    EXPECT_LT(document->size().height(), 1001 * 22 * 96.0 + kParagraphs * 100.0);
+}
+
 TEST_F(NotesTest, TypingStoresBothFormsAndMarksTheDocumentModified)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));

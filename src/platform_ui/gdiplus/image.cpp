@@ -1,5 +1,7 @@
 #include "platform_ui/gdiplus/image.h"
 
+#include "platform_ui/gdiplus/bitmap_limits.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -69,13 +71,19 @@ Bitmap::~Bitmap()
     PausePainter();
 }
 
+bool BitmapSizeAllowed(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide
+        && int64_t(width) * height * 4 <= kMaxBytes;
+}
+
 void Bitmap::Allocate(INT width, INT height)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
         last_ = InvalidParameter;
         return;
     }
-    if (int64_t(width) * height * 4 > kMaxBytes) {
+    if (!BitmapSizeAllowed(width, height)) {
         last_ = OutOfMemory;
         return;
     }
