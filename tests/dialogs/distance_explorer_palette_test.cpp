@@ -381,6 +381,23 @@ TEST_F(DistanceExplorerPaletteTest, AMoleculesElementShowsTheColourOfTheAtomOfIt
     EXPECT_EQ(p.Current().toList[0].argb, s->spheres[other].color.GetValue());
 }
 
+// Without atom spheres no element has a colour, so the "to" list offers none; the sites are still there to start
+// from.
+TEST_F(DistanceExplorerPaletteTest, AStructureWithoutSpheresOffersNoElementToMeasureTo)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CDistanceExplorerView* view = Show();
+    const CDistanceExplorer& p = view->Model();
+    ASSERT_EQ(p.Current().toList.size(), 2u);
+    FreeSphereArray(s);
+    ASSERT_EQ(s->spheres, nullptr);
+    SendAtomInfoChanged(s, 0xFFFF);
+    EXPECT_TRUE(p.Current().toList.empty());
+    EXPECT_EQ(view->ToList()->GetItemCount(), 0);
+    EXPECT_EQ(p.Current().fromList.size(), 2u);
+}
+
 // A ticked entry's colour cell is filled with the entry's colour to its edge and outlined a pixel inside it.
 TEST_F(DistanceExplorerPaletteTest, ATickedColourCellIsFilledToItsEdgeAndOutlinedInside)
 {
