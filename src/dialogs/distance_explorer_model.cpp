@@ -83,6 +83,9 @@ void AttachStructure(DistanceSearchRec& record, StructureRec* structure)
     if (structure && structure->sites) {
         for (int site = 0; site < structure->numSites; ++site) {
             record.fromList.push_back(FromListSite{site, false, structure->sites[site].label.GetText()});
+            // An element offered without an atom sphere would have no colour to show.
+            if (!structure->spheres)
+                continue;
             const QNTypes::CQNElement element = structure->sites[site].elements[0];
             const bool present = std::any_of(record.toList.begin(), record.toList.end(),
                 [element](const ToListSite& entry) { return entry.element == element; });

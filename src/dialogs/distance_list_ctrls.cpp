@@ -1,16 +1,18 @@
 #include "dialogs/distance_list_ctrls.h"
 
+#include "core/drawing_resolution.h"
 #include "core/status.h"
 #include "core_ui/drawing_guards.h"
 #include "core_ui/qn_pen.h"
 #include "dialogs/dialog_exceptions.h"
 #include "dialogs/distance_explorer_palette.h"
 #include "dialogs/distance_table_model.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/image.h"
+#include "render/shapes.h"
 #include "ui/qn_dialog.h"
 
 #include <QPainter>
-#include <QPolygonF>
-#include <QTransform>
 
 #include <array>
 #include <new>
@@ -75,12 +77,6 @@ QRectF ScaledAboutCentre(const QRect& rect, double factor)
     QRectF r(0, 0, rect.width() * factor, rect.height() * factor);
     r.moveCenter(QRectF(rect).center());
     return r;
-}
-
-// Smoothing as the program's drawing has it: on, except for a resolution of 300 dots per inch or more.
-bool SmoothAtDrawingResolution()
-{
-    return CSmoothingModeGuard::EffectiveMode(Gdiplus::SmoothingModeHighQuality) != Gdiplus::SmoothingModeNone;
 }
 
 // Holds a list's redraw, also while an exception passes.
@@ -198,24 +194,22 @@ bool CFromListCtrl::DrawCell(QPainter& painter, int row, int column, const QRect
     EraseCellBackground(&painter, row, column, cell);
     if (!entry || !entry->group)
         return true;
-    // The expander: a triangle pointing right while collapsed, down while expanded and half way while pressed.
-    const QRectF r = ScaledAboutCentre(cell, 0.5);
-    const double side = std::min(r.width(), r.height());
-    QRectF square(0, 0, side, side);
-    square.moveCenter(r.center());
-    QPolygonF triangle;
-    triangle << square.topLeft() << square.bottomLeft() << QPointF(square.right(), square.center().y());
-    triangle = QTransform()
-                   .translate(square.center().x(), square.center().y())
-                   .rotate(ExpanderAngle(row))
-                   .translate(-square.center().x(), -square.center().y())
-                   .map(triangle);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, SmoothAtDrawingResolution());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kTriangleColour));
-    painter.drawPolygon(triangle);
-    painter.restore();
+    // The expander, drawn by the drawing layer into a bitmap of the cell's size and put on the list from there.
+    Gdiplus::Bitmap bitmap(cell.width(), cell.height());
+    if (bitmap.GetLastStatus() != Gdiplus::Ok)
+        return true;
+    bitmap.SetResolution(float(gScreenRes), float(gScreenRes));
+    bitmap.Pixels().fill(Qt::transparent);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        CSmoothingModeGuard smoothing(&graphics, Gdiplus::SmoothingModeHighQuality);
+        const QRectF box = ScaledAboutCentre(QRect(QPoint(0, 0), cell.size()), 0.5);
+        CQNRect triangleBox;
+        triangleBox.SetXYWH(float(box.x()), float(box.y()), float(box.width()), float(box.height()));
+        // The triangle's types turn it by 0, 45 and 90 degrees.
+        DrawDisclosureTriangle(&graphics, triangleBox, kTriangleColour, ExpanderAngle(row) / 45);
+    }
+    painter.drawImage(cell.topLeft(), bitmap.Pixels());
     return true;
 }
 

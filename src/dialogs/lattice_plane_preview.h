@@ -7,3 +7,6 @@
 #include <QImage>
 
 QImage PaintLatticePlanePreview(int width, int height, QNGraphics::CColor background, QNGraphics::CColor plane);
+
+// The sample while its control is off: nothing but the system's window colour.
+QImage PaintDisabledLatticePlanePreview(int width, int height);

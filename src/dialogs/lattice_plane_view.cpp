@@ -13,20 +13,53 @@
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 constexpr int kPreviewWidth = 120;
 constexpr int kPreviewHeight = 48;
+
+// The preview shows the dialog's picture as it is in either state (the dialog draws the off state itself, where a
+// label would grey its picture) and has the dialog draw it anew when it is switched on or off.
+class CPreviewLabel : public QLabel {
+public:
+    CPreviewLabel(std::function<void()> onEnabledChange, QWidget* parent)
+        : QLabel(parent)
+        , onEnabledChange_(std::move(onEnabledChange))
+    {
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange)
+            onEnabledChange_();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, pixmap());
+    }
+
+private:
+    std::function<void()> onEnabledChange_;
+};
 
 } // namespace
 
@@ -99,7 +132,7 @@ CLatticePlane::CLatticePlane(CGraphicsWnd* window)
     tip(slider_, CLatticePlaneModel::kOpacitySlider);
     grid->addWidget(slider_, 4, 1, 1, 3);
     grid->addWidget(new QLabel(Text(TextNumber::kPreviewCaption), this), 5, 0);
-    preview_ = new QLabel(this);
+    preview_ = new CPreviewLabel([this] { Refresh(); }, this);
     preview_->setFixedSize(kPreviewWidth, kPreviewHeight);
     tip(preview_, CLatticePlaneModel::kPreview);
     grid->addWidget(preview_, 5, 1, 1, 3);
@@ -121,8 +154,12 @@ CLatticePlane::~CLatticePlane() = default;
 void CLatticePlane::Refresh()
 {
     dSpacing_->setText(held_->DSpacingText());
-    preview_->setPixmap(QPixmap::fromImage(PaintLatticePlanePreview(
-        preview_->width(), preview_->height(), held_->Background(), held_->PlaneColourAtOpacity())));
+    // The control's own state: a dialog held off as a whole still shows its sample.
+    const QImage picture = preview_->isEnabledTo(this)
+        ? PaintLatticePlanePreview(
+            preview_->width(), preview_->height(), held_->Background(), held_->PlaneColourAtOpacity())
+        : PaintDisabledLatticePlanePreview(preview_->width(), preview_->height());
+    preview_->setPixmap(QPixmap::fromImage(picture));
 }
 
 void CLatticePlane::accept()

@@ -43,6 +43,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include <gtest/gtest.h>
@@ -381,6 +382,23 @@ TEST_F(DistanceExplorerPaletteTest, AMoleculesElementShowsTheColourOfTheAtomOfIt
     EXPECT_EQ(p.Current().toList[0].argb, s->spheres[other].color.GetValue());
 }
 
+// Without atom spheres no element has a colour, so the "to" list offers none; the sites are still there to start
+// from.
+TEST_F(DistanceExplorerPaletteTest, AStructureWithoutSpheresOffersNoElementToMeasureTo)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CDistanceExplorerView* view = Show();
+    const CDistanceExplorer& p = view->Model();
+    ASSERT_EQ(p.Current().toList.size(), 2u);
+    FreeSphereArray(s);
+    ASSERT_EQ(s->spheres, nullptr);
+    SendAtomInfoChanged(s, 0xFFFF);
+    EXPECT_TRUE(p.Current().toList.empty());
+    EXPECT_EQ(view->ToList()->GetItemCount(), 0);
+    EXPECT_EQ(p.Current().fromList.size(), 2u);
+}
+
 // A ticked entry's colour cell is filled with the entry's colour to its edge and outlined a pixel inside it.
 TEST_F(DistanceExplorerPaletteTest, ATickedColourCellIsFilledToItsEdgeAndOutlinedInside)
 {
@@ -454,6 +472,51 @@ TEST_F(DistanceExplorerPaletteTest, TheExpanderIsSmoothedOnlyBelow300DotsPerInch
     EXPECT_GT(blended(screen), 0) << "smoothed edges on the screen";
     EXPECT_GT(inked(print), 20);
     EXPECT_EQ(blended(print), 0) << "hard edges at 300 dpi";
+}
+
+// The expander is the program's disclosure triangle: equilateral, its side 0.8 of the width of the half-size box
+// in the middle of the cell, so in a 60 x 40 cell a side of 24 and a height of 24 x sqrt(3) / 2 = 20.8, centred.
+TEST_F(DistanceExplorerPaletteTest, TheExpanderIsTheProgramsDisclosureTriangle)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    view->Model().SetGroupByElement(true);
+    CFromListCtrl* list = view->FromList();
+    struct Case {
+        bool expanded;
+        double width;
+        double height;
+    };
+    for (const Case& c : {Case{false, 20.8, 24}, Case{true, 24, 20.8}}) {
+        const int ti = RowOf(list, 3, QStringLiteral("Ti"));
+        ASSERT_GE(ti, 0);
+        if ((list->ExpanderAngle(ti) == 90) != c.expanded) {
+            const QPoint expander = list->CellRect(ti, 2).center();
+            list->OnLButtonDown(expander, Qt::NoModifier);
+            list->OnLButtonUp(expander, Qt::NoModifier);
+        }
+        ASSERT_EQ(list->ExpanderAngle(ti) == 90, c.expanded);
+        QImage image(60, 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        EXPECT_TRUE(list->DrawCell(painter, ti, 2, QRect(0, 0, 60, 40)));
+        painter.end();
+        // The extent of the pixels nearer the triangle's grey than the cell's background (the clicked row is
+        // selected).
+        const QRgb background = image.pixel(0, 0);
+        const auto distance = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        };
+        QRect inked;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (distance(image.pixel(x, y), 0xFF444444u) < distance(image.pixel(x, y), background))
+                    inked |= QRect(x, y, 1, 1);
+        EXPECT_NEAR(inked.width(), c.width, 1.5) << "expanded " << c.expanded;
+        EXPECT_NEAR(inked.height(), c.height, 1.5) << "expanded " << c.expanded;
+        EXPECT_NEAR(inked.left() + inked.width() / 2.0, 30, 1.5) << "expanded " << c.expanded;
+        EXPECT_NEAR(inked.top() + inked.height() / 2.0, 20, 1.5) << "expanded " << c.expanded;
+    }
 }
 
 TEST_F(DistanceExplorerPaletteTest, DistancesAreRankedGroupAfterGroupAndByLabelNotBySiteOrder)

@@ -4,6 +4,7 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/matrix3x3.h"
+#include "core/system_colours.h"
 #include "dialogs/lattice_plane_model.h"
 #include "dialogs/lattice_plane_preview.h"
 #include "dialogs/lattice_plane_view.h"
@@ -23,6 +24,7 @@
 #include "render/lattice_plane.h"
 #include "structure_comparison.h"
 #include "support/wait_for.h"
+#include "ui/colour_popup.h"
 #include "window/lattice_plane_edits.h"
 #include "window/paint_counter.h"
 #include "window/structure_window_fixture.h"
@@ -225,6 +227,39 @@ TEST_F(LatticePlaneDialogTest, OkWritesThePlaneAndShowsIt)
     again.OkButton()->click();
     EXPECT_TRUE(frame_->IsModified());
     EXPECT_TRUE(s->showLatticePlane);
+}
+
+// Switched off, the preview shows nothing but the system's window colour; switched on again, the plane's colour
+// over the background once more.
+TEST_F(LatticePlaneDialogTest, ADisabledPreviewIsClearedToTheWindowColour)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(s, nullptr);
+    s->display.latticePlaneTransparency = 0;
+    s->display.latticePlaneColor = QNGraphics::CColor(kMagenta);
+    CLatticePlane dialog(frame_);
+    dialog.show();
+    QLabel* preview = dialog.Preview();
+    const QRgb window = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow)).GetValue();
+    ASSERT_NE(window, kMagenta);
+    const auto shown = [preview] {
+        QApplication::processEvents();
+        return preview->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QPoint middle = preview->rect().center();
+    ASSERT_EQ(shown().pixel(middle), kMagenta);
+
+    preview->setEnabled(false);
+    const QImage off = shown();
+    ASSERT_FALSE(off.isNull());
+    int others = 0;
+    for (int y = 0; y < off.height(); ++y)
+        for (int x = 0; x < off.width(); ++x)
+            others += off.pixel(x, y) != window;
+    EXPECT_EQ(others, 0) << "pixels of " << off.width() << " x " << off.height() << " not the window colour";
+
+    preview->setEnabled(true);
+    EXPECT_EQ(shown().pixel(middle), kMagenta);
 }
 
 // Each entry of the presets menu names the plane it writes into the edits. In a tetragonal cell the plane (1 0 1)
