@@ -317,6 +317,9 @@ TEST_F(HandOverWindowTest, ADamagedDocumentShowsNoWindowBehindItsAlert)
         titles.sort();
         return titles;
     };
+    // Windows of earlier tests may still be on the way out: what counts is that the hand-over adds none.
+    const QStringList before = shownWindows();
+    ASSERT_TRUE(before.contains(QStringLiteral("Rutile")));
     QuestionAnswerer answerer(kAlertFirstButton);
     QList<QStringList> behindAlerts;
     answerer.whileShown = [&] { behindAlerts.append(shownWindows()); };
@@ -324,10 +327,9 @@ TEST_F(HandOverWindowTest, ADamagedDocumentShowsNoWindowBehindItsAlert)
     ASSERT_TRUE(WaitFor([&] { return !answerer.titles.isEmpty(); }));
     EXPECT_EQ(answerer.titles, QStringList{QStringLiteral("File Map Error")});
     ASSERT_EQ(behindAlerts.size(), 1);
-    EXPECT_EQ(behindAlerts[0], QStringList{QStringLiteral("Rutile")})
-        << "behind the alert: " << behindAlerts[0].join(u',').toStdString();
+    EXPECT_EQ(behindAlerts[0], before) << "behind the alert: " << behindAlerts[0].join(u',').toStdString();
     QApplication::processEvents();
-    EXPECT_EQ(shownWindows(), QStringList{QStringLiteral("Rutile")});
+    EXPECT_EQ(shownWindows(), before);
 }
 
 // A start that names a missing file and a file that is no document before Quartz reports each by name, and Quartz
