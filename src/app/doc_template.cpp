@@ -130,8 +130,13 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     CQNDocWnd* frame = reuse;
     try {
         SetDefaultTitle(document);
+        // A new window for a file comes on once the file has been read: one that cannot be would leave an empty
+        // window behind its alert. It is laid out first, as it will show, because the read fits the model to its pane.
+        const bool showAfterRead = !frame && makeVisible && !path.isEmpty();
         if (!frame)
-            frame = CreateNewFrame(document, makeVisible);
+            frame = CreateNewFrame(document, makeVisible && !showAfterRead);
+        if (frame && showAfterRead)
+            frame->LayOutUnshown();
         if (!frame) {
             Abandon(document, nullptr);
             return nullptr;
@@ -153,6 +158,8 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
             Abandon(document, reuse ? nullptr : frame);
             return nullptr;
         }
+        if (showAfterRead)
+            frame->ShowOnScreen();
         frame->SetActiveDocument(document);
     } catch (...) {
         // A document the template holds always has a window: one left without leaves the template as it was.

@@ -162,6 +162,17 @@ void CQNDocWnd::KeepOffScreen()
     ActivateFrame();
 }
 
+void CQNDocWnd::LayOutUnshown()
+{
+    ensurePolished();
+    if (QLayout* frameLayout = layout())
+        frameLayout->activate();
+    // A hidden widget's layout waits for the show; each lays its children out in the space its parent gave it.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (QLayout* childLayout = child->layout())
+            childLayout->activate();
+}
+
 void CQNDocWnd::ShowOnScreen()
 {
     if (testAttribute(Qt::WA_DontShowOnScreen)) {

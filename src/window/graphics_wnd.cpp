@@ -220,6 +220,12 @@ void CGraphicsWnd::ActivateFrame()
     RelayoutPanes();
 }
 
+void CGraphicsWnd::LayOutUnshown()
+{
+    CQNDocWnd::LayOutUnshown();
+    RelayoutPanes();
+}
+
 void CGraphicsWnd::RelayoutPanes()
 {
     if (!mainSplitter_)

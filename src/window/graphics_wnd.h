@@ -105,6 +105,7 @@ public:
     void SaveWindowState() override;
     // Maximised when the preferences say so, shown otherwise.
     void ActivateFrame() override;
+    void LayOutUnshown() override;
     void MarkModified() override;
     // MarkModified without telling the other windows: for a caller that tells them itself.
     void RedrawModified();

@@ -1,11 +1,13 @@
 # Documents named on the command line that cannot be opened: a folder with no document in it, a picture with no
 # structure window for it to go behind, a truncated document, an empty one, one that cannot be read. Each is refused
 # with a message that names it, shown alone (no empty window behind it), and the start ends once the message is
-# answered: nothing it was asked to show opened.
+# answered: nothing it was asked to show opened. A damaged document handed over to the running program shows no empty
+# window behind its message either, from the hand-over until the message is answered, and leaves none after it.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/e2e_trace.sh"
+source "$(dirname "$0")/e2e_hand_over.sh"
 export LUMENIC_TRACE_ALERTS=1
 
 mkdir -p "$E2E_WORK/Crystals.qndf/empty"
@@ -44,3 +46,31 @@ refused "$E2E_WORK/Backdrop.png" "No Structure Window"
 refused "$E2E_WORK/Truncated.qndf" "File Map Error"
 refused "$E2E_WORK/Empty.qndf" "Unsupported Format" "not recognised by Lumenic"
 refused "$E2E_WORK/Socket.qndf" "Error Opening File" "could not be read"
+
+e2e_start_wm
+e2e_start examples/Rutile.qndf
+e2e_wait_window '^Rutile$' >/dev/null
+head -c 300 examples/Quartz.qndf >"$E2E_WORK/Damaged.qndf"
+# Looked for at every poll from the hand-over on: the empty window came up before the message did.
+no_untitled() {
+  local shown
+  shown="$(xdotool search --onlyvisible --name '^Untitled$' 2>/dev/null || true)"
+  [ -z "$shown" ] || e2e_fail "an empty window is shown while the damaged document is being refused"
+}
+damaged_alert_shown() {
+  no_untitled
+  xdotool search --onlyvisible --name '^File Map Error$' >/dev/null 2>&1
+}
+e2e_hand_over "$E2E_WORK/Damaged.qndf"
+e2e_wait_until 30 "no message about the damaged document" damaged_alert_shown
+alert="$(e2e_wait_window '^File Map Error$')"
+alert_answered() {
+  no_untitled
+  [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$alert" ] || return 1
+  xdotool key Return
+}
+e2e_wait_until 30 "the message about the damaged document never had the focus" alert_answered
+e2e_wait_gone '^File Map Error$'
+no_untitled
+e2e_wait_window '^Rutile$' >/dev/null
+echo "Damaged.qndf handed over: refused with no empty window, Rutile still open"

@@ -1,7 +1,7 @@
 // What another start of the program hands over is shown to the user: the document it opens comes in front of the
 // About box (the last of several once the box closes), only its window comes forward, and the window that takes a
 // handed-over picture is the one brought forward. The files a start names, or hands over, open past one that cannot
-// be opened.
+// be opened, and one that cannot shows no window behind its alert.
 #include "app/command_line_info.h"
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
@@ -291,6 +291,45 @@ TEST_F(HandOverWindowTest, HandedOverFilesOpenInOrderAndAFailureStopsNone)
     EXPECT_TRUE(WaitFor([quartz] { return QApplication::activeWindow() == quartz; }))
         << "the window in front is "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+}
+
+// A damaged document handed over to the running program is told alone: no empty window shows behind its alert, and
+// none is left after it.
+TEST_F(HandOverWindowTest, ADamagedDocumentShowsNoWindowBehindItsAlert)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile quartz(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Quartz.qndf"));
+    ASSERT_TRUE(quartz.open(QIODevice::ReadOnly));
+    const QString damaged = folder.filePath(QStringLiteral("Damaged.qndf"));
+    QFile cut(damaged);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(quartz.read(300));
+    cut.close();
+    CGraphicsWnd* rutile = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(rutile, nullptr);
+    CWinQNApp::Instance()->OnMainWindowCreated();
+    const auto shownWindows = [] {
+        QStringList titles;
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            if (const auto* frame = dynamic_cast<const CQNDocWnd*>(window); frame && frame->IsShownOnScreen())
+                titles << frame->windowTitle();
+        titles.sort();
+        return titles;
+    };
+    // Windows of earlier tests may still be on the way out: what counts is that the hand-over adds none.
+    const QStringList before = shownWindows();
+    ASSERT_TRUE(before.contains(QStringLiteral("Rutile")));
+    QuestionAnswerer answerer(kAlertFirstButton);
+    QList<QStringList> behindAlerts;
+    answerer.whileShown = [&] { behindAlerts.append(shownWindows()); };
+    HandOver(damaged);
+    ASSERT_TRUE(WaitFor([&] { return !answerer.titles.isEmpty(); }));
+    EXPECT_EQ(answerer.titles, QStringList{QStringLiteral("File Map Error")});
+    ASSERT_EQ(behindAlerts.size(), 1);
+    EXPECT_EQ(behindAlerts[0], before) << "behind the alert: " << behindAlerts[0].join(u',').toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(shownWindows(), before);
 }
 
 // A start that names a missing file and a file that is no document before Quartz reports each by name, and Quartz
