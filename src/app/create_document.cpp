@@ -53,7 +53,8 @@ struct OpenContext {
 OpenContext gOpen;
 
 // The picture goes behind the model of the structure window the user works in, not the program's first window.
-bool OpenPicture(const QString& path)
+// The answer is that window's document, the picture taken or not: the open was for that document all the same.
+CWinQNDoc* OpenPicture(const QString& path)
 {
     CQNDocWnd* frame = ActiveStructureWindow();
     CWinQNDoc* document = frame ? frame->GetActiveDocument() : nullptr;
@@ -63,15 +64,14 @@ bool OpenPicture(const QString& path)
         // model shown (no window, or an empty one) with nothing opened and no word why: an open that did nothing
         // looked like one that worked.
         CQNXNoWindowForPicture(kExceptionMessage, 0, 48, qUtf16Printable(path)).ReportException();
-        return false;
+        return nullptr;
     }
-    OwnedCacheObject picture = LoadBackgroundPicture(path);
-    if (!picture)
-        return false;
-    structure->backPicture = std::move(picture);
-    structure->display.backPictureKey = path;
-    frame->MarkModified();
-    return true;
+    if (OwnedCacheObject picture = LoadBackgroundPicture(path)) {
+        structure->backPicture = std::move(picture);
+        structure->display.backPictureKey = path;
+        frame->MarkModified();
+    }
+    return document;
 }
 
 // 0 when the file opens for reading, the error otherwise. Opened without waiting, so that a pipe with no writer
@@ -207,10 +207,7 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             // Told as what it is: a file the user may not read is no file of an unknown type.
             throw CQNXFileNotOpen(kExceptionMessage, error, 113);
         } else if (IsImageFilePath(path)) {
-            if (OpenPicture(path)) {
-                CQNDocWnd* frame = ActiveStructureWindow();
-                result = frame ? frame->GetActiveDocument() : nullptr;
-            }
+            result = OpenPicture(path);
         } else {
             gOpen.path = path;
             gOpen.count = CountDatasets(path, fileType);

@@ -341,6 +341,19 @@ TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
     EXPECT_TRUE(first->GetStructure()->backPicture);
     EXPECT_EQ(first->GetStructure()->display.backPictureKey, picture);
     EXPECT_FALSE(frame_->GetStructure()->backPicture);
+
+    // A file named as a picture that holds none: the open still answers with the window's document, whose picture
+    // stays the one it had.
+    const QString broken = folder.filePath(QStringLiteral("Broken.png"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    EXPECT_EQ(CreateNewDocument(DocKind::kCrystal, broken, 0), first->GetActiveDocument());
+    EXPECT_TRUE(answerer.titles.isEmpty()) << answerer.titles.join(u' ').toStdString();
+    EXPECT_TRUE(first->GetStructure()->backPicture);
+    EXPECT_EQ(first->GetStructure()->display.backPictureKey, picture);
     SetBackgroundPictureLoader(nullptr);
 }
 
