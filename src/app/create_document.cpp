@@ -135,16 +135,14 @@ CWinQNDoc* FirstDocumentStillOpen()
 }
 
 // Reads the datasets of the open that gOpen describes (a file, or one new document), each into its document,
-// with the progress, the cancel watch and the notices around the batch that a read has.
+// with the progress, the cancel watch and the notice that a batch begins.
 void ReadDatasets()
 {
     CQNApp* app = CQNApp::Instance();
     std::unique_ptr<CProgress<int>> progress;
     int watch = 0;
-    bool begun = false;
     try {
         CQNMsgGeneral(QNMsgReadDocumentBegin, gOpen.count, 0, true).Send(CQNMessage::kSync);
-        begun = true;
         // A subtitle a tool left over the picture of the window the read goes into does not belong to what is read.
         ClearStatusSubtitle(true);
         // Every dataset of the file opens, one after the other; Escape stops after the current one.
@@ -180,12 +178,6 @@ void ReadDatasets()
     }
     if (app && watch)
         app->RemoveCancelWatch(watch);
-    progress.reset();
-    if (begun)
-        CQNMsgGeneral(QNMsgReadDocumentEnd, gOpen.count, 0, true).Send(CQNMessage::kSync);
-    // The window of the new document is asked to keep its picture for the file cache once it has one.
-    if (CWinQNDoc* first = FirstDocumentStillOpen())
-        first->GetFrame()->SendMessage(QNMsgCacheFile, 0, 0);
 }
 
 } // namespace
@@ -218,9 +210,16 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
     } catch (...) {
         ReportDocumentError(std::current_exception(), path);
     }
-    if (gOpen.active) {
+    if (gOpen.active)
         ReadDatasets();
+    // Every open ends with the notice, the ones that read nothing too (a picture, a file that failed): the palettes
+    // look at their window again on it.
+    CQNMsgGeneral(QNMsgReadDocumentEnd, gOpen.count, 0, true).Send(CQNMessage::kSync);
+    if (gOpen.active) {
         result = FirstDocumentStillOpen();
+        // The window of the new document is asked to keep its picture for the file cache once it has one.
+        if (result)
+            result->GetFrame()->SendMessage(QNMsgCacheFile, 0, 0);
     }
     gOpen = saved;
     return result;

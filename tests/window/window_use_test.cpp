@@ -357,6 +357,61 @@ TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
     SetBackgroundPictureLoader(nullptr);
 }
 
+// Counts the notice that ends an open, which the palettes take as their cue to look at their window again.
+class ReadEndListener : public CWnd {
+public:
+    ReadEndListener() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM) override
+    {
+        if (message == QNMsgReadDocumentEnd)
+            ++ends;
+        return 0;
+    }
+    int ends = 0;
+};
+
+// Whatever an open comes to (a structure read, a picture put behind the model, a file that holds no picture, one
+// of no known type, one that is gone), the windows hear it end, once.
+TEST_F(WindowUseTest, EveryOpenEndsWithTheReadEndNoticeEvenOneThatReadsNothing)
+{
+    InstallBackgroundPictureLoader(); // as the program does at start-up
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString picture = folder.filePath(QStringLiteral("Backdrop.png"));
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    struct Case {
+        const char* name;
+        QString path;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a structure", QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Calcite.qndf"), false},
+        {"a picture", picture, false},
+        {"no picture in it", write(QStringLiteral("Broken.png"), "not a picture"), false},
+        {"of no known type", write(QStringLiteral("notes.qndf"), "this is not a structure document"), true},
+        {"gone", folder.filePath(QStringLiteral("gone.qndf")), true},
+    };
+    for (const Case& c : cases) {
+        frame_->activateWindow();
+        QApplication::setActiveWindow(frame_);
+        ReadEndListener listener;
+        QuestionAnswerer answerer(kAlertFirstButton);
+        CreateNewDocument(0, c.path, 0);
+        EXPECT_EQ(listener.ends, 1) << c.name;
+        EXPECT_EQ(answerer.titles.size(), c.told ? 1 : 0) << c.name;
+    }
+    SetBackgroundPictureLoader(nullptr);
+}
+
 TEST_F(WindowUseTest, TheSidebarWidthTheUserSetsInTheActiveWindowIsKept)
 {
     // The program always has its preferences; the test program makes them on first use and keeps them.
