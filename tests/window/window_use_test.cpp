@@ -47,6 +47,24 @@ int SiteNamed(const StructureRec* s, const QString& label)
     return -1;
 }
 
+// A file of these bytes, as a user may have one under a name that promises otherwise.
+QString FileOf(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+// A small picture saved under `path`.
+QString PictureFile(const QString& path)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
 int VisibleAtomsOfSite(const StructureRec* s, int site)
 {
     int count = 0;
@@ -326,10 +344,7 @@ TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
     ASSERT_NE(OpenStructure(QStringLiteral("RockSalt.qndf")), nullptr);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString picture = folder.filePath(QStringLiteral("Backdrop.png"));
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    ASSERT_TRUE(image.save(picture));
+    const QString picture = PictureFile(folder.filePath(QStringLiteral("Backdrop.png")));
 
     // The window behind the second one is the one the user works in.
     first->activateWindow();
@@ -344,12 +359,7 @@ TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
 
     // A file named as a picture that holds none: the open still answers with the window's document, whose picture
     // stays the one it had.
-    const QString broken = folder.filePath(QStringLiteral("Broken.png"));
-    {
-        QFile file(broken);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a picture");
-    }
+    const QString broken = FileOf(folder.filePath(QStringLiteral("Broken.png")), "not a picture");
     EXPECT_EQ(CreateNewDocument(DocKind::kCrystal, broken, 0), first->GetActiveDocument());
     EXPECT_TRUE(answerer.titles.isEmpty()) << answerer.titles.join(u' ').toStdString();
     EXPECT_TRUE(first->GetStructure()->backPicture);
@@ -378,16 +388,7 @@ TEST_F(WindowUseTest, EveryOpenEndsWithTheReadEndNoticeEvenOneThatReadsNothing)
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile file(folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    const QString picture = folder.filePath(QStringLiteral("Backdrop.png"));
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    ASSERT_TRUE(image.save(picture));
+    const QString picture = PictureFile(folder.filePath(QStringLiteral("Backdrop.png")));
     struct Case {
         const char* name;
         QString path;
@@ -396,8 +397,9 @@ TEST_F(WindowUseTest, EveryOpenEndsWithTheReadEndNoticeEvenOneThatReadsNothing)
     const Case cases[] = {
         {"a structure", QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Calcite.qndf"), false},
         {"a picture", picture, false},
-        {"no picture in it", write(QStringLiteral("Broken.png"), "not a picture"), false},
-        {"of no known type", write(QStringLiteral("notes.qndf"), "this is not a structure document"), true},
+        {"no picture in it", FileOf(folder.filePath(QStringLiteral("Broken.png")), "not a picture"), false},
+        {"of no known type", FileOf(folder.filePath(QStringLiteral("notes.qndf")), "this is not a structure document"),
+            true},
         {"gone", folder.filePath(QStringLiteral("gone.qndf")), true},
     };
     for (const Case& c : cases) {
