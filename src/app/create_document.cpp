@@ -53,7 +53,8 @@ struct OpenContext {
 OpenContext gOpen;
 
 // The picture goes behind the model of the structure window the user works in, not the program's first window.
-bool OpenPicture(const QString& path)
+// The answer is that window's document, the picture taken or not: the open was for that document all the same.
+CWinQNDoc* OpenPicture(const QString& path)
 {
     CQNDocWnd* frame = ActiveStructureWindow();
     CWinQNDoc* document = frame ? frame->GetActiveDocument() : nullptr;
@@ -63,15 +64,14 @@ bool OpenPicture(const QString& path)
         // model shown (no window, or an empty one) with nothing opened and no word why: an open that did nothing
         // looked like one that worked.
         CQNXNoWindowForPicture(kExceptionMessage, 0, 48, qUtf16Printable(path)).ReportException();
-        return false;
+        return nullptr;
     }
-    OwnedCacheObject picture = LoadBackgroundPicture(path);
-    if (!picture)
-        return false;
-    structure->backPicture = std::move(picture);
-    structure->display.backPictureKey = path;
-    frame->MarkModified();
-    return true;
+    if (OwnedCacheObject picture = LoadBackgroundPicture(path)) {
+        structure->backPicture = std::move(picture);
+        structure->display.backPictureKey = path;
+        frame->MarkModified();
+    }
+    return document;
 }
 
 // 0 when the file opens for reading, the error otherwise. Opened without waiting, so that a pipe with no writer
@@ -135,16 +135,14 @@ CWinQNDoc* FirstDocumentStillOpen()
 }
 
 // Reads the datasets of the open that gOpen describes (a file, or one new document), each into its document,
-// with the progress, the cancel watch and the notices around the batch that a read has.
+// with the progress, the cancel watch and the notice that a batch begins.
 void ReadDatasets()
 {
     CQNApp* app = CQNApp::Instance();
     std::unique_ptr<CProgress<int>> progress;
     int watch = 0;
-    bool begun = false;
     try {
         CQNMsgGeneral(QNMsgReadDocumentBegin, gOpen.count, 0, true).Send(CQNMessage::kSync);
-        begun = true;
         // A subtitle a tool left over the picture of the window the read goes into does not belong to what is read.
         ClearStatusSubtitle(true);
         // Every dataset of the file opens, one after the other; Escape stops after the current one.
@@ -180,12 +178,6 @@ void ReadDatasets()
     }
     if (app && watch)
         app->RemoveCancelWatch(watch);
-    progress.reset();
-    if (begun)
-        CQNMsgGeneral(QNMsgReadDocumentEnd, gOpen.count, 0, true).Send(CQNMessage::kSync);
-    // The window of the new document is asked to keep its picture for the file cache once it has one.
-    if (CWinQNDoc* first = FirstDocumentStillOpen())
-        first->GetFrame()->SendMessage(QNMsgCacheFile, 0, 0);
 }
 
 } // namespace
@@ -207,10 +199,7 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             // Told as what it is: a file the user may not read is no file of an unknown type.
             throw CQNXFileNotOpen(kExceptionMessage, error, 113);
         } else if (IsImageFilePath(path)) {
-            if (OpenPicture(path)) {
-                CQNDocWnd* frame = ActiveStructureWindow();
-                result = frame ? frame->GetActiveDocument() : nullptr;
-            }
+            result = OpenPicture(path);
         } else {
             gOpen.path = path;
             gOpen.count = CountDatasets(path, fileType);
@@ -221,9 +210,16 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
     } catch (...) {
         ReportDocumentError(std::current_exception(), path);
     }
-    if (gOpen.active) {
+    if (gOpen.active)
         ReadDatasets();
+    // Every open ends with the notice, the ones that read nothing too (a picture, a file that failed): the palettes
+    // look at their window again on it.
+    CQNMsgGeneral(QNMsgReadDocumentEnd, gOpen.count, 0, true).Send(CQNMessage::kSync);
+    if (gOpen.active) {
         result = FirstDocumentStillOpen();
+        // The window of the new document is asked to keep its picture for the file cache once it has one.
+        if (result)
+            result->GetFrame()->SendMessage(QNMsgCacheFile, 0, 0);
     }
     gOpen = saved;
     return result;

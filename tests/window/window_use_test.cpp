@@ -47,6 +47,24 @@ int SiteNamed(const StructureRec* s, const QString& label)
     return -1;
 }
 
+// A file of these bytes, as a user may have one under a name that promises otherwise.
+QString FileOf(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+// A small picture saved under `path`.
+QString PictureFile(const QString& path)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
 int VisibleAtomsOfSite(const StructureRec* s, int site)
 {
     int count = 0;
@@ -326,10 +344,7 @@ TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
     ASSERT_NE(OpenStructure(QStringLiteral("RockSalt.qndf")), nullptr);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString picture = folder.filePath(QStringLiteral("Backdrop.png"));
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    ASSERT_TRUE(image.save(picture));
+    const QString picture = PictureFile(folder.filePath(QStringLiteral("Backdrop.png")));
 
     // The window behind the second one is the one the user works in.
     first->activateWindow();
@@ -341,6 +356,61 @@ TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
     EXPECT_TRUE(first->GetStructure()->backPicture);
     EXPECT_EQ(first->GetStructure()->display.backPictureKey, picture);
     EXPECT_FALSE(frame_->GetStructure()->backPicture);
+
+    // A file named as a picture that holds none: the open still answers with the window's document, whose picture
+    // stays the one it had.
+    const QString broken = FileOf(folder.filePath(QStringLiteral("Broken.png")), "not a picture");
+    EXPECT_EQ(CreateNewDocument(DocKind::kCrystal, broken, 0), first->GetActiveDocument());
+    EXPECT_TRUE(answerer.titles.isEmpty()) << answerer.titles.join(u' ').toStdString();
+    EXPECT_TRUE(first->GetStructure()->backPicture);
+    EXPECT_EQ(first->GetStructure()->display.backPictureKey, picture);
+    SetBackgroundPictureLoader(nullptr);
+}
+
+// Counts the notice that ends an open, which the palettes take as their cue to look at their window again.
+class ReadEndListener : public CWnd {
+public:
+    ReadEndListener() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM) override
+    {
+        if (message == QNMsgReadDocumentEnd)
+            ++ends;
+        return 0;
+    }
+    int ends = 0;
+};
+
+// Whatever an open comes to (a structure read, a picture put behind the model, a file that holds no picture, one
+// of no known type, one that is gone), the windows hear it end, once.
+TEST_F(WindowUseTest, EveryOpenEndsWithTheReadEndNoticeEvenOneThatReadsNothing)
+{
+    InstallBackgroundPictureLoader(); // as the program does at start-up
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = PictureFile(folder.filePath(QStringLiteral("Backdrop.png")));
+    struct Case {
+        const char* name;
+        QString path;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a structure", QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Calcite.qndf"), false},
+        {"a picture", picture, false},
+        {"no picture in it", FileOf(folder.filePath(QStringLiteral("Broken.png")), "not a picture"), false},
+        {"of no known type", FileOf(folder.filePath(QStringLiteral("notes.qndf")), "this is not a structure document"),
+            true},
+        {"gone", folder.filePath(QStringLiteral("gone.qndf")), true},
+    };
+    for (const Case& c : cases) {
+        frame_->activateWindow();
+        QApplication::setActiveWindow(frame_);
+        ReadEndListener listener;
+        QuestionAnswerer answerer(kAlertFirstButton);
+        CreateNewDocument(0, c.path, 0);
+        EXPECT_EQ(listener.ends, 1) << c.name;
+        EXPECT_EQ(answerer.titles.size(), c.told ? 1 : 0) << c.name;
+    }
     SetBackgroundPictureLoader(nullptr);
 }
 
