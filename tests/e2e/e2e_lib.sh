@@ -117,6 +117,13 @@ e2e_pixels() {
     { v[k++] = $1; if (k == 3) { printf "%d,%d: (%d,%d,%d)\n", n % width, int(n / width), v[0], v[1], v[2]; n++; k = 0 } }'
 }
 
+# The mean colour "r g b" (0-255) of the 10 x 6 pixels around a point (X Y) of a picture: a swatch's colour
+# without its frame or a pixel a conversion rounds. PICTURE X Y
+e2e_mean_rgb() {
+  convert "$1" -crop "10x6+$(($2 - 5))+$(($3 - 3))" +repage -scale 1x1\! -depth 8 txt:- |
+    awk 'NR == 2 { gsub(/[()]/, "", $2); split($2, c, ","); print c[1], c[2], c[3] }'
+}
+
 # Starts lumenic on the document given (a path) in a window titled TITLE, 1400 x 800 at the screen's top left
 # corner, grabs it into $E2E_WORK/start.png once settled and finds the model's picture there. Sets WINDOW, X and Y
 # (where the window's picture is on the screen) and PANE_LEFT, PANE_TOP, PANE_RIGHT and PANE_BOTTOM.

@@ -31,9 +31,7 @@ e2e_wait_until 30 "the colour dialog stayed on the screen after OK" dialog_gone
 
 xdotool mousemove 200 600
 e2e_settled root root_after
-convert "$E2E_WORK/root_after.png" -crop "10x6+$((sx - 5))+$((sy - 3))" +repage -scale 1x1\! -depth 8 txt:- |
-  awk 'NR == 2 { gsub(/[()]/, "", $2); split($2, c, ","); print c[1], c[2], c[3] }' >"$E2E_WORK/swatch.txt"
-read -r r g b <"$E2E_WORK/swatch.txt"
+read -r r g b <<<"$(e2e_mean_rgb "$E2E_WORK/root_after.png" "$sx" "$sy")"
 echo "O1's swatch after OK: $r,$g,$b"
 [ "$r" -lt 60 ] && [ "$g" -gt 200 ] && [ "$b" -lt 60 ] || e2e_fail "the site did not take the colour chosen in the dialog"
 echo "the colour typed into the dialog recoloured the site and the dialog went with OK"

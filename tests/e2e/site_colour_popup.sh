@@ -79,9 +79,7 @@ xdotool click 1
 e2e_wait_until 30 "the colours stayed after a click on a colour" popup_gone
 xdotool mousemove 200 600
 e2e_settled root root_clicked
-convert "$E2E_WORK/root_clicked.png" -crop "10x6+$((sx - 5))+$((sy - 3))" +repage -scale 1x1\! -depth 8 txt:- |
-  awk 'NR == 2 { gsub(/[()]/, "", $2); split($2, c, ","); print c[1], c[2], c[3] }' >"$E2E_WORK/swatch.txt"
-read -r r g b <"$E2E_WORK/swatch.txt"
+read -r r g b <<<"$(e2e_mean_rgb "$E2E_WORK/root_clicked.png" "$sx" "$sy")"
 echo "O1's swatch after a click on White: $r,$g,$b"
 [ "$r" -gt 240 ] && [ "$g" -gt 240 ] && [ "$b" -gt 240 ] || e2e_fail "the colour clicked on did not recolour the site"
 echo "clicked, the swatch left its colours open; they lit the colour pointed at, and a click took it"

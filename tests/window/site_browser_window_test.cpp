@@ -52,6 +52,21 @@ protected:
         list->OnLButtonDown(box.center(), Qt::NoModifier);
         list->OnLButtonUp(box.center(), Qt::NoModifier);
     }
+    // Where the colour swatch of a row is drawn in the list's viewport.
+    QRect SwatchBox(int row) const
+    {
+        CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+        QRect box;
+        list->GetCellControlRect(2, list->CellRect(row, 2), &box);
+        return box;
+    }
+    QNGraphics::CColor SwatchColour(int row) const
+    {
+        QNGraphics::CColor colour;
+        bool disabled = false;
+        frame_->GetInfoPane()->ListCtrl()->CellColour(row, 2, false, &colour, &disabled);
+        return colour;
+    }
     // The colour popup on the screen, or null.
     static CColorPopup* ShownPopup()
     {
@@ -188,11 +203,8 @@ TEST_F(SiteBrowserWindowTest, PressMoveAndReleaseOnAColourRecoloursTheSiteAndLet
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
     CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
     const int row = RowOf(QStringLiteral("O1"));
-    QRect box;
-    list->GetCellControlRect(2, list->CellRect(row, 2), &box);
-    QNGraphics::CColor before;
-    bool disabled = false;
-    list->CellColour(row, 2, false, &before, &disabled);
+    const QRect box = SwatchBox(row);
+    const QNGraphics::CColor before = SwatchColour(row);
 
     // The press reaches the list as the window system hands it on (the test screen is too small for the window's
     // sidebar to show whole); the popup's move and release come through its own window.
@@ -208,9 +220,7 @@ TEST_F(SiteBrowserWindowTest, PressMoveAndReleaseOnAColourRecoloursTheSiteAndLet
     QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
     QApplication::processEvents();
 
-    QNGraphics::CColor after;
-    list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
-    EXPECT_EQ(after.GetValue(), wanted);
+    EXPECT_EQ(SwatchColour(RowOf(QStringLiteral("O1"))).GetValue(), wanted);
     EXPECT_FALSE(list->IsPressedControl(RowOf(QStringLiteral("O1")), 2)) << "the swatch is let up";
 }
 
@@ -232,11 +242,8 @@ TEST_F(SiteBrowserWindowTest, AClickOnAColourAfterAClickOnTheSwatchRecoloursTheS
         // The test screen leaves the sidebar narrow: the list is scrolled to bring the swatches into the window.
         list->horizontalScrollBar()->setValue(list->Header()->sectionPosition(2));
         const int row = RowOf(QStringLiteral("O1"));
-        QRect box;
-        list->GetCellControlRect(2, list->CellRect(row, 2), &box);
-        QNGraphics::CColor before;
-        bool disabled = false;
-        list->CellColour(row, 2, false, &before, &disabled);
+        const QRect box = SwatchBox(row);
+        const QNGraphics::CColor before = SwatchColour(row);
 
         // Through the window system, as the pointer's buttons reach the program.
         QWindow* window = frame_->window()->windowHandle();
@@ -260,9 +267,7 @@ TEST_F(SiteBrowserWindowTest, AClickOnAColourAfterAClickOnTheSwatchRecoloursTheS
         QApplication::processEvents();
 
         EXPECT_EQ(ShownPopup(), nullptr) << "the colour chosen ends the colours";
-        QNGraphics::CColor after;
-        list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
-        EXPECT_EQ(after.GetValue(), wanted);
+        EXPECT_EQ(SwatchColour(RowOf(QStringLiteral("O1"))).GetValue(), wanted);
         EXPECT_FALSE(list->IsPressedControl(RowOf(QStringLiteral("O1")), 2)) << "the swatch is let up";
     }
 }
