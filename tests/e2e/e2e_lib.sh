@@ -330,9 +330,10 @@ e2e_changed_in() {
 
 # Grabs a window into $E2E_WORK/NAME.png once its picture has stayed the same for the seconds given (1.5 unless
 # given), by the clock rather than by a count of grabs, so that a slow grab on a busy machine does not shorten the
-# wait; fails when the picture is still changing after 60 s.
+# wait; fails when the picture is still changing after 60 s. A window with a text field that has the keys blinks its
+# text cursor for as long as it is shown: TOLERATED pixels (0 unless given) may change without counting as a change.
 e2e_settled() {
-  local window="$1" name="$2" seconds="${3:-1.5}" stable_ms since now deadline
+  local window="$1" name="$2" seconds="${3:-1.5}" tolerated="${4:-0}" stable_ms since now deadline
   stable_ms="$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }')"
   e2e_grab "$window" "$E2E_WORK/$name.png"
   since="$(e2e_now_ms)"
@@ -341,7 +342,7 @@ e2e_settled() {
     sleep 0.25
     e2e_grab "$window" "$E2E_WORK/$name.next.png"
     now="$(e2e_now_ms)"
-    if [ "$(e2e_differing "$E2E_WORK/$name.png" "$E2E_WORK/$name.next.png")" != 0 ]; then
+    if [ "$(e2e_differing "$E2E_WORK/$name.png" "$E2E_WORK/$name.next.png")" -gt "$tolerated" ]; then
       mv "$E2E_WORK/$name.next.png" "$E2E_WORK/$name.png"
       since="$now"
     elif [ $((now - since)) -ge "$stable_ms" ]; then
@@ -502,7 +503,8 @@ e2e_open_dialog_over() {
 e2e_type_into_open_dialog() {
   xdotool type --delay 20 "$1"
   xdotool key Return
-  e2e_settled "$OPEN_DIALOG" open_dialog
+  # The name field keeps the keys, so its cursor blinks on: a cursor's few pixels are not the folder still showing.
+  e2e_settled "$OPEN_DIALOG" open_dialog 1.5 64
 }
 
 # File > Open from the window given (Ctrl+O), in the examples folder (typed into the name field, then Return); sets
