@@ -17,6 +17,10 @@
 
 #if LUMENIC_CAN_FAIL_ALLOCATIONS
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // From now on, the allocation after `skipped` further ones on this thread throws std::bad_alloc (once).
 void FailAllocationAfter(int skipped);
 // Stops failing; true when the armed failure was thrown.
@@ -29,6 +33,15 @@ public:
     ~FailingAllocation() { StopFailingAllocations(); }
     FailingAllocation(const FailingAllocation&) = delete;
     FailingAllocation& operator=(const FailingAllocation&) = delete;
+};
+
+// The toolkit's painter and fonts are not exception safe: when one of their own allocations fails, blocks they had
+// made are lost. Those losses are theirs, so a walk that fails allocations inside drawing has the leak checker
+// overlook what is allocated while this lives.
+class ToolkitLossesOverlooked {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabler_;
+#endif
 };
 
 #endif

@@ -100,6 +100,7 @@ TEST(Annotations, ShadowPutsTheAnnotationBackWhenItsDrawingFails)
     small.selected = 1;
     small.placement.boxRect[2] = 24;
     small.placement.boxRect[3] = 16;
+    [[maybe_unused]] ToolkitLossesOverlooked toolkitLosses;
     for (TextBoxRec& original : ShadowedOfEachType(small, 0.25f, 0.3f, 0.3f, 0.35f)) {
         // A drawing that runs through measures the text box: what every later drawing leaves.
         AnnotationCanvas first;

@@ -17,10 +17,6 @@
 #include <memory>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using pixeltest::PixelAt;
 
 namespace {
@@ -141,11 +137,7 @@ TEST_F(CellDrawing, AxesTriadGivesThePerspectiveBackWhenItsDrawingFails)
     CurrentRenderState().paintHeight = 45;
     bool failed = true;
     int throws = 0;
-#if defined(__SANITIZE_ADDRESS__)
-    // The toolkit's painter and fonts are not exception safe: when one of their own allocations fails, blocks they
-    // had made are lost. Those losses are theirs, so the leak checker overlooks what is allocated in this walk.
-    __lsan::ScopedDisabler toolkitLossesOverlooked;
-#endif
+    [[maybe_unused]] ToolkitLossesOverlooked toolkitLosses;
     for (int skipped = 0; failed; ++skipped) {
         Gdiplus::Bitmap bitmap(400, 300);
         Gdiplus::Graphics graphics(&bitmap);

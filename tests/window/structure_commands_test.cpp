@@ -369,8 +369,10 @@ TEST_F(StructureCommandsTest, TheFirstNewShowsTheWelcomeMoleculeWithItsPicture)
     EXPECT_EQ(s->display.backPictureKey, picture);
     EXPECT_TRUE(s->backPicture);
 
-    // The first structure window's size, which no stored placement changed.
-    EXPECT_EQ(made->size(), QSize(CGraphicsWnd::kDefaultWidth, CGraphicsWnd::kDefaultHeight));
+    // The first structure window's size, which no stored placement changed. The size is the whole window's: once
+    // an earlier window of the run was framed, the frame it had is taken off the client area.
+    EXPECT_EQ(made->size() + gFramePlacement.decoration.expandedTo(QSize(0, 0)),
+        QSize(CGraphicsWnd::kDefaultWidth, CGraphicsWnd::kDefaultHeight));
     CImagingPane* pane = made->GetImagingPane();
     ASSERT_NE(pane, nullptr);
     // As opened the molecule keeps a margin of a twentieth of the picture's height; scaled to the window it reaches
