@@ -1,7 +1,7 @@
 #include "app/single_instance.h"
 
 #include "app/qn_app.h"
-#include "core/core_exceptions.h"
+#include "core/mutex.h"
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/named_mutex.h"
 #include "platform/ipc/path_problem.h"
@@ -86,23 +86,10 @@ CSingleInstance::~CSingleInstance()
         instanceMutex_->Release();
 }
 
-namespace {
-
-// The start cannot go on: say which folder or lock file stops it.
-std::unique_ptr<NamedMutex> MakeStartLock(const QString& name, const char* consequence, int line)
-{
-    auto mutex = std::make_unique<NamedMutex>(name);
-    if (mutex->IsValid())
-        return mutex;
-    mutex->ReportUnusable(consequence);
-    throw CQNXLockInTheWay(kExceptionFatal, mutex->Error(), line, qUtf16Printable(mutex->UnusableReason()));
-}
-
-} // namespace
-
 void CSingleInstance::CreateQueryMutex()
 {
-    queryMutex_ = MakeStartLock(
+    // The start cannot go on without it: the alert says which folder or lock file stops it.
+    queryMutex_ = MakeNamedMutexOrRaise(
         DecorateObjectName(QString::fromLatin1(kQueryMutexName), scope_), "Lumenic cannot take its start-up lock", 97);
 }
 
@@ -124,8 +111,9 @@ bool CSingleInstance::CheckSingleInstance(bool takeOwnership)
         if (takeOwnership) {
             if (!instanceMutex_) {
                 try {
-                    instanceMutex_ = MakeStartLock(DecorateObjectName(QString::fromLatin1(kInstanceMutexName), scope_),
-                        "later starts cannot find this one and run beside it", 127);
+                    instanceMutex_
+                        = MakeNamedMutexOrRaise(DecorateObjectName(QString::fromLatin1(kInstanceMutexName), scope_),
+                            "later starts cannot find this one and run beside it", 127);
                 } catch (...) {
                     queryMutex_->Release();
                     throw;

@@ -33,15 +33,18 @@ void CQNMutexBase::ReleaseAllHoldsOfCaller()
         Unlock();
 }
 
-CQNMutex::CQNMutex(const QString& name)
+std::unique_ptr<NamedMutex> MakeNamedMutexOrRaise(const QString& name, const char* consequence, int line)
 {
     auto mutex = std::make_unique<NamedMutex>(name);
-    if (!mutex->IsValid()) {
-        // Which file is in the way (another kind of file, another user's) is the user's to mend.
-        mutex->ReportUnusable("Lumenic cannot take its lock");
-        throw CQNXLockInTheWay(kExceptionFatal, mutex->Error(), 439, qUtf16Printable(mutex->UnusableReason()));
-    }
-    mutex_ = std::move(mutex);
+    if (mutex->IsValid())
+        return mutex;
+    const QString reason = mutex->ReportUnusable(consequence);
+    throw CQNXLockInTheWay(kExceptionFatal, mutex->Error(), line, qUtf16Printable(reason));
+}
+
+CQNMutex::CQNMutex(const QString& name)
+{
+    mutex_ = MakeNamedMutexOrRaise(name, "Lumenic cannot take its lock", 439);
     valid_ = true; // created unowned: nobody holds it through this object
 }
 

@@ -44,6 +44,11 @@ protected:
     std::atomic<uint32_t> owner_{0};
 };
 
+// The named mutex `name`, made. When it cannot be, which file or folder is in the way (another kind of file, another
+// user's) is the user's to mend: it is said on standard error with `consequence`, and CQNXLockInTheWay (fatal)
+// raised naming it, with `line` as the alert's reference.
+std::unique_ptr<NamedMutex> MakeNamedMutexOrRaise(const QString& name, const char* consequence, int line);
+
 // A mutex that other processes of the program share when it has a name (per user, through the private runtime
 // folder), or an anonymous one for this process. A holder that ended without unlocking abandons it, and the next
 // waiter gets it (kWaitAbandoned counts as success).

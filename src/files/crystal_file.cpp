@@ -15,6 +15,7 @@
 #include "model/structure_rec.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -198,13 +199,8 @@ void CQNCrystalFile::ReadRecords()
         if (it->second.reader) {
             // A reader keeps to its record: what follows is the next record's tag and payload.
             SetReadEnd(position + 4 + it->second.length);
-            try {
-                it->second.reader();
-            } catch (...) {
-                ClearReadEnd();
-                throw;
-            }
-            ClearReadEnd();
+            const auto readEndGoes = qScopeGuard([this] { ClearReadEnd(); });
+            it->second.reader();
         }
         position = it->second.next;
     }

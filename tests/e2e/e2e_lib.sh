@@ -455,6 +455,18 @@ e2e_colour_popup_id() {
   done | head -1
 }
 
+# A click on the swatch at X Y, as a user clicks: the press opens the colour popup, and its release, where the popup
+# opened, leaves it open. Before the release the popup is grabbed, settled, into UNLIT.png. Sets POPUP to the popup's
+# id and X, Y, WIDTH and HEIGHT to its place on the screen. X Y UNLIT
+e2e_click_open_colours() {
+  xdotool mousemove "$1" "$2" mousedown 1
+  e2e_wait_until 30 "the swatch opened no colours for a click" eval '[ -n "$(e2e_colour_popup_id)" ]'
+  eval "$(xdotool getwindowgeometry --shell "$(e2e_colour_popup_id)")"
+  POPUP="$WINDOW"
+  e2e_settled "$POPUP" "$3"
+  xdotool mouseup 1
+}
+
 # Waits until a part of the open colour popup given (LEFT TOP WIDTH HEIGHT in the popup) looks other than it does in
 # UNLIT.png, a grab of the popup taken before the pointer came there: the popup lights what the pointer is on.
 # Fails at once when the popup has gone.

@@ -38,12 +38,8 @@ echo "the colour typed into the dialog recoloured the site and the dialog went w
 
 # A click on the swatch leaves the colours open; a click on "More Colours..." then opens the dialog.
 popup_gone() { ! popup_shown; }
-xdotool mousemove "$sx" "$sy" mousedown 1
-e2e_wait_until 30 "the swatch opened no colours for a click" popup_shown
-eval "$(xdotool getwindowgeometry --shell "$(e2e_colour_popup_id)")"
-popup="$WINDOW"
-e2e_settled "$popup" popup_unlit
-xdotool mouseup 1
+e2e_click_open_colours "$sx" "$sy" popup_unlit
+popup="$POPUP"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 10))
 e2e_wait_popup_lights "$popup" popup_unlit 4 $((HEIGHT - 20)) $((WIDTH - 8)) 16
 xdotool click 1

@@ -43,6 +43,7 @@ e2e_wait_until 30 "the colours stayed after the second release" popup_gone
 
 # A colour picked as a user picks it (press on the swatch, move onto a colour, release there) recolours the site and
 # lets the swatch up: with the pointer back on it, it looks as it does with the pointer away from it.
+sleep 0.6 # apart from the press before on the swatch, so that the two are never one double click
 xdotool mousemove "$sx" "$sy" mousedown 1
 e2e_wait_until 30 "the swatch opened no colours a third time" popup_shown
 eval "$(xdotool getwindowgeometry --shell "$(popup_id)")"
@@ -66,12 +67,8 @@ echo "the site browser's colours showed whole on the screen, came back after a r
 echo "released on recoloured the site with its swatch let up"
 
 # A click on the swatch: the press opens the colours and its release, where they opened, leaves them open.
-xdotool mousemove "$sx" "$sy" mousedown 1
-e2e_wait_until 30 "the swatch opened no colours for a click" popup_shown
-eval "$(xdotool getwindowgeometry --shell "$(popup_id)")"
-popup="$WINDOW"
-e2e_settled "$popup" popup_unlit
-xdotool mouseup 1
+e2e_click_open_colours "$sx" "$sy" popup_unlit
+popup="$POPUP"
 # White, the first grey: column 0 of the fifth row.
 xdotool mousemove $((X + 2 + 9)) $((Y + 2 + 4 * 18 + 9))
 e2e_wait_popup_lights "$popup" popup_unlit 2 $((2 + 4 * 18)) 18 18

@@ -220,11 +220,12 @@ QString NamedMutex::UnusableReason() const
     return PathProblem(obstacle.path, obstacle.kind, obstacle.error);
 }
 
-void NamedMutex::ReportUnusable(const char* consequence) const
+QString NamedMutex::ReportUnusable(const char* consequence) const
 {
     const Obstacle obstacle = FindObstacle();
     ReportPathProblem(obstacle.path, obstacle.kind, obstacle.error,
         obstacle.kind == RendezvousKind::Folder ? "Lumenic keeps its locks and sockets there" : consequence);
+    return PathProblem(obstacle.path, obstacle.kind, obstacle.error);
 }
 
 NamedMutex::~NamedMutex()

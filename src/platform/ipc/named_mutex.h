@@ -46,9 +46,10 @@ public:
     // The lock file that stands for `name` in the runtime folder (for diagnostics and tests).
     static QString LockFileName(const QString& name);
     // For a mutex that could not be made: whether the runtime folder or the lock file is in the way and why
-    // ("PATH is a folder, not a file"), told in a sentence or on standard error, followed by `consequence`.
+    // ("PATH is a folder, not a file"), as a sentence. ReportUnusable also says it on standard error, followed by
+    // `consequence`, and gives the sentence back.
     QString UnusableReason() const;
-    void ReportUnusable(const char* consequence) const;
+    QString ReportUnusable(const char* consequence) const;
 
     struct State;
 
