@@ -402,8 +402,11 @@ bool CWinQNApp::RunStartup()
     // does not answer and meanwhile has gone away, this start becomes the instance itself. A run without a user
     // interface is never the running instance: it shows no window, so files handed to it would never open while
     // their start ended as if they had.
+    // The block is packed once, at the first attempt that hands over: packing walks the folders named, whole.
+    std::optional<QByteArray> block;
     for (int attempt = 0; !services.CheckSingleInstance(!registration && !gConsoleMode); ++attempt) {
-        const std::optional<QByteArray> block = CommandLineInfo().Pack();
+        if (!block)
+            block = CommandLineInfo().Pack();
         if (!block) {
             std::fprintf(stderr,
                 "lumenic: the command line cannot be handed over to the running instance: a path on it is longer "
