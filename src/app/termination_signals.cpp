@@ -10,10 +10,6 @@
 
 namespace {
 
-// A closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT) end the program as the desktop (SIGTERM) and Ctrl+C (SIGINT)
-// do: with its clean-up, not with a temporary folder and a socket left behind.
-constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-
 // The pipe the handler writes to; -1 while no CTerminationSignals lives.
 int gSignalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t gSignalled = 0;
@@ -33,7 +29,7 @@ void SetHandler(void (*handler)(int), int flags)
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    for (const int number : kTerminationSignals)
+    for (const int number : CTerminationSignals::kSignals)
         ::sigaction(number, &action, nullptr);
 }
 

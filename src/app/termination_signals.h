@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <csignal>
+
 class QSocketNotifier;
 
 // While it lives, SIGTERM, SIGINT, SIGHUP and SIGQUIT end the event loop instead of the process, so that the program's
@@ -15,6 +17,10 @@ public:
     ~CTerminationSignals() override;
     CTerminationSignals(const CTerminationSignals&) = delete;
     CTerminationSignals& operator=(const CTerminationSignals&) = delete;
+
+    // The signals it answers. A closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT) end the program as the desktop
+    // (SIGTERM) and Ctrl+C (SIGINT) do: with its clean-up, not with a temporary folder and a socket left behind.
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
     // Whether a signal asked the program to end.
     bool Requested() const { return requested_; }

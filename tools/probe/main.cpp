@@ -1,5 +1,6 @@
 #include "probe/probe_command.h"
 
+#include "app/termination_signals.h"
 #include "core/exception.h"
 #include "platform/system/framework_exception.h"
 
@@ -47,7 +48,6 @@ int Usage()
 
 // The probe's temporary folder, for the signal handler: a fixed buffer, as a handler may only read.
 char gTemporaryFolder[4096] = {};
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 // While the folder is being made and its name copied, a signal is held here and acted on once the name is whole:
 // ended at that moment, the probe would leave the folder behind, or remove a folder by half its name.
 volatile std::sig_atomic_t gMakingFolder = 0;
@@ -78,7 +78,7 @@ ProbeTemporaryFolder::ProbeTemporaryFolder()
 {
     gHeldSignal = 0;
     gMakingFolder = 1;
-    for (const int number : kEndingSignals)
+    for (const int number : CTerminationSignals::kSignals)
         ::signal(number, OnEndingSignal);
     folder_.emplace();
     const QByteArray path = QFile::encodeName(folder_->path());
@@ -91,7 +91,7 @@ ProbeTemporaryFolder::ProbeTemporaryFolder()
 
 ProbeTemporaryFolder::~ProbeTemporaryFolder()
 {
-    for (const int number : kEndingSignals)
+    for (const int number : CTerminationSignals::kSignals)
         ::signal(number, SIG_DFL);
     gTemporaryFolder[0] = 0;
 }

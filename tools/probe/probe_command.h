@@ -24,8 +24,8 @@ QString ProbeOption(const QStringList& args, const QString& name, const QString&
 // The model style of --style, 0 when absent; false, with the complaint printed, when it is not 1 to 6.
 bool ProbeModelStyle(const QStringList& args, int& style);
 
-// A temporary folder of the probe's own run, which goes with the probe also when a signal ends it (SIGTERM,
-// SIGINT, SIGHUP, SIGQUIT) while the folder is empty, as it is while the probe works.
+// A temporary folder of the probe's own run, which goes with the probe also when a signal ends it (those
+// CTerminationSignals answers in the program) while the folder is empty, as it is while the probe works.
 class ProbeTemporaryFolder {
 public:
     ProbeTemporaryFolder();
