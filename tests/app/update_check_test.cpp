@@ -15,6 +15,7 @@
 
 #include "core/private_user_folders.h"
 #include "core/stderr_capture.h"
+#include "support/scoped_env.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -264,37 +265,6 @@ private:
     bool made_ = false;
 };
 
-// Environment variables set or removed while it lives, as they were again afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(std::initializer_list<std::pair<const char*, std::optional<QByteArray>>> values)
-    {
-        for (const auto& [name, value] : values) {
-            saved_.emplace_back(
-                name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
-            Apply(name, value);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved_)
-            Apply(name, value);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    static void Apply(const char* name, const std::optional<QByteArray>& value)
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
-};
-
 // What the check showed and opened, with the answers the user gives.
 struct RecordingUi : IUpdateCheckUi {
     struct Log {
@@ -395,9 +365,8 @@ protected:
     PrivateUserFolders folders;
     QByteArray runtimeSaved_;
     // The machine's proxy has no say over the tests' servers on the loopback interface.
-    const ScopedEnvironment noProxy{{"http_proxy", std::nullopt}, {"https_proxy", std::nullopt},
-        {"HTTPS_PROXY", std::nullopt}, {"all_proxy", std::nullopt}, {"ALL_PROXY", std::nullopt},
-        {"no_proxy", std::nullopt}, {"NO_PROXY", std::nullopt}};
+    const ScopedEnv noProxy{{"http_proxy", nullptr}, {"https_proxy", nullptr}, {"HTTPS_PROXY", nullptr},
+        {"all_proxy", nullptr}, {"ALL_PROXY", nullptr}, {"no_proxy", nullptr}, {"NO_PROXY", nullptr}};
     VersionServer server;
     RecordingUi::Log log;
     CUpdateChecker checker{std::make_unique<RecordingUi>(log), QStringLiteral("1.3.6"), Version("1.3.6")};
@@ -895,7 +864,7 @@ TEST_F(UpdateCheckTest, TheCheckAsksThroughTheEnvironmentsProxy)
 {
     VersionServer proxy;
     proxy.Reply(VersionFile("1.3.7"));
-    const ScopedEnvironment environment{{"http_proxy", proxy.Address().toLatin1()}};
+    const ScopedEnv environment{{"http_proxy", proxy.Address().toLatin1().constData()}};
     ASSERT_TRUE(Check(false, false));
     EXPECT_EQ(server.requests, 0);
     EXPECT_EQ(proxy.requests, 1);

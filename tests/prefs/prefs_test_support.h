@@ -6,54 +6,11 @@
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 
+#include "support/scoped_env.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
-#include <optional>
-#include <string>
-
 namespace prefs_test {
-
-// Sets or clears environment variables for the life of the object and puts the previous values back.
-class ScopedEnv {
-public:
-    ScopedEnv() = default;
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-    // A null value clears the variable.
-    void Set(const char* name, const char* value)
-    {
-        if (!saved_.count(name)) {
-            const char* previous = std::getenv(name);
-            saved_[name] = previous ? std::optional<std::string>(previous) : std::nullopt;
-        }
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-
-    // Clears every variable that names a locale.
-    void ClearLocale()
-    {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MEASUREMENT", "LC_NUMERIC", "LC_MESSAGES", "LANG"})
-            Set(name, nullptr);
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // A fresh preference set with the model link installed, in private user folders; the set is gone afterwards.
 class PrefsTest : public ::testing::Test {
