@@ -6,6 +6,7 @@
 #include "app/termination_signals.h"
 #include "app/xdg_shell_registrar.h"
 #include "support/fifo_with_writer.h"
+#include "support/ignored_signals.h"
 
 #include "core/console_mode.h"
 #include "core/private_user_folders.h"
@@ -380,33 +381,25 @@ TEST_F(ShellRegistrationTest, TheDatabaseToolsStartWithTheDefaultSignalHandling)
     for (const char* tool : tools) {
         QFile script(bin.filePath(QLatin1String(tool)));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nsed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >> \"$FAKE_TOOL_LOG\"\n");
+        script.write(QByteArray("#!/bin/sh\n") + kPrintIgnoredSignals + " >> \"$FAKE_TOOL_LOG\"\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const QByteArray savedPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + savedPath);
     qputenv("FAKE_TOOL_LOG", QFile::encodeName(log));
-    const int ignoredByUs[] = {SIGPIPE, SIGXFSZ};
-    std::vector<void (*)(int)> before;
-    for (const int number : ignoredByUs)
-        before.push_back(std::signal(number, SIG_IGN));
-    const ShellRegistrationResult result = registrar.RegisterFileTypes({1, 2});
-    for (size_t k = 0; k < before.size(); ++k)
-        std::signal(ignoredByUs[k], before[k]);
+    const ShellRegistrationResult result = [this] {
+        const SignalsIgnoredAsByTheProgram ignoring;
+        return registrar.RegisterFileTypes({1, 2});
+    }();
     qputenv("PATH", savedPath);
     qunsetenv("FAKE_TOOL_LOG");
 
     EXPECT_TRUE(result.Succeeded()) << result.failed.join(u'\n').toStdString();
     const QStringList lines = QString::fromLatin1(ReadText(log)).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), int(std::size(tools))) << lines.join(u'|').toStdString();
-    for (const QString& line : lines) {
-        bool ok = false;
-        const qulonglong ignored = line.toULongLong(&ok, 16);
-        ASSERT_TRUE(ok) << line.toStdString();
-        for (const int number : ignoredByUs)
-            EXPECT_EQ(ignored & (1ull << (number - 1)), 0u) << "signal " << number << " is ignored in the tool";
-    }
+    for (const QString& line : lines)
+        ExpectNoneOfTheProgramsIgnoredSignals(line);
 }
 
 TEST_F(ShellRegistrationTest, TheDesktopKnowsOurDocumentsAndOurDefault)

@@ -1,5 +1,7 @@
 #include "core/process_utils.h"
 
+#include "support/ignored_signals.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,6 @@
 
 #include <cmath>
 #include <csignal>
-#include <vector>
 
 namespace {
 
@@ -96,25 +97,18 @@ TEST(LaunchProcess, AStartedProgramHandlesTheSignalsWeIgnoreAsUsual)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString out = dir.filePath(QStringLiteral("ignored"));
-    const int ignoredByUs[] = {SIGPIPE, SIGXFSZ};
-    std::vector<void (*)(int)> before;
-    for (const int number : ignoredByUs)
-        before.push_back(std::signal(number, SIG_IGN));
     int exitCode = -1;
-    const int started = CUtils::RunProcessToEnd(QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"$0\""), out},
-        exitCode);
-    for (size_t k = 0; k < before.size(); ++k)
-        std::signal(ignoredByUs[k], before[k]);
+    const int started = [&] {
+        const SignalsIgnoredAsByTheProgram ignoring;
+        return CUtils::RunProcessToEnd(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QString::fromLatin1(kPrintIgnoredSignals) + QStringLiteral(" > \"$0\""), out},
+            exitCode);
+    }();
     ASSERT_EQ(started, 0);
     ASSERT_EQ(exitCode, 0);
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    bool ok = false;
-    const qulonglong ignored = QString::fromLatin1(file.readAll().trimmed()).toULongLong(&ok, 16);
-    ASSERT_TRUE(ok);
-    for (const int number : ignoredByUs)
-        EXPECT_EQ(ignored & (1ull << (number - 1)), 0u) << "signal " << number << " is ignored in the child";
+    ExpectNoneOfTheProgramsIgnoredSignals(QString::fromLatin1(file.readAll()));
 }
 
 TEST(Processes, FoundByExactExecutableNameAmongTheUsersOwn)
