@@ -508,16 +508,23 @@ protected:
         return path;
     }
 
-    // Whether the instance's standard error said `text` within the time-out; `log` gathers what it said.
-    static bool Said(QProcess& process, QByteArray& log, const QByteArray& text, int timeoutMs)
+    // Whether what the instance's standard error said, gathered in `log`, came to hold `done` within the time-out.
+    static bool ReadUntil(QProcess& process, QByteArray& log, const std::function<bool()>& done, int timeoutMs)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!log.contains(text) && timer.elapsed() < timeoutMs) {
+        while (!done() && timer.elapsed() < timeoutMs) {
             process.waitForReadyRead(50);
             log += process.readAllStandardError();
         }
-        return log.contains(text);
+        return done();
+    }
+
+    // Whether the instance's standard error said `text` within the time-out; `log` gathers what it said.
+    static bool Said(QProcess& process, QByteArray& log, const QByteArray& text, int timeoutMs)
+    {
+        return ReadUntil(
+            process, log, [&] { return log.contains(text); }, timeoutMs);
     }
 
     // Whether the instance's standard error announced the opening of `path` within the time-out.
@@ -533,14 +540,10 @@ protected:
         if (!Said(process, log, start, timeoutMs))
             return {};
         const qsizetype from = log.indexOf(start);
-        QElapsedTimer timer;
-        timer.start();
-        while (log.indexOf('\n', from) < 0 && timer.elapsed() < timeoutMs) {
-            process.waitForReadyRead(50);
-            log += process.readAllStandardError();
-        }
-        const qsizetype end = log.indexOf('\n', from);
-        return end < 0 ? QByteArray() : log.mid(from, end - from);
+        if (!ReadUntil(
+                process, log, [&] { return log.indexOf('\n', from) >= 0; }, timeoutMs))
+            return {};
+        return log.mid(from, log.indexOf('\n', from) - from);
     }
 
     void TearDown() override
