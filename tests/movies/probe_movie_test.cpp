@@ -20,6 +20,9 @@ const QString kDocument = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qn
 
 struct ProbeRun {
     int exitCode = -1;
+    // What it wrote on standard output and standard error, and both together.
+    QString standardOutput;
+    QString standardError;
     QString output;
 };
 
@@ -33,7 +36,9 @@ ProbeRun RunProbe(const QStringList& args, const std::function<void()>& inChild 
     ProbeRun run;
     if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
-    run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    run.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+    run.standardError = QString::fromUtf8(process.readAllStandardError());
+    run.output = run.standardOutput + run.standardError;
     return run;
 }
 
@@ -292,25 +297,10 @@ TEST(ProbeBounds, APictureOrDocumentThatIsAPipeIsRefused)
 // line the probe cannot take gets the same list on standard error and the status of a mistake.
 TEST(ProbeHelp, HelpListsWhatEachCommandDoesAndAMistakeIsRefused)
 {
-    struct Answer {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    const auto run = [](const QStringList& args) {
-        QProcess process;
-        process.start(QStringLiteral(LUMENIC_PROBE), args);
-        Answer answer;
-        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-            answer.exitCode = process.exitCode();
-        answer.out = QString::fromUtf8(process.readAllStandardOutput());
-        answer.err = QString::fromUtf8(process.readAllStandardError());
-        return answer;
-    };
-    const Answer help = run({"--help"});
+    const ProbeRun help = RunProbe({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
-    const QStringList lines = help.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(help.standardError.isEmpty()) << help.standardError.toStdString();
+    const QStringList lines = help.standardOutput.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], QStringLiteral("usage: lumenic-probe COMMAND [ARGS...]"));
     QStringList commands;
@@ -329,10 +319,11 @@ TEST(ProbeHelp, HelpListsWhatEachCommandDoesAndAMistakeIsRefused)
         EXPECT_TRUE(commands.contains(QLatin1String(command))) << command;
 
     for (const QStringList& mistake : {QStringList{}, QStringList{"no-such-command"}}) {
-        const Answer refused = run(mistake);
+        const ProbeRun refused = RunProbe(mistake);
         EXPECT_EQ(refused.exitCode, 2);
-        EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
-        EXPECT_TRUE(refused.err.startsWith(QLatin1String("usage: lumenic-probe COMMAND"))) << refused.err.toStdString();
+        EXPECT_TRUE(refused.standardOutput.isEmpty()) << refused.standardOutput.toStdString();
+        EXPECT_TRUE(refused.standardError.startsWith(QLatin1String("usage: lumenic-probe COMMAND")))
+            << refused.standardError.toStdString();
     }
 }
 
