@@ -1,6 +1,8 @@
 #include "platform/ipc/named_mutex.h"
 #include "platform/ipc/runtime_folder.h"
 
+#include "core/stderr_capture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,8 +11,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -148,6 +152,37 @@ TEST(NamedMutexTest, LockFileNamesKeepPlainNamesAndEscapeTheRest)
     const QString longName(500, QLatin1Char('x'));
     EXPECT_LE(NamedMutex::LockFileName(longName).size(), 80);
     EXPECT_NE(NamedMutex::LockFileName(longName), NamedMutex::LockFileName(longName + QLatin1Char('y')));
+}
+
+// A lock file that cannot be made for want of a file descriptor is told with that reason, not as a lack of rights,
+// and nothing is in its way.
+TEST_F(RuntimeFolderTest, ALockThatCannotBeMadeIsToldWithItsRealReason)
+{
+    ASSERT_FALSE(PrivateRuntimeFolder().isEmpty());
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Every descriptor below the lowest free one is in use: with the limit there, none can be opened.
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const NamedMutex mutex(QStringLiteral("Out-Of-Descriptors"));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_FALSE(mutex.IsValid());
+    EXPECT_EQ(mutex.Error(), EMFILE);
+    bool inTheWay = true;
+    QString reason;
+    {
+        StderrCapture capture;
+        reason = mutex.ReportUnusable("the test cannot go on", &inTheWay);
+        EXPECT_TRUE(capture.Take().contains(reason));
+    }
+    EXPECT_FALSE(inTheWay);
+    EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(EMFILE)))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(NamedMutex::LockFileName(QStringLiteral("Out-Of-Descriptors"))))
+        << reason.toStdString();
 }
 
 TEST_F(RuntimeFolderTest, ObjectsOnOneNameShareTheirOwner)
