@@ -1,7 +1,9 @@
 #include "core_ui/dpi_conversions.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 
@@ -55,6 +57,26 @@ QRect ToDevicePixels(const QRect& logical, qreal devicePixelRatio)
     const auto scaled = [devicePixelRatio](int v) { return int(std::lround(v * devicePixelRatio)); };
     const int left = scaled(logical.x()), top = scaled(logical.y());
     return QRect(left, top, scaled(logical.x() + logical.width()) - left, scaled(logical.y() + logical.height()) - top);
+}
+
+QPoint ToDevicePixels(const QPointF& logical, qreal devicePixelRatio)
+{
+    return (logical * devicePixelRatio).toPoint();
+}
+
+QPoint ToLogicalPixels(const QPointF& device, qreal devicePixelRatio)
+{
+    return (device / devicePixelRatio).toPoint();
+}
+
+QSize DeviceSize(const QWidget& widget)
+{
+    return ToDevicePixels(widget.rect(), widget.devicePixelRatioF()).size();
+}
+
+void DrawDevicePicture(QPainter& painter, const QImage& picture, qreal devicePixelRatio)
+{
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture.size()) / devicePixelRatio), picture);
 }
 
 void GetScreenDpi(const QPaintDevice* device, float* dpiX, float* dpiY)

@@ -4,7 +4,9 @@
 
 #include <QRect>
 
+class QImage;
 class QPaintDevice;
+class QPainter;
 class QWidget;
 namespace Gdiplus {
 class Graphics;
@@ -19,6 +21,14 @@ class Graphics;
 int DeviceScreenResolution();
 // A widget's rectangle in the device pixels it shows at devicePixelRatio, where its own pictures are drawn.
 QRect ToDevicePixels(const QRect& logical, qreal devicePixelRatio);
+// A widget's point in those device pixels, and a device pixel's point in the widget, each to the nearest pixel.
+QPoint ToDevicePixels(const QPointF& logical, qreal devicePixelRatio);
+QPoint ToLogicalPixels(const QPointF& device, qreal devicePixelRatio);
+// The widget's size in the device pixels it shows at.
+QSize DeviceSize(const QWidget& widget);
+// A picture with the widget's device pixels drawn over the widget from its top left corner, each of its pixels on
+// one of the device's.
+void DrawDevicePicture(QPainter& painter, const QImage& picture, qreal devicePixelRatio);
 // The logical resolution of a paint device, or of the primary screen for none.
 void GetScreenDpi(const QPaintDevice* device, float* dpiX, float* dpiY);
 // With the resolution of a window's screen, or of the main window's (the primary screen's) for none.

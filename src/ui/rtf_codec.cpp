@@ -86,19 +86,17 @@ public:
 
     void Run()
     {
+        // Only the paragraphs before the first that would reach past the bound need measuring: that one and every
+        // one after it is flattened whatever its height.
         double total = 0;
-        bool over = false;
-        for (QTextBlock block = cursor_.document()->begin(); block.isValid(); block = block.next()) {
-            double height = TallestHeight(block);
-            if (!over && total + height <= kMaxLaidOutHeight) {
-                total += height;
-                continue;
-            }
-            over = true;
-            Flatten(block);
-            height = TallestHeight(block);
-            total += height;
+        QTextBlock block = cursor_.document()->begin();
+        for (; block.isValid(); block = block.next()) {
+            total += TallestHeight(block);
+            if (total > kMaxLaidOutHeight)
+                break;
         }
+        for (; block.isValid(); block = block.next())
+            Flatten(block);
     }
 
 private:

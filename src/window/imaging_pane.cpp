@@ -242,7 +242,7 @@ CQNRect FitViewToPage(const CQNRect& view, const QRect& page)
 
 CQNRect CImagingPane::GetViewRect() const
 {
-    const QSize size = DeviceSize();
+    const QSize size = DeviceSize(*this);
     CQNRect view;
     view.SetXYWH(0, 0, float(size.width()), float(size.height()));
     const PanePrintInfoRec* info = graphicsPane_ ? graphicsPane_->PrintInfo() : nullptr;
@@ -251,14 +251,9 @@ CQNRect CImagingPane::GetViewRect() const
     return FitViewToPage(view, info->drawRect);
 }
 
-QSize CImagingPane::DeviceSize() const
-{
-    return ToDevicePixels(rect(), devicePixelRatioF()).size();
-}
-
 Gdiplus::Bitmap* CImagingPane::Surface()
 {
-    const QSize size = DeviceSize();
+    const QSize size = DeviceSize(*this);
     const int w = std::max(1, size.width()), h = std::max(1, size.height());
     if (!surface_ || int(surface_->GetWidth()) != w || int(surface_->GetHeight()) != h) {
         surface_ = std::make_unique<Gdiplus::Bitmap>(w, h);
@@ -367,8 +362,7 @@ void CImagingPane::paintEvent(QPaintEvent*)
     PaintSurface();
     QPainter painter(this);
     // The surface has the device's pixels: drawn into the widget's logical size, each lands on one of them.
-    const QImage& pixels = surface_->Pixels();
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels.size()) / devicePixelRatioF()), pixels);
+    DrawDevicePicture(painter, surface_->Pixels(), devicePixelRatioF());
 }
 
 void CImagingPane::OnPaint()

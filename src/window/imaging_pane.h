@@ -207,8 +207,6 @@ public:
     const PaneDeviceRec* PaintDevice() const { return paintDevice_; }
     // The window's pixels as the last paint left them, in device pixels.
     QImage SurfaceImage() const;
-    // The widget's size in device pixels.
-    QSize DeviceSize() const;
 
     void SetInput(std::unique_ptr<CImagingPaneInput> input);
     CImagingPaneInput* Input() const { return input_.get(); }

@@ -1,5 +1,6 @@
 #include "window/pane_input.h"
 
+#include "core_ui/dpi_conversions.h"
 #include "ui/qn_toolbar.h"
 
 #include <QKeyEvent>
@@ -53,7 +54,7 @@ int KeypadKeyOf(int key)
 
 PaneMouseRec MouseRecOf(const QMouseEvent& event, qreal devicePixelRatio)
 {
-    const QPoint p = (event.position() * devicePixelRatio).toPoint();
+    const QPoint p = ToDevicePixels(event.position(), devicePixelRatio);
     return {p.x(), p.y(), MouseFlagsOf(event.buttons(), event.modifiers())};
 }
 

@@ -8,6 +8,7 @@
 #include "core/desktop_services.h"
 #include "core/message.h"
 #include "core/status.h"
+#include "core_ui/dpi_conversions.h"
 #include "core_ui/window_utils.h"
 #include "render/gdiplus_startup.h"
 #include "ui/structure_toolbar.h"
@@ -202,7 +203,7 @@ bool CPaneToolsInput::PointerRestsOnPane() const
     const QPoint global = QCursor::pos();
     if (QApplication::widgetAt(global) != &pane_)
         return false;
-    const QPoint local = (QPointF(pane_.mapFromGlobal(global)) * pane_.devicePixelRatioF()).toPoint();
+    const QPoint local = ToDevicePixels(pane_.mapFromGlobal(global), pane_.devicePixelRatioF());
     return GetViewRect().Contains(POINT{local.x(), local.y()});
 }
 
@@ -459,5 +460,5 @@ void CPaneToolsInput::ShowAtomPicker()
 
 void CPaneToolsInput::PlayZap(int x, int y)
 {
-    CZapper::Zap(pane_.mapToGlobal((QPointF(x, y) / pane_.devicePixelRatioF()).toPoint()));
+    CZapper::Zap(pane_.mapToGlobal(ToLogicalPixels(QPointF(x, y), pane_.devicePixelRatioF())));
 }

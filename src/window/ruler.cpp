@@ -132,7 +132,7 @@ void CRuler::Measure()
 CRuler::Look CRuler::CurrentLook() const
 {
     Look look;
-    const QSize size = DeviceSize();
+    const QSize size = DeviceSize(*this);
     look.width = size.width();
     look.height = size.height();
     look.scale = scale_;
@@ -149,7 +149,7 @@ CRuler::Look CRuler::CurrentLook() const
 
 void CRuler::CalcTickSpacing()
 {
-    spacing_ = ::CalcTickSpacing(float(DeviceSize().width()), scale_);
+    spacing_ = ::CalcTickSpacing(float(DeviceSize(*this).width()), scale_);
 }
 
 bool CRuler::GetGridSpacing(int& subdivisions, float& stepPixels) const
@@ -161,15 +161,10 @@ bool CRuler::GetGridSpacing(int& subdivisions, float& stepPixels) const
     return true;
 }
 
-QSize CRuler::DeviceSize() const
-{
-    return ToDevicePixels(rect(), devicePixelRatioF()).size();
-}
-
 QImage CRuler::Draw() const
 {
     // In device pixels, as the model below: the scale's pixels are the same on both.
-    const QSize size = DeviceSize();
+    const QSize size = DeviceSize(*this);
     const int w = std::max(1, size.width());
     const int h = std::max(1, size.height());
     Gdiplus::Bitmap bitmap(w, h);
@@ -243,7 +238,7 @@ void CRuler::paintEvent(QPaintEvent*)
         pictureLook_ = look;
     }
     QPainter painter(this);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture_.size()) / devicePixelRatioF()), picture_);
+    DrawDevicePicture(painter, picture_, devicePixelRatioF());
 }
 
 void CRuler::mousePressEvent(QMouseEvent* event)

@@ -40,8 +40,6 @@ public:
     bool GetGridSpacing(int& subdivisions, float& stepPixels) const;
     // The picture of the ruler at its present size, in device pixels.
     QImage Draw() const;
-    // The widget's size in device pixels.
-    QSize DeviceSize() const;
     // The picture the ruler last painted on the screen.
     const QImage& ShownPicture() const { return picture_; }
     void ToggleUnit();

@@ -1,3 +1,4 @@
+#include "tall_notes.h"
 #include "ui/rtf_codec.h"
 
 #include <gtest/gtest.h>
@@ -186,20 +187,7 @@ double LargestSize(const QTextBlock& block)
 TEST(RtfCodecTest, TheWholeLaidOutHeightIsBounded)
 {
     constexpr double kLayoutLimit = 1 << 23;
-    const auto repeated = [](const char* text, int times) { return QString::fromLatin1(text).repeated(times); };
-    const struct {
-        const char* cause;
-        QString body;
-        double size;
-    } cases[] = {
-        {"font sizes", repeated("\\fs3276 x\\par ", 4000), 1638},
-        {"empty paragraphs in a large font", QStringLiteral("\\fs3276") + repeated("\\par ", 8000), 1638},
-        {"line breaks in a large font", repeated("\\fs3276 x\\line x\\line x\\par ", 2000), 1638},
-        {"spacing and font sizes", repeated("\\sa31680\\sb31680\\fs3276 x\\par ", 3000), 1638},
-        {"indents that leave a character a line", repeated("\\li31680\\ri31680\\fs400 xxxxxxxxxx\\par ", 4000), 200},
-        {"raised text in a large font", repeated("{\\super\\fs3276 x}\\par ", 4000), 1638},
-    };
-    for (const auto& c : cases) {
+    for (const TallNotesRec& c : TallNotes()) {
         SCOPED_TRACE(c.cause);
         QTextDocument document;
         ASSERT_TRUE(RtfCodec::Read(QStringLiteral("{\\rtf1\\ansi") + c.body + u'}', document));

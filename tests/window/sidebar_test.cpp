@@ -1,6 +1,7 @@
 // The sidebar of a structure window with real documents: the site browser's rows, groups, sorting and the
 // messages its check boxes send; the info pane's suspension while documents are read; the notes pane's
 // loading, saving and dropped files.
+#include "../ui/tall_notes.h"
 #include "app/doc_template.h"
 #include "app/help_viewer.h"
 #include "app/main_frame.h"
@@ -729,19 +730,7 @@ TEST_F(NotesTest, NotesMadeTallByAnyMeansShowAndASignalIsHeard)
     ASSERT_NE(frame, nullptr);
     CNotesPane* notes = frame->GetNotesPane();
     ASSERT_TRUE(notes && notes->Editor());
-    const auto repeated = [](const char* text, int times) { return QString::fromLatin1(text).repeated(times); };
-    const struct {
-        const char* cause;
-        QString body;
-    } cases[] = {
-        {"font sizes", repeated("\\fs3276 x\\par ", 4000)},
-        {"empty paragraphs in a large font", QStringLiteral("\\fs3276") + repeated("\\par ", 8000)},
-        {"line breaks in a large font", repeated("\\fs3276 x\\line x\\line x\\par ", 2000)},
-        {"spacing and font sizes", repeated("\\sa31680\\sb31680\\fs3276 x\\par ", 3000)},
-        {"indents that leave a character a line", repeated("\\li31680\\ri31680\\fs400 xxxxxxxxxx\\par ", 4000)},
-        {"raised text in a large font", repeated("{\\super\\fs3276 x}\\par ", 4000)},
-    };
-    for (const auto& c : cases) {
+    for (const TallNotesRec& c : TallNotes()) {
         SCOPED_TRACE(c.cause);
         const CTerminationSignals termination;
         ASSERT_EQ(::raise(SIGTERM), 0);

@@ -7,8 +7,6 @@
 #include "support/wait_for.h"
 #include "window/imaging_pane_host.h"
 
-#include <QKeyEvent>
-
 #include <map>
 
 namespace {
@@ -40,13 +38,10 @@ protected:
         ToolWindowFixture::TearDown();
     }
 
-    // The key pressed and let go in the picture, as the keyboard gives it, and what it posted carried out.
-    void TypeKey(Qt::Key key, const QString& text)
+    // The key typed in the picture, and what it posted carried out.
+    void TypeKeyAndCarryOut(Qt::Key key, const QString& text)
     {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(pane_, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(pane_, &release);
+        TypeKey(key, text);
         for (int round = 0; round < 3; ++round)
             QApplication::processEvents();
     }
@@ -121,7 +116,7 @@ TEST_F(ToolKeysWindowTest, OnlyTheKeysOfWhatTheToolbarOffersAct)
         const float scale = structure_->plotScale;
         const float centre[3] = {structure_->plotCentre[0], structure_->plotCentre[1], structure_->plotCentre[2]};
         const uint32_t toolBefore = bar->GetSelectedTool();
-        TypeKey(c.key, QString::fromLatin1(c.text));
+        TypeKeyAndCarryOut(c.key, QString::fromLatin1(c.text));
         const std::string what = std::string("key ") + c.text;
 
         EXPECT_FALSE(structure_->showLatticePlane) << what << ": a lattice plane in this window";
@@ -165,7 +160,7 @@ TEST_F(ToolKeysWindowTest, AToolOnTheBarWhoseCommandIsDisabledIgnoresItsKey)
     UseTool("rota");
     CQNToolbar::ToolItemRec* plane = bar->FindTool(ToolCode("plan"));
     ASSERT_TRUE(plane && plane->window && plane->window->isEnabled()) << "the plane tool's button is on the bar";
-    TypeKey(Qt::Key_P, QStringLiteral("p"));
+    TypeKeyAndCarryOut(Qt::Key_P, QStringLiteral("p"));
     EXPECT_EQ(bar->GetSelectedTool(), ToolCode("rota"));
     EXPECT_FALSE(structure_->showLatticePlane);
     EXPECT_FALSE(other_->GetStructure()->showLatticePlane);

@@ -16,6 +16,7 @@
 #include "window/pane_tools_input.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 
@@ -79,6 +80,14 @@ protected:
         const QPointF at(x, y);
         QMouseEvent move(QEvent::MouseMove, at, pane_->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(pane_, &move);
+    }
+    // A key pressed and let go in the picture, as the keyboard gives it.
+    void TypeKey(Qt::Key key, const QString& text)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(pane_, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(pane_, &release);
     }
     void ClickAtom(int atom) { Click(structure_->atoms[atom].pixelX, structure_->atoms[atom].pixelY); }
 

@@ -10,11 +10,11 @@
 #include "window/graphics_pane.h"
 #include "window/measuring_tools.h"
 
-#include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -61,13 +61,6 @@ protected:
             at, pane_->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(pane_, &wheel);
     }
-    void TypeKey(Qt::Key key, const QString& text)
-    {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(pane_, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(pane_, &release);
-    }
 
     // Atoms near the middle of the picture, each picked by a click on itself, whose discs are at least `radius`
     // pixels across, nearest the middle first.
@@ -88,24 +81,35 @@ protected:
             atoms.resize(size_t(count));
         return atoms;
     }
-    // Of the pixels of the atom's disc where it is drawn now, the share the pane shows other than the model's
-    // picture: the atom's mark over it.
-    double MarkedShare(int atom) const
+    // Of the pixels of each of the first `count` atoms' discs where they are drawn now, the share the pane shows
+    // other than the model's picture: the atom's mark over it. A pixel counts when a channel differs by more than
+    // the level the copy of the picture to the screen may round it by.
+    std::vector<double> MarkedShares(const std::vector<int>& atoms, int count) const
     {
         const QImage shown = pane_->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage model = frame_->MainBuffer().GetBitmap()->ToQImage().convertToFormat(QImage::Format_RGB32);
-        const AtomRec& a = structure_->atoms[atom];
-        const int r = std::max(1, AtomPickRadius(structure_, atom) - 1);
-        int inside = 0, changed = 0;
-        for (int y = a.pixelY - r; y <= a.pixelY + r; ++y)
-            for (int x = a.pixelX - r; x <= a.pixelX + r; ++x) {
-                if ((x - a.pixelX) * (x - a.pixelX) + (y - a.pixelY) * (y - a.pixelY) > r * r
-                    || !shown.rect().contains(x, y) || !model.rect().contains(x, y))
-                    continue;
-                ++inside;
-                changed += shown.pixel(x, y) != model.pixel(x, y);
-            }
-        return inside ? double(changed) / inside : 0;
+        const auto marked = [](QRgb a, QRgb b) {
+            return std::max(
+                       {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))})
+                > 1;
+        };
+        std::vector<double> shares;
+        for (int k = 0; k < count; ++k) {
+            const int atom = atoms[size_t(k)];
+            const AtomRec& a = structure_->atoms[atom];
+            const int r = std::max(1, AtomPickRadius(structure_, atom) - 1);
+            int inside = 0, changed = 0;
+            for (int y = a.pixelY - r; y <= a.pixelY + r; ++y)
+                for (int x = a.pixelX - r; x <= a.pixelX + r; ++x) {
+                    if ((x - a.pixelX) * (x - a.pixelX) + (y - a.pixelY) * (y - a.pixelY) > r * r
+                        || !shown.rect().contains(x, y) || !model.rect().contains(x, y))
+                        continue;
+                    ++inside;
+                    changed += marked(shown.pixel(x, y), model.pixel(x, y)) ? 1 : 0;
+                }
+            shares.push_back(inside ? double(changed) / inside : 0);
+        }
+        return shares;
     }
 
     CGraphicsWnd* other_ = nullptr;
@@ -164,8 +168,9 @@ TEST_F(WaitingMeasurementTest, AMeasurementWaitingForItsNextAtomOutlastsTurnsZoo
             if (interruption.keepsHint) {
                 EXPECT_EQ(pane_->MessageText(), LoadResString(m.hint));
             }
+            const std::vector<double> marked = MarkedShares(atoms, m.waiting);
             for (int k = 0; k < m.waiting; ++k)
-                EXPECT_GT(MarkedShare(atoms[size_t(k)]), 0.5) << "atom " << k << " shows no mark where it is now";
+                EXPECT_GT(marked[size_t(k)], 0.5) << "atom " << k << " shows no mark where it is now";
 
             // The atoms left to click, as the user clicks them where they are now, back in the window.
             Activate(frame_);
