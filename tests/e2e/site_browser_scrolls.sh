@@ -40,10 +40,11 @@ swatch_x() {
 }
 before_x="$(swatch_x)"
 [ -n "$before_x" ] || e2e_fail "O1's swatch is not in view before the arrow clicks"
-# Five clicks, apart, as a hand makes them.
+# Five clicks as a hand makes them, each apart from the one before by more than the double-click time (400 ms), so
+# that no two are one double click.
 for _ in 1 2 3 4 5; do
   xdotool mousemove $((X + WIDTH - 7)) "$bar_y" click 1
-  sleep 0.3
+  sleep 0.6
 done
 moved_far() { now_x="$(swatch_x)"; [ -n "$now_x" ] && [ $((before_x - now_x)) -ge 15 ]; }
 e2e_wait_until 30 "five clicks on the right arrow moved O1's swatch from $before_x to $(swatch_x): less than three pixels a click" moved_far

@@ -15,15 +15,14 @@ e2e_side_by_side "$first" "$second" 780 600 810
 # A click on the model gives the picture the keys.
 eval "$(xdotool getwindowgeometry --shell "$first")"
 xdotool mousemove $((X + WIDTH * 30 / 100)) $((Y + HEIGHT * 45 / 100)) click 1
-# The pointer then leaves the model: resting on an atom it would bring up the atom card while the keys are typed,
-# and the card's arrival, late on a busy machine, would count as a change the keys made.
+# The pointer then leaves both windows, so that nothing it rests on shows in the pictures while the keys are typed.
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 xdotool mousemove $((screen_width - 2)) $((screen_height - 2))
-# What the click and the pointer's leaving start (the tool's hint, the card's timer) has its time to show before
-# the pictures are taken as they were.
-sleep 3
-e2e_settled "$first" first_before
-e2e_settled "$second" second_before
+# Placed side by side, each window drew its resized picture as a draft, and the full-quality picture follows two
+# seconds after: the pictures as they were are the full-quality ones, or that late redraw (some 3000 pixels of the
+# unit cell's outline) would count as a change the first key made.
+e2e_shot "$first" first_before
+e2e_shot "$second" second_before
 
 # The picture columns of each window, where a plane or a moved model would show.
 pictures_changed() {
