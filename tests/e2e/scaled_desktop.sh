@@ -33,26 +33,6 @@ expect_sharp() {
   [ $((within * 3)) -gt "$across" ] || e2e_fail "$what is drawn at half the screen's resolution and doubled"
 }
 
-# The point of a rectangle of a shot nearest its middle that lies inside a patch of the colour an awk test on r, g, b
-# passes, as "X Y" in the shot's pixels; nothing when there is none. NAME LEFT TOP WIDTH HEIGHT TEST
-find_colour() {
-  e2e_pixels "$E2E_WORK/$1.png" -crop "$4x$5+$2+$3" +repage | awk -v left="$2" -v top="$3" -v w="$4" -v h="$5" '
-    NR > 1 {
-      split($1, p, "[,:]"); gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]
-      if ('"$6"') in_patch[p[1], p[2]] = 1
-    }
-    END {
-      for (k in in_patch) {
-        split(k, p, SUBSEP); x = p[1]; y = p[2]
-        if (!((x - 4, y) in in_patch && (x + 4, y) in in_patch && (x, y - 4) in in_patch && (x, y + 4) in in_patch))
-          continue
-        d = (x - w / 2) ^ 2 + (y - h / 2) ^ 2
-        if (best == "" || d < best) { best = d; bx = x; by = y }
-      }
-      if (best != "") print bx + left, by + top
-    }'
-}
-
 e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
@@ -71,7 +51,7 @@ expect_sharp "the ruler" start "$left" $((top - 14)) "$width" 12
 # with the arrow tool by its key once the pane has the keys from a click on empty space near the picture's corner.
 e2e_menu "$window" m b
 e2e_shot "$window" atoms
-read -r ox oy <<<"$(find_colour atoms "$left" "$top" "$width" "$height" 'r > 170 && g < 80 && b < 80')"
+read -r ox oy <<<"$(e2e_find_colour atoms 'r > 170 && g < 80 && b < 80' $((left + width / 2)) $((top + height / 2)))"
 [ -n "$ox" ] || e2e_fail "no oxygen atom found in the picture"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 corner() {
