@@ -3,6 +3,7 @@
 #include "platform/ipc/named_mutex.h"
 
 #include "stderr_capture.h"
+#include "support/no_free_descriptors.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,10 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -207,23 +206,16 @@ TEST_F(MutexTest, ALockThatCannotBeMadeIsToldWithItsRealReasonAndFittingAdvice)
     const QString name = QStringLiteral("Out-Of-Descriptors");
     // The folder is made first: what fails below fails for want of a descriptor alone.
     ASSERT_NO_THROW(CQNMutex(QStringLiteral("Makes-The-Folder")));
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    // Every descriptor below the lowest free one is in use: with the limit there, none can be opened.
-    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(lowestFree, 0);
-    ::close(lowestFree);
-    rlimit none = saved;
-    none.rlim_cur = static_cast<rlim_t>(lowestFree);
     StderrCapture capture;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    NoFreeDescriptors none;
+    ASSERT_TRUE(none.IsActive());
     std::exception_ptr raised;
     try {
         MakeNamedMutexOrRaise(name, "the test cannot go on", 1);
     } catch (...) {
         raised = std::current_exception();
     }
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(none.Restore());
     const QString said = capture.Take();
     ASSERT_TRUE(raised);
     // Without a descriptor even the runtime folder cannot be looked into: which of the two is named, it is named

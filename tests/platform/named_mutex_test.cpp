@@ -2,6 +2,7 @@
 #include "platform/ipc/runtime_folder.h"
 
 #include "core/stderr_capture.h"
+#include "support/no_free_descriptors.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -159,17 +159,10 @@ TEST(NamedMutexTest, LockFileNamesKeepPlainNamesAndEscapeTheRest)
 TEST_F(RuntimeFolderTest, ALockThatCannotBeMadeIsToldWithItsRealReason)
 {
     ASSERT_FALSE(PrivateRuntimeFolder().isEmpty());
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    // Every descriptor below the lowest free one is in use: with the limit there, none can be opened.
-    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(lowestFree, 0);
-    ::close(lowestFree);
-    rlimit none = saved;
-    none.rlim_cur = static_cast<rlim_t>(lowestFree);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    NoFreeDescriptors none;
+    ASSERT_TRUE(none.IsActive());
     const NamedMutex mutex(QStringLiteral("Out-Of-Descriptors"));
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(none.Restore());
     ASSERT_FALSE(mutex.IsValid());
     EXPECT_EQ(mutex.Error(), EMFILE);
     bool inTheWay = true;
