@@ -2,6 +2,7 @@
 
 #include "core_ui/dpi_conversions.h"
 #include "core_ui/static_text.h"
+#include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
 #include "platform_ui/gdiplus/font.h"
 
@@ -34,6 +35,31 @@ int PointsToWholePixels(float points)
 {
     return static_cast<int>(std::lround(PointsToPixelsX(points)));
 }
+
+// The manager thread's requests reach the UI thread as events of our own, handed over as posted messages are: a
+// queued call of Qt's would allocate its call on the manager thread and free it on the UI thread, a hand-over race
+// checkers cannot see.
+const QEvent::Type kApplyRequestEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class CApplyRequestReceiver : public QObject {
+public:
+    explicit CApplyRequestReceiver(CStatusWindowDisplay* display)
+        : display_(display)
+    {
+    }
+
+    bool event(QEvent* e) override
+    {
+        TakeOverPostedEvents();
+        if (e->type() != kApplyRequestEvent)
+            return QObject::event(e);
+        display_->Apply();
+        return true;
+    }
+
+private:
+    CStatusWindowDisplay* display_;
+};
 
 } // namespace
 
@@ -172,7 +198,7 @@ bool CQNStatusWnd::event(QEvent* e)
 
 CStatusWindowDisplay::CStatusWindowDisplay(const CStatusClock& clock)
     : clock_(clock)
-    , receiver_(new QObject)
+    , receiver_(new CApplyRequestReceiver(this))
 {
     if (QCoreApplication::instance() && !OnUiThread())
         receiver_->moveToThread(QCoreApplication::instance()->thread());
@@ -225,8 +251,10 @@ void CStatusWindowDisplay::Request()
         Apply();
         return;
     }
-    QMetaObject::invokeMethod(
-        receiver_, [this] { Apply(); }, Qt::QueuedConnection);
+    // The event is whole before the hand-over, as the UI thread reads it.
+    auto* request = new QEvent(kApplyRequestEvent);
+    HandOverPostedEvent();
+    QCoreApplication::postEvent(receiver_, request);
 }
 
 void CStatusWindowDisplay::ServiceFromReportingThread()
