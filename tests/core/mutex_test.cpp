@@ -206,6 +206,10 @@ TEST_F(MutexTest, ALockThatCannotBeMadeIsToldWithItsRealReasonAndFittingAdvice)
     const QString name = QStringLiteral("Out-Of-Descriptors");
     // The folder is made first: what fails below fails for want of a descriptor alone.
     ASSERT_NO_THROW(CQNMutex(QStringLiteral("Makes-The-Folder")));
+    // The undefined-behaviour sanitizer looks at memory through a pipe the first time it checks an object's type, and
+    // with no descriptor free that look fails and is told as a fault: the alert's own types are met here first.
+    (void)CQNXLockUnavailable(kExceptionFatal, EMFILE, 1, qUtf16Printable(QString()));
+    (void)CQNXLockInTheWay(kExceptionFatal, EEXIST, 1, qUtf16Printable(QString()));
     StderrCapture capture;
     NoFreeDescriptors none;
     ASSERT_TRUE(none.IsActive());
