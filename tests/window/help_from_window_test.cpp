@@ -196,9 +196,10 @@ TEST_F(HelpFromWindowTest, AWebPageWhoseOpenerFailsAfterItStartedIsReported)
         QuestionAnswerer answerer(kAlertFirstButton);
         QAction* item = action(way.command);
         ASSERT_NE(item, nullptr);
+        // The poll below runs while the command does, so what it keeps lives as long.
+        bool clicked = false;
         if (way.websiteButton) {
             // The box stays open until the opener has ended and the user has been told.
-            bool clicked = false;
             PollWhileModal([&] {
                 auto* about = dynamic_cast<CQNAboutDlg*>(QApplication::activeModalWidget());
                 if (!about)
