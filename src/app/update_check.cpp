@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QHostAddress>
 #include <QNetworkInformation>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -129,6 +130,14 @@ bool CUpdateChecker::RunUpdateCheck(bool automatic, bool ignoreInterval)
         mutex_.reset();
         return false;
     }
+    // A start left by an exception (an alert that cannot be shown, a failed allocation) leaves no lock and no request
+    // behind, or the lock would refuse every later check of the run.
+    auto abandonOnThrow = qScopeGuard([this] {
+        if (request_)
+            request_->deleteLater();
+        request_ = nullptr;
+        mutex_.reset();
+    });
     CQNPreferences* prefs = g_pPreferenceStore;
     if (!prefs) {
         mutex_.reset();
@@ -166,6 +175,7 @@ bool CUpdateChecker::RunUpdateCheck(bool automatic, bool ignoreInterval)
     prefs->UpdateCheckHadInternet.Set(true);
     prefs->UpdateCheckHadInternet.Write();
     QueryUpdateServer();
+    abandonOnThrow.dismiss();
     return true;
 }
 

@@ -274,6 +274,7 @@ struct RecordingUi : IUpdateCheckUi {
         QStringList opened;
         bool answerOk = false;
         bool upToDateThrows = false;
+        bool failureThrows = false;
     };
     explicit RecordingUi(Log& log)
         : log_(log)
@@ -293,6 +294,8 @@ struct RecordingUi : IUpdateCheckUi {
     bool ReportFailure(CQNException& failure) override
     {
         log_.failures.push_back(failure.StringId());
+        if (log_.failureThrows)
+            throw std::runtime_error("the alert could not be shown");
         return log_.answerOk && failure.Type() == kExceptionQuestion;
     }
     void OpenPage(const QString& address) override { log_.opened << address; }
@@ -407,6 +410,23 @@ TEST_F(UpdateCheckTest, AnUnexpectedFailureEndsTheCheckQuietlyAndLetsTheNextOneR
     log.upToDateThrows = false;
     ASSERT_TRUE(Check(false, false)) << "the failed check still held the check's lock";
     EXPECT_EQ(log.upToDate.size(), 2);
+}
+
+// A check whose start is left by an exception, before it asks the server, frees its lock for the next one.
+TEST_F(UpdateCheckTest, AStartLeftByAnExceptionLetsTheNextCheckRun)
+{
+    bool connected = false;
+    checker.SetConnectionTest([&](const QUrl&) { return connected; });
+    server.Reply(VersionFile("1.3.6"));
+    log.failureThrows = true;
+    EXPECT_THROW(checker.RunUpdateCheck(false, false), std::runtime_error);
+    EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateFailed::kStringId});
+    EXPECT_FALSE(checker.IsRunning());
+
+    log.failureThrows = false;
+    connected = true;
+    ASSERT_TRUE(Check(false, false)) << "the check left by the exception still held the check's lock";
+    EXPECT_EQ(log.upToDate, QStringList{QStringLiteral("Your copy of Lumenic is up-to-date.")});
 }
 
 TEST_F(UpdateCheckTest, AnUpdateIsAnnouncedBeforeAnUpgradeAndEachOnlyOnceAutomatically)
