@@ -14,7 +14,12 @@
 template <class Real, class Put>
 void StepThinLine(Real ax, Real ay, Real bx, Real by, int left, int top, int right, int bottom, Put&& put)
 {
-    const bool steep = std::fabs(by - ay) > std::fabs(bx - ax);
+    // The painter picks the axis to walk from the ends in whole sixty-fourths of a pixel, x on a tie: a line within
+    // 1/64 pixel of the diagonal is walked along the axis it picks, or a short one's coverage falls in the other pair
+    // of pixels. Floored (the painter truncates, the same on the device), the choice stays where a caller moves the
+    // line by whole pixels.
+    const auto sixtyFourths = [](Real v) { return std::floor(v * Real(64)); };
+    const bool steep = std::fabs(sixtyFourths(by) - sixtyFourths(ay)) > std::fabs(sixtyFourths(bx) - sixtyFourths(ax));
     if (steep) {
         std::swap(ax, ay);
         std::swap(bx, by);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -104,6 +105,43 @@ TEST(FacetFiller, FacetsMatchTheGraphicsOwnSmoothedFillAndOutline)
     }
     EXPECT_GT(inked, 20000);
     EXPECT_LT(atEnds, inked / 200) << "worst " << worst;
+}
+
+// A facet whose edge lies within 1/64 pixel of the diagonal: the painter, which takes a line's longer axis from its
+// ends in sixty-fourths of a pixel, steps that edge along the other axis than exact arithmetic would, and the short
+// edge's coverage falls in another pair of pixels. The first is a lit ellipsoid's facet at its rim from a window's
+// draft frame (moved by whole pixels), whose edge the filler once split between the wrong two pixels, a fifth of
+// full coverage apart in each; the second leans the other way.
+TEST(FacetFiller, AnEdgeOnTheDiagonalIsSteppedAlongTheAxisThePainterTakes)
+{
+    const testsupport::FreshRenderContext render;
+    const PointF facets[][3] = {
+        {PointF(311.470459f - 300, 87.0295258f - 70), PointF(311.916229f - 300, 86.5837479f - 70),
+            PointF(312.788208f - 300, 87.7295227f - 70)},
+        {PointF(20.1f, 30.3f), PointF(20.6f, 30.81f), PointF(21.4f, 30.2f)},
+    };
+    const ARGB colour = 0xFF284355u;
+    for (size_t k = 0; k < std::size(facets); ++k) {
+        Bitmap reference(kSize, kSize), fast(kSize, kSize);
+        for (Bitmap* b : {&reference, &fast}) {
+            b->Pixels().fill(QColor(0xF7, 0xF7, 0xF7));
+            Graphics g(b);
+            g.SetSmoothingMode(SmoothingModeHighQuality);
+            if (b == &reference) {
+                SolidBrush brush{Color(colour)};
+                g.FillPolygon(&brush, facets[k], 3);
+                Pen pen{Color(colour), 1};
+                g.DrawPolygon(&pen, facets[k], 3);
+            } else {
+                CFacetFiller filler(&g, 1);
+                ASSERT_TRUE(filler.Ready());
+                filler.Draw(facets[k], colour, colour);
+            }
+        }
+        const testsupport::FacetPictureDifference d
+            = testsupport::CompareFacetPictures(fast.ToQImage(), reference.ToQImage(), kCoverageRounding);
+        EXPECT_EQ(d.apart + d.atEnds, 0) << "facet " << k << ", worst " << d.worst;
+    }
 }
 
 // A fan of facets in one colour over nothing: smoothing alone leaves every shared edge partly covered from both

@@ -172,6 +172,10 @@ TEST(SpanFiller, LinesMatchThePainter)
         {{30.6f, 2.2f}, {21.1f, 45.4f}, 1}, // steep, drawn upwards
         {{5, 40}, {40, 5}, 1}, // diagonal
         {{4.5f, 10.2f}, {6.1f, 10.9f}, 1}, // shorter than two pixels
+        // Half a pixel long, steeper than the diagonal by under 1/64 pixel: stepped along the axis the painter takes
+        // from its ends in sixty-fourths, either way up.
+        {{11.25f, 17.26f}, {11.75f, 16.75f}, 1},
+        {{20.1f, 30.3f}, {20.6f, 30.81f}, 1},
     };
     const std::vector<LineCase> wide = {
         {{6.2f, 30.1f}, {42.9f, 12.6f}, 3}, {{20.3f, 3.4f}, {24.8f, 44.1f}, 5}, // steep

@@ -653,7 +653,9 @@ TEST_F(StructureWindowTest, FramesPaintedInBandsShowWhatOnePieceShows)
 // While the user turns the thermal-ellipsoid example with its sites in the lit style (15), the window's draft
 // frames show the lit bodies smoothed with every facet outlined, as its still frames do: the pixels of the graphics'
 // own fill and outline of each facet, up to the rounding of partly covered pixels but for a few pixels at the ends
-// of the outline's edges (support/facet_picture_comparison.h), with the frame painted in bands.
+// of the outline's edges (support/facet_picture_comparison.h), with the frame painted in bands. The sizes are set
+// here, not left to the one an earlier window stored; at the smaller ones the rims' short edges meet the diagonal
+// within 1/64 pixel, where the painter steps a line along the axis it takes from its ends in sixty-fourths.
 TEST_F(StructureWindowTest, DraftFramesShowTheLitEllipsoidsSmoothedAndOutlined)
 {
     constexpr int kCoverageRounding = 4 * 3;
@@ -673,13 +675,19 @@ TEST_F(StructureWindowTest, DraftFramesShowTheLitEllipsoidsSmoothedAndOutlined)
         render_.Context().paths.fastFacetFill = true;
         return Shown(pane);
     };
-    const QImage fast = draftShown(true), reference = draftShown(false);
-    ASSERT_EQ(fast.size(), reference.size());
-    const int inked = PixelsOtherThan(fast, Background(frame));
-    EXPECT_GT(inked, fast.width() * fast.height() / 200);
-    const testsupport::FacetPictureDifference d = testsupport::CompareFacetPictures(fast, reference, kCoverageRounding);
-    EXPECT_EQ(d.apart, 0) << "first at " << d.where;
-    EXPECT_LT(d.atEnds, inked / 200);
+    for (const QSize size : {QSize(555, 387), QSize(321, 300), QSize(363, 450)}) {
+        frame->GetGraphicsPane()->resize(size);
+        QApplication::processEvents();
+        const QImage fast = draftShown(true), reference = draftShown(false);
+        ASSERT_EQ(fast.size(), size);
+        ASSERT_EQ(reference.size(), size);
+        const int inked = PixelsOtherThan(fast, Background(frame));
+        EXPECT_GT(inked, fast.width() * fast.height() / 200) << size.width();
+        const testsupport::FacetPictureDifference d
+            = testsupport::CompareFacetPictures(fast, reference, kCoverageRounding);
+        EXPECT_EQ(d.apart, 0) << size.width() << " wide, first at " << d.where;
+        EXPECT_LT(d.atEnds, inked / 200) << size.width() << " wide, worst " << d.worst;
+    }
 }
 
 // A stereo mode without a picture of its own (a document may name any) is drawn as mono, and the render is
