@@ -155,10 +155,12 @@ size_t CountFilesRecursive(
                     std::make_unique<QDirIterator>(folder, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
             return true;
         }
-        QString target;
-        ResolveShortcut(entry, target);
-        if (files.size() < limit)
+        // Past `limit` a file is only counted: where a link leads matters only to a file that is listed.
+        if (files.size() < limit) {
+            QString target;
+            ResolveShortcut(entry, target);
             files.push_back(target);
+        }
         return ++counted < countLimit;
     };
     if (countLimit == 0 || (stop && stop()) || !visit(path))
