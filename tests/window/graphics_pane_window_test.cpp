@@ -9,6 +9,7 @@
 #include "command_test_support.h"
 #include "core/drawing_resolution.h"
 #include "core/message.h"
+#include "linked_folder_tree.h"
 #include "model/guest_insertion.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
@@ -385,15 +386,8 @@ TEST_F(GraphicsPaneWindowTest, AFolderLinkedInsideADroppedFolderOpensItsFiles)
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString dropped = dir.filePath(QStringLiteral("dropped"));
-    const QString other = dir.filePath(QStringLiteral("other"));
-    ASSERT_TRUE(QDir().mkpath(dropped + QStringLiteral("/sub")));
-    ASSERT_TRUE(QDir().mkpath(other));
-    ASSERT_TRUE(QFile::copy(kExamples + QStringLiteral("Benzene.qnmf"), dropped + QStringLiteral("/Benzene.qnmf")));
-    ASSERT_TRUE(QFile::copy(kExamples + QStringLiteral("Calcite.qndf"), dropped + QStringLiteral("/sub/Calcite.qndf")));
-    ASSERT_TRUE(QFile::copy(kExamples + QStringLiteral("Quartz.qndf"), other + QStringLiteral("/Quartz.qndf")));
-    ASSERT_TRUE(QFile::link(other, dropped + QStringLiteral("/linkdir")));
-    ASSERT_TRUE(QFile::link(dropped, other + QStringLiteral("/back")));
+    QString dropped;
+    ASSERT_TRUE(MakeFolderWithALinkedFolder(dir.path(), &dropped));
     const std::vector<CQNDocWnd*> before = DocumentFrames();
     QuestionAnswerer answers(kAlertFirstButton);
     EXPECT_TRUE(DropFiles(frame_->GetGraphicsPane(), {dropped}));

@@ -6,6 +6,7 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
 #include "files/background_picture_loader.h"
+#include "linked_folder_tree.h"
 #include "model/structure_rec.h"
 #include "poll_while_modal.h"
 #include "question_answerer.h"
@@ -361,21 +362,14 @@ TEST_F(HandOverWindowTest, AStartsFilesOpenPastOnesThatCannotBeOpened)
         << answerer.headlines[1].toStdString() << " " << answerer.bodies[1].toStdString();
 }
 
-// A folder named on the command line that holds a link to another folder opens the files of both, each in a window
-// of its own, with no alert that a folder cannot be opened.
+// A folder named on the command line that holds a link to another folder, which links back up, opens the files of
+// both, each in a window of its own, with no alert that a folder cannot be opened.
 TEST_F(HandOverWindowTest, AFolderNamedWithALinkedFolderInsideOpensTheFilesOfBoth)
 {
-    const QString examples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString named = folder.filePath(QStringLiteral("named"));
-    const QString other = folder.filePath(QStringLiteral("other"));
-    ASSERT_TRUE(QDir().mkpath(named + QStringLiteral("/sub")));
-    ASSERT_TRUE(QDir().mkpath(other));
-    ASSERT_TRUE(QFile::copy(examples + QStringLiteral("Benzene.qnmf"), named + QStringLiteral("/Benzene.qnmf")));
-    ASSERT_TRUE(QFile::copy(examples + QStringLiteral("Calcite.qndf"), named + QStringLiteral("/sub/Calcite.qndf")));
-    ASSERT_TRUE(QFile::copy(examples + QStringLiteral("Quartz.qndf"), other + QStringLiteral("/Quartz.qndf")));
-    ASSERT_TRUE(QFile::link(other, named + QStringLiteral("/linkdir")));
+    QString named;
+    ASSERT_TRUE(MakeFolderWithALinkedFolder(folder.path(), &named));
     QuestionAnswerer answerer(kAlertFirstButton);
     CWinQNApp* app = CWinQNApp::Instance();
     CQNCommandLineInfo info(&app->DocTypes());
